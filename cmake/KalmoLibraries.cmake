@@ -1,0 +1,42 @@
+# One static library per folder of src/. A library links only the libraries
+# below it; the layering test checks the #include lines against the same order.
+#
+#   kalmo_library(<name> FOLDERS <folder>... [DEPS <lib>...] [PACKAGES <target>...])
+#
+# Sources are every .cpp of the folders (picked up again when files are added).
+# A folder without sources yet gives an INTERFACE library, so dependants link
+# it unchanged once it fills.
+function(kalmo_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;PACKAGES" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PACKAGES})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PACKAGES})
+  endif()
+endfunction()
+
+# kalmo_test(<folder> LIBS <lib>...): tests/<folder>/*.cpp as one GoogleTest
+# executable test_<folder>, its cases registered with CTest.
+function(kalmo_test folder)
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${folder} ${sources})
+  target_include_directories(test_${folder} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(test_${folder}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${ARG_ENV}")
+endfunction()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Kalmo (Release, in build/) and starts it with the given arguments.
+set -euo pipefail
+cd "$(dirname "$0")"
+./setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build
+exec build/bin/kalmo "$@"
