@@ -1,0 +1,350 @@
+#include "core/fft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The passes work on a batch: `count` sequences of n values side by side,
+// element p of sequence c at p * stride + c. The innermost loops run over c,
+// so the compiler turns them into vector code; the 1-D transform is a batch of
+// one, and FFT2D copies blocks of kLanes rows or columns into a batch buffer.
+// The forward transform's conjugations (of the input and of the result) are
+// folded into the signs of the butterflies and twiddles: negating a float is
+// exact, so the results are the same as conjugating around the inverse kernel.
+
+namespace {
+
+constexpr float kHalfSqrt2 = 0.7071067811865476f;
+constexpr int kLanes = 16;
+
+#define FFT_INLINE inline __attribute__((always_inline))
+
+struct Batch {
+    float* re;
+    float* im;
+    int m;       // n = 2^m values per sequence
+    int stride;  // distance between consecutive values of a sequence
+    int count;   // sequences side by side
+};
+
+// One group of a radix-8 pass: the eight values start + p * b, p = 0 .. 7.
+// S is +1 for the e^(+i) kernel and -1 for the forward (conjugated) one.
+template <int S, bool Twiddle, int Count>
+FFT_INLINE void Radix8Group(const Batch& x, int start, int b, const float* wc, const float* ws)
+{
+    const int count = Count > 0 ? Count : x.count;
+    float* r[8];
+    float* i[8];
+    for (int p = 0; p < 8; ++p) {
+        const std::size_t offset = static_cast<std::size_t>(start + p * b) * x.stride;
+        r[p] = x.re + offset;
+        i[p] = x.im + offset;
+    }
+    constexpr float s = S;
+    constexpr float h = kHalfSqrt2;
+#pragma GCC ivdep
+    for (int c = 0; c < count; ++c) {
+        // Sums and differences of values four apart.
+        const float a0r = r[0][c] + r[4][c], a0i = i[0][c] + i[4][c];
+        const float a1r = r[1][c] + r[5][c], a1i = i[1][c] + i[5][c];
+        const float a2r = r[2][c] + r[6][c], a2i = i[2][c] + i[6][c];
+        const float a3r = r[3][c] + r[7][c], a3i = i[3][c] + i[7][c];
+        const float d0r = r[0][c] - r[4][c], d0i = i[0][c] - i[4][c];
+        const float d1r = r[1][c] - r[5][c], d1i = i[1][c] - i[5][c];
+        const float d2r = r[2][c] - r[6][c], d2i = i[2][c] - i[6][c];
+        const float d3r = r[3][c] - r[7][c], d3i = i[3][c] - i[7][c];
+
+        // Even outputs: a four-point transform of a.
+        const float t0r = a0r + a2r, t0i = a0i + a2i;
+        const float t1r = a1r + a3r, t1i = a1i + a3i;
+        const float t2r = a0r - a2r, t2i = a0i - a2i;
+        const float t3r = a1r - a3r, t3i = a1i - a3i;
+        float y0r = t0r + t1r, y0i = t0i + t1i;
+        float y4r = t0r - t1r, y4i = t0i - t1i;
+        float y2r = t2r - s * t3i, y2i = t2i + s * t3r;
+        float y6r = t2r + s * t3i, y6i = t2i - s * t3r;
+
+        // Odd outputs: d_p turned by w^p (w = e^(s i pi/4)), then four points.
+        const float e1r = (d1r - s * d1i) * h, e1i = (s * d1r + d1i) * h;
+        const float e2r = -s * d2i, e2i = s * d2r;
+        const float e3r = (-d3r - s * d3i) * h, e3i = (s * d3r - d3i) * h;
+        const float u0r = d0r + e2r, u0i = d0i + e2i;
+        const float u1r = e1r + e3r, u1i = e1i + e3i;
+        const float u2r = d0r - e2r, u2i = d0i - e2i;
+        const float u3r = e1r - e3r, u3i = e1i - e3i;
+        float y1r = u0r + u1r, y1i = u0i + u1i;
+        float y5r = u0r - u1r, y5i = u0i - u1i;
+        float y3r = u2r - s * u3i, y3i = u2i + s * u3r;
+        float y7r = u2r + s * u3i, y7i = u2i - s * u3r;
+
+        if constexpr (Twiddle) {
+            auto turn = [](float& yr, float& yi, float c, float sn) {
+                const float tr = yr * c - yi * sn;
+                yi = yr * sn + yi * c;
+                yr = tr;
+            };
+            turn(y1r, y1i, wc[1], ws[1]);
+            turn(y2r, y2i, wc[2], ws[2]);
+            turn(y3r, y3i, wc[3], ws[3]);
+            turn(y4r, y4i, wc[4], ws[4]);
+            turn(y5r, y5i, wc[5], ws[5]);
+            turn(y6r, y6i, wc[6], ws[6]);
+            turn(y7r, y7i, wc[7], ws[7]);
+        }
+
+        // Stored in three-bit reversed order.
+        r[0][c] = y0r, i[0][c] = y0i;
+        r[1][c] = y4r, i[1][c] = y4i;
+        r[2][c] = y2r, i[2][c] = y2i;
+        r[3][c] = y6r, i[3][c] = y6i;
+        r[4][c] = y1r, i[4][c] = y1i;
+        r[5][c] = y5r, i[5][c] = y5i;
+        r[6][c] = y3r, i[6][c] = y3i;
+        r[7][c] = y7r, i[7][c] = y7i;
+    }
+}
+
+template <int S, int Count>
+FFT_INLINE void Radix8Pass(const Batch& x, int b, const float* cosTable, const float* sinTable)
+{
+    const int n = 1 << x.m;
+    const int span = 8 * b;
+    for (int start = 0; start < n; start += span) Radix8Group<S, false, Count>(x, start, b, nullptr, nullptr);
+    for (int k = 1; k < b; ++k) {
+        float wc[8], ws[8];
+        for (int q = 1; q < 8; ++q) {
+            wc[q] = cosTable[7 * k + q - 1];
+            ws[q] = S * sinTable[7 * k + q - 1];
+        }
+        for (int start = k; start < n; start += span) Radix8Group<S, true, Count>(x, start, b, wc, ws);
+    }
+}
+
+// Final pass on groups of four consecutive values.
+template <int S, int Count>
+FFT_INLINE void Radix4Pass(const Batch& x)
+{
+    const int count = Count > 0 ? Count : x.count;
+    const int n = 1 << x.m;
+    constexpr float s = S;
+    for (int start = 0; start < n; start += 4) {
+        float* r[4];
+        float* i[4];
+        for (int p = 0; p < 4; ++p) {
+            const std::size_t offset = static_cast<std::size_t>(start + p) * x.stride;
+            r[p] = x.re + offset;
+            i[p] = x.im + offset;
+        }
+#pragma GCC ivdep
+        for (int c = 0; c < count; ++c) {
+            const float t0r = r[0][c] + r[2][c], t0i = i[0][c] + i[2][c];
+            const float t1r = r[1][c] + r[3][c], t1i = i[1][c] + i[3][c];
+            const float t2r = r[0][c] - r[2][c], t2i = i[0][c] - i[2][c];
+            const float t3r = r[1][c] - r[3][c], t3i = i[1][c] - i[3][c];
+            r[0][c] = t0r + t1r, i[0][c] = t0i + t1i;
+            r[1][c] = t0r - t1r, i[1][c] = t0i - t1i;
+            r[2][c] = t2r - s * t3i, i[2][c] = t2i + s * t3r;
+            r[3][c] = t2r + s * t3i, i[3][c] = t2i - s * t3r;
+        }
+    }
+}
+
+// Final pass on pairs of consecutive values.
+template <int Count>
+FFT_INLINE void Radix2Pass(const Batch& x)
+{
+    const int count = Count > 0 ? Count : x.count;
+    const int n = 1 << x.m;
+    for (int start = 0; start < n; start += 2) {
+        float* r0 = x.re + static_cast<std::size_t>(start) * x.stride;
+        float* i0 = x.im + static_cast<std::size_t>(start) * x.stride;
+        float* r1 = r0 + x.stride;
+        float* i1 = i0 + x.stride;
+#pragma GCC ivdep
+        for (int c = 0; c < count; ++c) {
+            const float ar = r0[c], ai = i0[c];
+            r0[c] = ar + r1[c], i0[c] = ai + i1[c];
+            r1[c] = ar - r1[c], i1[c] = ai - i1[c];
+        }
+    }
+}
+
+// Every pass of the transform; the result is in bit-reversed order.
+template <int S, int Count>
+FFT_INLINE void Passes(const Batch& x, const float* cosTable, const float* sinTable)
+{
+    for (int j = 1; j <= x.m / 3; ++j) {
+        const int b = 1 << (x.m - 3 * j);
+        Radix8Pass<S, Count>(x, b, cosTable, sinTable);
+        cosTable += 7 * b;
+        sinTable += 7 * b;
+    }
+    if (x.m % 3 == 2) Radix4Pass<S, Count>(x);
+    if (x.m % 3 == 1) Radix2Pass<Count>(x);
+}
+
+// Built for the plain instruction set and for AVX2 (no FMA, so both give the
+// same bits); the loader picks the one the processor runs.
+__attribute__((target_clones("avx2", "default"))) void RunPasses(const Batch& x, bool forward, const float* cosTable,
+                                                                  const float* sinTable)
+{
+    const bool full = x.count == kLanes && x.stride == kLanes;
+    if (forward)
+        full ? Passes<-1, kLanes>(x, cosTable, sinTable) : Passes<-1, 0>(x, cosTable, sinTable);
+    else
+        full ? Passes<1, kLanes>(x, cosTable, sinTable) : Passes<1, 0>(x, cosTable, sinTable);
+}
+
+int ReverseBits(int value, int bits)
+{
+    int result = 0;
+    for (int b = 0; b < bits; ++b, value >>= 1) result = (result << 1) | (value & 1);
+    return result;
+}
+
+// Exponent of a power of two, -1 for anything else.
+int PowerOfTwoExponent(int n)
+{
+    if (n <= 0 || (n & (n - 1)) != 0) return -1;
+    int m = 0;
+    while ((1 << m) < n) ++m;
+    return m;
+}
+
+// The 1-D transforms of FFT2D along one axis: `lines` sequences of n = 2^m
+// values, element p of line l at data[p * step + l * lineStep]. Blocks of
+// lines are copied into the batch buffer, transformed, and copied back in
+// bit-reversed order, scaled by 1/n for the inverse.
+class AxisTransform {
+public:
+    AxisTransform(int m, bool forward, const float* cosTable, const float* sinTable, float* bufferRe, float* bufferIm)
+        : m_(m), forward_(forward), cos_(cosTable), sin_(sinTable), bufRe_(bufferRe), bufIm_(bufferIm),
+          reversed_(static_cast<std::size_t>(1) << m)
+    {
+        for (int p = 0; p < (1 << m); ++p) reversed_[p] = ReverseBits(p, m);
+    }
+
+    void Run(float* re, float* im, int lines, std::size_t step, std::size_t lineStep)
+    {
+        const int n = 1 << m_;
+        const int width = std::min(kLanes, lines);
+        const float scale = forward_ ? 1.0f : 1.0f / static_cast<float>(n);
+        for (int first = 0; first < lines; first += width) {
+            float* baseRe = re + first * lineStep;
+            float* baseIm = im + first * lineStep;
+            for (int p = 0; p < n; ++p)
+                for (int l = 0; l < width; ++l) {
+                    bufRe_[p * width + l] = baseRe[p * step + l * lineStep];
+                    bufIm_[p * width + l] = baseIm[p * step + l * lineStep];
+                }
+            RunPasses(Batch{bufRe_, bufIm_, m_, width, width}, forward_, cos_, sin_);
+            for (int p = 0; p < n; ++p) {
+                const std::size_t from = static_cast<std::size_t>(reversed_[p]) * width;
+                for (int l = 0; l < width; ++l) {
+                    baseRe[p * step + l * lineStep] = bufRe_[from + l] * scale;
+                    baseIm[p * step + l * lineStep] = bufIm_[from + l] * scale;
+                }
+            }
+        }
+    }
+
+private:
+    int m_;
+    bool forward_;
+    const float* cos_;
+    const float* sin_;
+    float* bufRe_;
+    float* bufIm_;
+    std::vector<int> reversed_;
+};
+
+}  // namespace
+
+int FFTTableSize(int m)
+{
+    int size = 0;
+    for (int j = 1; j <= m / 3; ++j) size += 7 << (m - 3 * j);
+    return size;
+}
+
+void FFTFillTables(int m, float* cosTable, float* sinTable)
+{
+    const double quarterPi = std::atan(1.0);
+    int entry = 0;
+    for (int j = 1; j <= m / 3; ++j) {
+        const int b = 1 << (m - 3 * j);
+        for (int k = 0; k < b; ++k) {
+            const double theta = k * (quarterPi / b);
+            for (int l = 1; l <= 7; ++l, ++entry) {
+                cosTable[entry] = static_cast<float>(std::cos(l * theta));
+                sinTable[entry] = static_cast<float>(std::sin(l * theta));
+            }
+        }
+    }
+}
+
+void FFT(int direction, int m, int n, const float* cosTable, const float* sinTable, float* re, float* im)
+{
+    const bool forward = direction == 0;
+    RunPasses(Batch{re, im, m, 1, 1}, forward, cosTable, sinTable);
+    for (int p = 0; p < n; ++p) {
+        const int q = ReverseBits(p, m);
+        if (p < q) {
+            std::swap(re[p], re[q]);
+            std::swap(im[p], im[q]);
+        }
+    }
+    if (!forward) {
+        const float scale = 1.0f / static_cast<float>(n);
+        for (int p = 0; p < n; ++p) re[p] *= scale, im[p] *= scale;
+    }
+}
+
+int FFT2D(int width, int height, float* re, float* im, int direction)
+{
+    const int mw = PowerOfTwoExponent(width);
+    const int mh = PowerOfTwoExponent(height);
+    if (mw < 0 || mh < 0) return 0;
+
+    const bool forward = direction == 0;
+    const int mMax = std::max(mw, mh);
+    std::vector<float> cosTable(FFTTableSize(mMax)), sinTable(FFTTableSize(mMax));
+    const std::size_t bufferSize = static_cast<std::size_t>(kLanes) << mMax;
+    std::unique_ptr<float[]> bufferRe(new float[bufferSize]), bufferIm(new float[bufferSize]);
+
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (mw > 0) {
+        FFTFillTables(mw, cosTable.data(), sinTable.data());
+        AxisTransform(mw, forward, cosTable.data(), sinTable.data(), bufferRe.get(), bufferIm.get())
+            .Run(re, im, height, 1, w);
+    }
+    if (mh > 0) {
+        if (mh != mw) FFTFillTables(mh, cosTable.data(), sinTable.data());
+        AxisTransform(mh, forward, cosTable.data(), sinTable.data(), bufferRe.get(), bufferIm.get())
+            .Run(re, im, width, w, 1);
+    }
+    return 1;
+}
+
+void FFTShift2D(int width, int height, float* data)
+{
+    if (width <= 0 || height <= 0) return;
+    const std::size_t w = static_cast<std::size_t>(width);
+    // The reflection i -> (centre - i) mod size is its own inverse, so each
+    // pair is swapped once.
+    auto partner = [](int i, int size) { return ((size / 2 - i) % size + size) % size; };
+    for (int y = 0; y < height; ++y) {
+        float* row = data + y * w;
+        for (int x = 0; x < width; ++x) {
+            const int other = partner(x, width);
+            if (x < other) std::swap(row[x], row[other]);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        const int other = partner(y, height);
+        if (y < other) std::swap_ranges(data + y * w, data + (y + 1) * w, data + other * w);
+    }
+}
