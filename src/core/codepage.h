@@ -26,4 +26,14 @@ std::string MapBytes(std::string_view text, const ByteTable& table);
 
 inline std::string LowerCp1251(std::string_view text) { return MapBytes(text, Cp1251Lower()); }
 
+// Windows-1251 to the DOS Cyrillic code page 866 and back. ASCII stays; a byte
+// without a counterpart in the other code page becomes '?'.
+const ByteTable& Cp1251ToCp866();
+const ByteTable& Cp866ToCp1251();
+
+// The text src converted into dst, which may be src itself; dst must hold
+// strlen(src) + 1 bytes.
+void CharToOemA(const char* src, char* dst);
+void OemToCharA(const char* src, char* dst);
+
 }  // namespace core
