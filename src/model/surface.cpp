@@ -1,0 +1,177 @@
+#include "model/surface.h"
+
+#include <cmath>
+
+namespace {
+
+// Makes destination a copy of source's optional record: created when
+// missing, deleted when the source has none.
+template <class Record>
+void CopyRecord(std::unique_ptr<Record>& destination, const std::unique_ptr<Record>& source)
+{
+    if (!source) {
+        destination.reset();
+        return;
+    }
+    if (!destination)
+        destination = std::make_unique<Record>();
+    *destination = *source;
+}
+
+// Element (i, j) of a 3 x 3 matrix, stored column by column.
+double& At(Mem<double>& m, int i, int j) { return m.data[i + 3 * j]; }
+double At(const Mem<double>& m, int i, int j) { return m.data[i + 3 * j]; }
+
+}  // namespace
+
+double THOEParameters::PhaseAt(double r) const
+{
+    const int m = Vh.rows * Vh.cols;
+    if (m == 0 || Mhxy == 0)
+        return 0;
+    const double b = (r / Mhxy) * (r / Mhxy);
+    double sum = Vh.data[m - 1];
+    for (int k = m - 2; k >= 0; --k)
+        sum = Vh.data[k] + b * sum;
+    return b * sum;
+}
+
+int THOEParameters::AssignFrom(const TSurface& surface, THOEParameters* out)
+{
+    return surface.GetHOEParameters(out);
+}
+
+TSurface::TSurface(double x, double y, double z) : EditData(std::make_unique<TEditSurfaceData>())
+{
+    General.Vertex = {x, y, z};
+}
+
+TSurface::~TSurface() = default;
+
+TSurface& TSurface::operator=(const TSurface& source)
+{
+    const double curvature = General.Curvature;  // recomputed from R by the preparation
+    General = source.General;
+    General.Curvature = curvature;
+
+    Rotated = source.Rotated;
+    Rotation = source.Rotation;  // a matrix exists exactly when the surface is tilted
+
+    Special = source.Special;
+    AsCoef = source.AsCoef;
+    RasterZones = source.RasterZones;
+
+    CopyRecord(HOE, source.HOE);
+    CopyRecord(Grating, source.Grating);
+    CopyRecord(Hologram, source.Hologram);
+    return *this;
+}
+
+void TSurface::SetRadius(double R)
+{
+    General.R = R;
+    const double inverse = R == 0 ? 0 : 1 / R;
+    General.Curvature = inverse;
+    if (AsCoef.rows * AsCoef.cols == 0)
+        return;
+    double& first = AsCoef.data[0];
+    switch (General.Type) {
+    case 3: first = -2 * R; break;
+    case 4: first = R == 0 ? 0 : 1 / (2 * R); break;
+    case 5:
+    case 9: first = inverse; break;
+    case 7:
+    case 8: first = R; break;
+    default: break;  // the other types have no radius coefficient
+    }
+}
+
+int TSurface::GetHOEParameters(THOEParameters* out) const
+{
+    if (!HOE)
+        return 0;
+    if (out) {
+        out->Mhxy = HOE->Mhxy;
+        out->Wlh = HOE->Wlh;
+        out->LambdaRatio = HOE->LambdaRatio;
+        out->Vh = HOE->Vh;
+        out->pD = HOE->pD;
+        out->Quantum = HOE->Quantum;
+    }
+    const int m = HOE->Vh.rows * HOE->Vh.cols;
+    int leading = 0;
+    while (leading < m && HOE->Vh.data[leading] != 0)
+        ++leading;
+    return leading;
+}
+
+void TSurface::SetHOEParameters(const THOEParameters& source, int n)
+{
+    // The coefficients are taken before the record changes: source may be
+    // this surface's own record.
+    Mem<double> vh = source.Vh;
+    if (n > 0) {
+        const int m = vh.rows * vh.cols;
+        Mem<double> first(n, 1);
+        for (int k = 0; k < n && k < m; ++k)
+            first.data[k] = vh.data[k];
+        vh = first;
+    }
+    if (!HOE)
+        HOE = std::make_unique<THOEParameters>();
+    HOE->Mhxy = source.Mhxy;
+    HOE->Wlh = source.Wlh;
+    HOE->pD = source.pD;
+    HOE->Quantum = source.Quantum;
+    HOE->LambdaRatio = source.LambdaRatio;
+    HOE->Vh = vh;
+}
+
+void TSurface::SetGeneralParameters(const TGeneralParameters* g)
+{
+    if (g) {
+        const double curvature = General.Curvature, frenelHeight = General.FrenelHeight;
+        General = *g;
+        General.Curvature = curvature;
+        General.FrenelHeight = frenelHeight;
+    }
+    SetAngles(General.Tilt.x, General.Tilt.y, General.Tilt.z);
+}
+
+void TSurface::SetAngles(double AlfaX, double AlfaY, double AlfaZ)
+{
+    General.Tilt = {AlfaX, AlfaY, AlfaZ};
+    if (AlfaX == 0 && AlfaY == 0 && AlfaZ == 0) {
+        Rotation.Resize(0, 0);
+        Rotated = 0;
+        return;
+    }
+    const double cx = std::cos(AlfaX), sx = std::sin(AlfaX);
+    const double cy = std::cos(AlfaY), sy = std::sin(AlfaY);
+    const double cz = std::cos(AlfaZ), sz = std::sin(AlfaZ);
+    Rotation = Mem<double>(3, 3);
+    At(Rotation, 0, 0) = cy * cz;
+    At(Rotation, 0, 1) = cx * sz - sx * sy * cz;
+    At(Rotation, 0, 2) = sx * sz + cx * sy * cz;
+    At(Rotation, 1, 0) = -cy * sz;
+    At(Rotation, 1, 1) = cx * cz + sx * sy * sz;
+    At(Rotation, 1, 2) = sx * cz - cx * sy * sz;
+    At(Rotation, 2, 0) = -sy;
+    At(Rotation, 2, 1) = -sx * cy;
+    At(Rotation, 2, 2) = cx * cy;
+    Rotated = 1;
+}
+
+DPOINT3 TSurface::Rotate(const DPOINT3& v, int back) const
+{
+    if (Rotation.rows != 3 || Rotation.cols != 3)
+        return v;
+    const Mem<double>& m = Rotation;
+    if (back)
+        return {At(m, 0, 0) * v.x + At(m, 1, 0) * v.y + At(m, 2, 0) * v.z,
+                At(m, 0, 1) * v.x + At(m, 1, 1) * v.y + At(m, 2, 1) * v.z,
+                At(m, 0, 2) * v.x + At(m, 1, 2) * v.y + At(m, 2, 2) * v.z};
+    return {At(m, 0, 0) * v.x + At(m, 0, 1) * v.y + At(m, 0, 2) * v.z,
+            At(m, 1, 0) * v.x + At(m, 1, 1) * v.y + At(m, 1, 2) * v.z,
+            At(m, 2, 0) * v.x + At(m, 2, 1) * v.y + At(m, 2, 2) * v.z};
+}
