@@ -1,0 +1,56 @@
+#include "model/glassref.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/codepage.h"
+#include "model/glasscatalog.h"
+#include "model/system.h"
+
+STRING GlassNameOf(const STRING& reference)
+{
+    return STRING(reference.substr(0, reference.find('_')));
+}
+
+STRING CatalogNameOf(const STRING& reference)
+{
+    const size_t underscore = reference.find('_');
+    return underscore == STRING::npos ? STRING() : STRING(reference.substr(underscore + 1));
+}
+
+STRING FindNonTransparentGlasses(const TOpticalSystem& system)
+{
+    const Mem<TSpectralInfo>& spectrum = system.Info.Spectrum;
+    const int lines = spectrum.rows * spectrum.cols;
+    STRING list;
+    if (!GlassCatalogs || lines <= 0)
+        return list;
+    double lmin = spectrum.data[0].Lambda, lmax = lmin;
+    for (int i = 1; i < lines; ++i) {
+        lmin = std::min(lmin, spectrum.data[i].Lambda);
+        lmax = std::max(lmax, spectrum.data[i].Lambda);
+    }
+    std::vector<STRING> listed;
+    for (int s = 0; s < system.SurfaceCount(); ++s) {
+        const TSurface* surface = system.Surfaces.data[s];
+        if (!surface)
+            continue;
+        const STRING& reference = surface->General.Glass;
+        const STRING catalog = CatalogNameOf(reference);
+        if (catalog.empty())
+            continue;
+        GlassCatalogs->Open(catalog);
+        STRING name = GlassNameOf(reference);
+        core::CharToOemA(name.c_str(), name.data());
+        const auto glass = GlassCatalogs->GetGlass(name.c_str());
+        if (!glass || (glass->GetLambdaMin() <= lmin && glass->GetLambdaMax() >= lmax))
+            continue;
+        if (std::find(listed.begin(), listed.end(), reference) != listed.end())
+            continue;
+        if (!listed.empty())
+            list += ", ";
+        list += reference;
+        listed.push_back(reference);
+    }
+    return list;
+}
