@@ -1,12 +1,12 @@
-// Kalmo's entry point. For now it reports its version and program folder.
+// Kalmo's entry point. For now it sets up the program folders and reports
+// its version and program folder.
+#include "core/folders.h"
+
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 int main()
 {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::printf("Kalmo %s\nProgram folder: %s\n", KALMO_VERSION, ec ? "?" : exe.parent_path().c_str());
-    return 0;
+    const bool ready = InitProgramFolders();
+    std::printf("Kalmo %s\nProgram folder: %s\n", KALMO_VERSION, ProgramDirectory.c_str());
+    return ready ? 0 : 1;
 }
