@@ -18,8 +18,6 @@ class TColor {
   BYTE Blue() const { return GetBValue(value_); }
   WORD Index() const { return WORD(value_); }
   bool IsPaletteIndex() const { return (value_ >> 24) == 1; }
-  bool operator==(const TColor& o) const { return value_ == o.value_; }
-  bool operator!=(const TColor& o) const { return value_ != o.value_; }
 
   static const TColor Black, LtGray, Gray, LtRed, LtGreen, LtYellow, LtBlue, LtMagenta,
       LtCyan, White, None;
