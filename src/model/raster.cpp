@@ -1,7 +1,10 @@
 #include "model/raster.h"
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+
+#include "core/read1nf.h"
 
 namespace {
 
@@ -11,6 +14,17 @@ void SetList(Mem<double>& list, std::initializer_list<double> values)
     int k = 0;
     for (double v : values)
         list.data[k++] = v;
+}
+
+void SetZeros(Mem<double>& list, int n) { list = Mem<double>(n, 1); }
+
+// "Key=v0, v1, ...\n"
+void WriteList(FILE* out, const char* key, const Mem<double>& list)
+{
+    std::fprintf(out, "%s=", key);
+    for (int k = 0; k < list.rows * list.cols; ++k)
+        std::fprintf(out, k == 0 ? "%g" : ", %g", list.data[k]);
+    std::fprintf(out, "\n");
 }
 
 }  // namespace
@@ -37,6 +51,54 @@ void TRasterZone::TrimMicroCoef()
         --last;
     if (last >= 0)
         MicroCoef.Resize(last + 1, 1);
+}
+
+int TRasterZone::ReadKeys(TRead1NF& reader, const std::string& header)
+{
+    if (!reader.FindSection(header))
+        return 0;
+    // Keys the section lacks leave these zeros; the lists keep their lengths.
+    HMikroLens = 0;
+    SetZeros(PackCoef, 4);
+    SetZeros(LimitUpper, 3);
+    SetZeros(LimitLower, 3);
+    SetZeros(Origin, 3);
+    SetZeros(Angle, 3);
+    SetZeros(MicroCoef, 100);
+    reader.BindDouble("HMikroLens", &HMikroLens);
+    reader.BindInt("Packing", &Packing);
+    reader.BindDouble("PackCoef", PackCoef);
+    reader.BindInt("LimitType", &LimitType);
+    reader.BindDouble("LimitUpper", LimitUpper);
+    reader.BindDouble("LimitLower", LimitLower);
+    reader.BindInt("SCType", &SCType);
+    reader.BindDouble("Origin", Origin);
+    reader.BindDouble("Angle", Angle);
+    reader.BindInt("MicroType", &MicroType);
+    reader.BindDouble("MicroCoef", MicroCoef);
+    reader.Read(0);
+    TrimMicroCoef();
+    return 1;
+}
+
+int TRasterZone::WriteKeys(TRead1NF& writer, const std::string& header) const
+{
+    FILE* out = writer.BeginSection(header);
+    if (!out)
+        return 0;
+    std::fprintf(out, "HMikroLens=%g\n", HMikroLens);
+    std::fprintf(out, "Packing=%d\n", Packing);
+    WriteList(out, "PackCoef", PackCoef);
+    std::fprintf(out, "MicroType=%d\n", MicroType);
+    WriteList(out, "MicroCoef", MicroCoef);
+    std::fprintf(out, "SCType=%d\n", SCType);
+    WriteList(out, "Origin", Origin);
+    WriteList(out, "Angle", Angle);
+    std::fprintf(out, "LimitType=%d\n", LimitType);
+    WriteList(out, "LimitUpper", LimitUpper);
+    WriteList(out, "LimitLower", LimitLower);
+    std::fprintf(out, "\n");
+    return 1;
 }
 
 int TRasterZone::Contains(double x, double y, double z) const

@@ -1,10 +1,18 @@
 #include "model/raster.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
-#include "lists.h"
+#include "core/read1nf.h"
+
+#include "checks.h"
 
 namespace {
 
@@ -136,6 +144,175 @@ TEST(RasterZone, CartesianLimitsAreStrict)
     EXPECT_EQ(zone.Contains(-1, 1, 0), 0);
     EXPECT_EQ(zone.Contains(0, 1, 3), 0);
     EXPECT_EQ(zone.Contains(0, 1, -3), 0);
+}
+
+// Zone sections in a file of a fresh temporary folder.
+class RasterZoneFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "raster_zone.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        path_ = (folder_ / "zones.os").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    void WriteFile(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
+    std::string ReadFile() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The zone after reading section header of a file holding text.
+    int Read(const std::string& text, const std::string& header, TRasterZone& zone) const
+    {
+        WriteFile(text);
+        TRead1NF reader;
+        EXPECT_NE(reader.Open(path_, 0), nullptr);
+        const int found = zone.ReadKeys(reader, header);
+        reader.Close();
+        return found;
+    }
+
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+// Every int key set to 5, every other field away from its default.
+TRasterZone Marked()
+{
+    TRasterZone zone;
+    zone.Packing = zone.MicroType = zone.SCType = zone.LimitType = 5;
+    zone.HMikroLens = 3;
+    SetList(zone.Origin, {1, 2, 3});
+    return zone;
+}
+
+TEST_F(RasterZoneFile, MissingKeysLeaveZerosAndTheIntKeys)
+{
+    TRasterZone zone = Marked();
+    ASSERT_EQ(Read("[Common]\nNsurf=1\n[Surf_1_Zone_1]\nMicroCoef=0.5\n[Surf_1_Zone_2]\nPacking=1\n",
+                   "[Surf_1_Zone_1]", zone),
+              1);
+    EXPECT_EQ(zone.HMikroLens, 0);
+    EXPECT_EQ(List(zone.PackCoef), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(List(zone.LimitUpper), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(List(zone.LimitLower), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(List(zone.Origin), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(List(zone.Angle), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(List(zone.MicroCoef), (std::vector<double>{0.5}));
+    EXPECT_EQ(zone.Packing, 5);  // not taken from the next section
+    EXPECT_EQ(zone.MicroType, 5);
+    EXPECT_EQ(zone.SCType, 5);
+    EXPECT_EQ(zone.LimitType, 5);
+    EXPECT_EQ(zone.Contains(0, 1, 0), 0);  // zero limits contain nothing
+}
+
+TEST_F(RasterZoneFile, ListLengthsAreFixed)
+{
+    struct Case {
+        std::string line;
+        std::vector<double> packCoef, origin, microCoef;
+    };
+    const Case cases[] = {
+        {"MicroCoef=0, 0, 0", {0, 0, 0, 0}, {0, 0, 0}, std::vector<double>(100, 0.0)},
+        {"PackCoef=1, 2, 3, 4, 5, 6", {1, 2, 3, 4}, {0, 0, 0}, std::vector<double>(100, 0.0)},
+        {"PackCoef=7; Origin=1, 2, 3, 4; MicroCoef=1, 0, 2, 0", {7, 0, 0, 0}, {1, 2, 3}, {1, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TRasterZone zone;
+        ASSERT_EQ(Read("[Z]\n" + c.line + "\n", "[Z]", zone), 1);
+        EXPECT_EQ(List(zone.PackCoef), c.packCoef);
+        EXPECT_EQ(List(zone.Origin), c.origin);
+        EXPECT_EQ(List(zone.MicroCoef), c.microCoef);
+    }
+
+    // More values than the list holds: the rest are dropped.
+    std::string many = "MicroCoef=1";
+    for (int k = 1; k < 150; ++k)
+        many += ", 1";
+    TRasterZone zone;
+    ASSERT_EQ(Read("[Z]\n" + many + "\n", "[Z]", zone), 1);
+    EXPECT_EQ(List(zone.MicroCoef), std::vector<double>(100, 1.0));
+}
+
+TEST_F(RasterZoneFile, MissingSectionLeavesTheZone)
+{
+    TRasterZone zone = Marked();
+    EXPECT_EQ(Read("[Surf_1_Zone_1]\nPacking=1\n", "[Surf_1_Zone_2]", zone), 0);
+    EXPECT_EQ(zone.Packing, 5);
+    EXPECT_EQ(zone.HMikroLens, 3);
+    EXPECT_EQ(List(zone.Origin), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(List(zone.MicroCoef), (std::vector<double>{20, 0}));
+}
+
+const char kDefaultZoneLines[] =
+    "HMikroLens=0\n"
+    "Packing=2\n"
+    "PackCoef=10, 10, 20, 20\n"
+    "MicroType=3\n"
+    "MicroCoef=20, 0\n"
+    "SCType=0\n"
+    "Origin=0, 0, 0\n"
+    "Angle=0, 0, 0\n"
+    "LimitType=1\n"
+    "LimitUpper=1e+06, 100, 180\n"
+    "LimitLower=-1e+06, 0, -180\n"
+    "\n";
+
+TEST_F(RasterZoneFile, WriteKeysOfTheDefaultZone)
+{
+    TRead1NF writer;
+    ASSERT_NE(writer.Open(path_, 2), nullptr);
+    EXPECT_EQ(TRasterZone().WriteKeys(writer, "[Surf_1_Zone_1]"), 1);
+    EXPECT_TRUE(writer.Commit());
+    EXPECT_TRUE(writer.Close());
+    const std::string text = ReadFile();
+    const std::string header = "[Surf_1_Zone_1]\n";
+    ASSERT_EQ(text.substr(0, header.size()), header);
+    EXPECT_EQ(text.substr(header.size()), kDefaultZoneLines);
+}
+
+TEST_F(RasterZoneFile, WrittenZoneReadsBack)
+{
+    TRasterZone zone;
+    zone.HMikroLens = 0.125;
+    zone.Packing = 4;
+    SetList(zone.PackCoef, {1.5, 2.5, 3, 4});
+    zone.MicroType = 7;
+    SetList(zone.MicroCoef, {-1, 0, 1e-9});
+    zone.SCType = 1;
+    SetList(zone.Origin, {0, 10, 90});
+    SetList(zone.Angle, {1, 2, 3});
+    zone.LimitType = 0;
+    SetList(zone.LimitUpper, {5, 6, 7});
+    SetList(zone.LimitLower, {-5, -6, -7});
+    {
+        TRead1NF writer;
+        ASSERT_NE(writer.Open(path_, 2), nullptr);
+        zone.WriteKeys(writer, "[Surf_2_Zone_3]");
+        ASSERT_TRUE(writer.Close());
+    }
+    TRasterZone back;
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path_, 0), nullptr);
+    ASSERT_EQ(back.ReadKeys(reader, "[surf_2_zone_3]"), 1);
+    ExpectSameZone(back, zone);
+}
+
+TEST_F(RasterZoneFile, WriteKeysNeedsAWritingReader)
+{
+    WriteFile("[Z]\n");
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path_, 0), nullptr);
+    EXPECT_EQ(TRasterZone().WriteKeys(reader, "[Z]"), 0);
+    reader.Close();
+    EXPECT_EQ(ReadFile(), "[Z]\n");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "lists.h"
+#include "checks.h"
 
 namespace {
 
@@ -39,21 +39,6 @@ void ExpectSameGeneral(const TGeneralParameters& a, const TGeneralParameters& b)
     EXPECT_EQ(a.Tilt.x, b.Tilt.x);
     EXPECT_EQ(a.Tilt.y, b.Tilt.y);
     EXPECT_EQ(a.Tilt.z, b.Tilt.z);
-}
-
-void ExpectSameZone(const TRasterZone& a, const TRasterZone& b)
-{
-    EXPECT_EQ(a.HMikroLens, b.HMikroLens);
-    EXPECT_EQ(a.Packing, b.Packing);
-    EXPECT_EQ(List(a.PackCoef), List(b.PackCoef));
-    EXPECT_EQ(a.MicroType, b.MicroType);
-    EXPECT_EQ(List(a.MicroCoef), List(b.MicroCoef));
-    EXPECT_EQ(a.SCType, b.SCType);
-    EXPECT_EQ(List(a.Origin), List(b.Origin));
-    EXPECT_EQ(List(a.Angle), List(b.Angle));
-    EXPECT_EQ(a.LimitType, b.LimitType);
-    EXPECT_EQ(List(a.LimitUpper), List(b.LimitUpper));
-    EXPECT_EQ(List(a.LimitLower), List(b.LimitLower));
 }
 
 // Everything operator= copies.
