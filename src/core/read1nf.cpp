@@ -1,0 +1,572 @@
+#include "core/read1nf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/codepage.h"
+#include "core/decimal.h"
+#include "core/winutil.h"
+
+namespace {
+
+// Lines are taken in pieces of at most this many characters, the line end
+// (LF, or CR LF) counted as one.
+constexpr std::size_t kMaxPiece = 511;
+// Read-ahead of the data file; also the copy buffer of a rewrite. Small, so
+// that a rewrite needs little memory however large the file is.
+constexpr std::size_t kBufferSize = 8192;
+
+bool IsDelimiter(char c)
+{
+    switch (c) {
+    case '(': case ')': case '{': case '}': case '=': case ';': case ',': case '!': case '/': case '"': case '\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A name or number token: the text up to its delimiter without blanks. A
+// piece holds at most kMaxPiece characters, so the token fits.
+struct Token {
+    char text[kMaxPiece + 1];
+    std::size_t length;
+};
+
+// Moves at past the next delimiter and returns it; the line's end counts as
+// the delimiter '\n'.
+char SkipToDelimiter(std::string_view line, std::size_t& at)
+{
+    while (at < line.size() && !IsDelimiter(line[at])) ++at;
+    return at < line.size() ? line[at++] : '\n';
+}
+
+// at stands after an opening quote. Returns where the quoted text ends and
+// moves at past the closing quote (to the line's end when there is none).
+std::size_t SkipQuoted(std::string_view line, std::size_t& at)
+{
+    const std::size_t close = line.find('"', at);
+    if (close == std::string_view::npos) {
+        at = line.size();
+        return at;
+    }
+    at = close + 1;
+    return close;
+}
+
+// Reads the name or number at `at` into token and returns its delimiter,
+// leaving at after it. Quoted text is stepped over together with the
+// delimiter after it, and the token that follows is taken in its place.
+char ReadToken(std::string_view line, std::size_t& at, Token& token)
+{
+    for (;;) {
+        token.length = 0;
+        while (at < line.size() && !IsDelimiter(line[at])) {
+            if (line[at] != ' ') token.text[token.length++] = line[at];
+            ++at;
+        }
+        token.text[token.length] = '\0';
+        const char delimiter = at < line.size() ? line[at++] : '\n';
+        if (delimiter != '"') return delimiter;
+        SkipQuoted(line, at);
+        SkipToDelimiter(line, at);
+    }
+}
+
+// A text value beginning at `at` (right after '=' or ','): quoted, or the rest
+// of the line. Sets delimiter to the delimiter that ends the value and leaves
+// at after it.
+std::string_view ReadText(std::string_view line, std::size_t& at, char& delimiter)
+{
+    if (at < line.size() && line[at] == '"') {
+        const std::size_t begin = ++at;
+        const std::size_t end = SkipQuoted(line, at);
+        delimiter = SkipToDelimiter(line, at);
+        return line.substr(begin, end - begin);
+    }
+    const std::string_view text = line.substr(at < line.size() ? at : line.size());
+    at = line.size();
+    delimiter = '\n';
+    return text;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Writes the new content of a data file: byte ranges of other files and
+// texts, each joined so that it begins at the start of a line.
+class ContentWriter {
+public:
+    ContentWriter(int fd, char* buffer, std::size_t size) : fd_(fd), buffer_(buffer), size_(size) {}
+
+    bool Text(std::string_view text) { return text.empty() || (BeginLine() && Put(text.data(), text.size())); }
+
+    // Bytes [from, to) of the file open as source.
+    bool Range(int source, long long from, long long to)
+    {
+        if (from >= to) return true;
+        if (!BeginLine()) return false;
+        while (from < to) {
+            const std::size_t want = static_cast<std::size_t>(std::min<long long>(to - from, static_cast<long long>(size_)));
+            const ssize_t got = ::pread(source, buffer_, want, from);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0 || !Put(buffer_, static_cast<std::size_t>(got))) return false;
+            from += got;
+        }
+        return true;
+    }
+
+private:
+    // A piece that follows a line without its line end starts a line of its
+    // own, so that a header or a section is never glued to the line before.
+    bool BeginLine() { return atLineStart_ || Put("\n", 1); }
+    bool Put(const char* data, std::size_t size)
+    {
+        if (!WriteAll(fd_, data, size)) return false;
+        atLineStart_ = data[size - 1] == '\n';
+        return true;
+    }
+
+    int fd_;
+    char* buffer_;
+    std::size_t size_;
+    bool atLineStart_ = true;
+};
+
+long long FileSize(FILE* file)
+{
+    struct stat st;
+    return fstat(fileno(file), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+}  // namespace
+
+struct TRead1NF::Binding {
+    std::string name;  // folded to lower case
+    void* address;     // element 0
+    char type;         // 'f' float, 'd' double, 'i' int, 's' character buffer, 't' string
+    int capacity;      // elements; bytes for 's'
+    AssignText assign; // stores a text into element k of a string array ('t')
+};
+
+// The data file taken in pieces (lines of at most kMaxPiece characters),
+// with the byte offsets a rewrite needs. CR LF and LF both end a line.
+class TRead1NF::LineSource {
+public:
+    struct Piece {
+        std::string_view text;  // without the line end
+        bool lineEnd;           // the piece ends its line
+        long long start, end;   // byte offsets in the file
+    };
+
+    // Reads the file from its start; the stream's own buffering is turned
+    // off, the source reads ahead itself.
+    explicit LineSource(FILE* file) : file_(file), buffer_(new char[kBufferSize])
+    {
+        setvbuf(file_, nullptr, _IONBF, 0);
+        Seek(0);
+    }
+
+    void Seek(long long offset)
+    {
+        begin_ = end_ = 0;
+        eof_ = fseeko(file_, offset, SEEK_SET) != 0;
+        failed_ = failed_ || eof_;
+        base_ = offset;
+    }
+
+    // The next piece; false at the end of the file. The text stays valid
+    // until the next call.
+    bool Next(Piece& piece)
+    {
+        if (end_ - begin_ <= kMaxPiece && !eof_) Fill();
+        const std::size_t avail = end_ - begin_;
+        if (avail == 0) return false;
+        const char* s = buffer_.get() + begin_;
+        // One byte more than a piece: the LF of a CR LF that ends a full piece.
+        const void* lf = std::memchr(s, '\n', std::min(avail, kMaxPiece + 1));
+        std::size_t length = std::min(avail, kMaxPiece), taken = length;
+        piece.lineEnd = false;
+        if (lf) {
+            const std::size_t before = static_cast<std::size_t>(static_cast<const char*>(lf) - s);
+            const std::size_t text = before > 0 && s[before - 1] == '\r' ? before - 1 : before;
+            if (text + 1 <= kMaxPiece) {
+                length = text;
+                taken = before + 1;
+                piece.lineEnd = true;
+            }
+        }
+        piece.text = std::string_view(s, length);
+        piece.start = base_ + static_cast<long long>(begin_);
+        piece.end = piece.start + static_cast<long long>(taken);
+        begin_ += taken;
+        return true;
+    }
+
+    // Offset of the next piece.
+    long long Offset() const { return base_ + static_cast<long long>(begin_); }
+    bool Failed() const { return failed_; }
+    // The read-ahead buffer as scratch space; the position is lost.
+    char* Scratch()
+    {
+        base_ += static_cast<long long>(begin_);
+        begin_ = end_ = 0;
+        eof_ = true;
+        return buffer_.get();
+    }
+
+private:
+    void Fill()
+    {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        base_ += static_cast<long long>(begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        const std::size_t got = std::fread(buffer_.get() + end_, 1, kBufferSize - end_, file_);
+        end_ += got;
+        if (got == 0) {
+            eof_ = true;
+            failed_ = failed_ || std::ferror(file_);
+        }
+    }
+
+    FILE* file_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t begin_ = 0, end_ = 0;  // unread bytes of the buffer
+    long long base_ = 0;               // file offset of buffer_[0]
+    bool eof_ = false;
+    bool failed_ = false;
+};
+
+TRead1NF::TRead1NF() = default;
+
+TRead1NF::~TRead1NF() { Close(); }
+
+FILE* TRead1NF::Open(const std::string& fileName, int mode)
+{
+    Close();
+    failed_ = false;
+    bindings_.reserve(10);
+    fileName_ = fileName;
+    if (mode != 0 && mode != 2) mode = 1;
+    if (mode == 0) {
+        input_ = std::fopen(fileName.c_str(), "rb");
+        if (input_) lines_ = std::make_unique<LineSource>(input_);
+        return input_;
+    }
+
+    // Opening for update also tells that the file may be written.
+    bool created = false;
+    input_ = std::fopen(fileName.c_str(), "r+b");
+    if (!input_) {
+        if (errno != ENOENT) return nullptr;
+        input_ = std::fopen(fileName.c_str(), "w+xb");
+        if (!input_) return nullptr;
+        created = true;
+    }
+    // A rewrite replaces the file a link points to, never the link.
+    char* resolved = realpath(fileName.c_str(), nullptr);
+    targetPath_ = resolved ? resolved : fileName;
+    std::free(resolved);
+
+    std::string pattern = TemporaryPattern();
+    const int fd = mkstemp(pattern.data());
+    if (fd >= 0 && !(output_ = fdopen(fd, "w+b"))) ::close(fd);
+    if (!output_) {
+        if (fd >= 0) ::unlink(pattern.c_str());
+        std::fclose(input_);
+        input_ = nullptr;
+        if (created) ::unlink(fileName.c_str());
+        return nullptr;
+    }
+    outputPath_ = pattern;
+    if (mode == 2 && !created && ::ftruncate(fileno(input_), 0) != 0) failed_ = true;
+    lines_ = std::make_unique<LineSource>(input_);
+    return output_;
+}
+
+// A mkstemp pattern for a new file in the folder of the data file.
+std::string TRead1NF::TemporaryPattern() const
+{
+    const std::string name = "readnf.tmp.XXXXXX";
+    const STRING folder = GetFileDirectory(targetPath_);
+    const char separator = folder.size() < targetPath_.size() ? targetPath_[folder.size()] : '\0';
+    return separator == '/' || separator == '\\' ? folder + separator + name : name;
+}
+
+int TRead1NF::FindSection(const std::string& header)
+{
+    bindings_.clear();
+    header_ = core::LowerCp1251(header);
+    if (!input_) return 0;
+    if (Writable()) {
+        Sync();
+        ClearOutput();
+    }
+    if (FindHeader()) return 1;
+    return Writable() && AppendHeader(header) ? 1 : 0;
+}
+
+// Searches the data file from its start for the current header and leaves
+// the reader on the line after it.
+bool TRead1NF::FindHeader()
+{
+    lines_->Seek(0);
+    LineSource::Piece piece;
+    while (lines_->Next(piece)) {
+        const std::string_view text = piece.text;
+        if (text.size() != header_.size() || text.empty() || text[0] != '[') continue;
+        std::size_t i = 0;
+        while (i < text.size() && core::LowerCp1251(text[i]) == header_[i]) ++i;
+        if (i == text.size()) {
+            sectionStart_ = piece.end;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Appends the header line to the data file now, as the caller wrote it.
+bool TRead1NF::AppendHeader(const std::string& header)
+{
+    const long long size = FileSize(input_);
+    if (size < 0 || !Rewrite(size, header + "\n", false, size) || !input_) return false;
+    sectionStart_ = FileSize(input_);
+    lines_->Seek(sectionStart_);
+    return true;
+}
+
+void TRead1NF::Bind(const char* name, void* address, char type, int capacity, AssignText assign)
+{
+    bindings_.push_back(Binding{core::LowerCp1251(name ? name : ""), address, type, address ? capacity : 0, assign});
+}
+
+void TRead1NF::BindChars(const char* name, char* buffer, int capacity) { Bind(name, buffer, 's', capacity); }
+
+void TRead1NF::Read(int closeAfter)
+{
+    if (input_) {
+        long long element = 0;
+        LineSource::Piece piece;
+        while (lines_->Next(piece)) {
+            if (!piece.text.empty() && (piece.text[0] == '^' || piece.text[0] == '[')) break;
+            if (piece.text.empty() && piece.lineEnd) continue;
+            const bool table = !piece.text.empty() && piece.text[0] == '{';
+            ReadLine(piece.text, table, element);
+            if (table) ++element;
+        }
+    }
+    if (closeAfter) Close();
+}
+
+// The statements of one line. element is the running element counter.
+void TRead1NF::ReadLine(std::string_view line, bool table, long long& element)
+{
+    std::size_t at = table ? 1 : 0;
+    if (!table) element = 0;
+    Token name;
+    for (;;) {
+        const char delimiter = ReadToken(line, at, name);
+        if (name.length == 0) return;
+        for (std::size_t i = 0; i < name.length; ++i) name.text[i] = core::LowerCp1251(name.text[i]);
+        if (delimiter == '(') {
+            Token index;
+            ReadToken(line, at, index);
+            element = core::CutToInt(core::ReadDecimal(index.text));
+            SkipToDelimiter(line, at);
+        }
+        const std::string_view key(name.text, name.length);
+        const Binding* binding = nullptr;
+        for (const Binding& b : bindings_)
+            if (b.name == key) {
+                binding = &b;
+                break;
+            }
+        if (!binding) continue;
+        for (;;) {
+            char end;
+            Store(*binding, element, line, at, end);
+            if (end == ',') {
+                ++element;
+                continue;
+            }
+            if (end == '!') return;
+            if (end == ';' && !table) element = 0;
+            break;
+        }
+    }
+}
+
+// Reads one value at `at` into element of the binding; a value for an
+// element outside the bound variable is read and dropped.
+void TRead1NF::Store(const Binding& b, long long element, std::string_view line, std::size_t& at, char& delimiter)
+{
+    const bool inside = element >= 0 && element < b.capacity;
+    if (b.type == 's' || b.type == 't') {
+        const std::string_view text = ReadText(line, at, delimiter);
+        if (b.type == 't') {
+            if (inside) b.assign(b.address, element, text);
+        } else if (b.capacity > 0) {
+            // A character buffer has no elements: every text overwrites it.
+            const std::size_t n = std::min(text.size(), static_cast<std::size_t>(b.capacity) - 1);
+            char* buffer = static_cast<char*>(b.address);
+            std::memcpy(buffer, text.data(), n);
+            buffer[n] = '\0';
+        }
+        return;
+    }
+    Token number;
+    delimiter = ReadToken(line, at, number);
+    if (!inside) return;
+    const double value = core::ReadDecimal(number.text);
+    switch (b.type) {
+    case 'f': static_cast<float*>(b.address)[element] = static_cast<float>(value); break;
+    case 'd': static_cast<double*>(b.address)[element] = value; break;
+    case 'i': static_cast<int*>(b.address)[element] = core::CutToInt(value); break;
+    }
+}
+
+FILE* TRead1NF::BeginSection(const std::string& header)
+{
+    if (!Writable() || !FindSection(header)) return nullptr;
+    // The old lines run up to the next header or the end of the file.
+    LineSource::Piece piece;
+    resumeAt_ = -1;
+    while (resumeAt_ < 0 && lines_->Next(piece))
+        if (!piece.text.empty() && piece.text[0] == '[') resumeAt_ = piece.start;
+    if (resumeAt_ < 0) resumeAt_ = lines_->Offset();
+    lines_->Seek(resumeAt_);
+    modified_ = true;
+    return output_;
+}
+
+bool TRead1NF::Commit()
+{
+    bindings_.clear();
+    return Sync();
+}
+
+bool TRead1NF::Sync()
+{
+    if (!modified_) return true;
+    modified_ = false;
+    const bool ok = Rewrite(sectionStart_, {}, true, resumeAt_);
+    ClearOutput();
+    if (lines_) lines_->Seek(0);
+    return ok;
+}
+
+// Writes the new data file beside the old one: its bytes [0, keepEnd), the
+// inserted text, the temporary output when withOutput, and its bytes from
+// resumeAt on. Only a complete new file replaces the old one (by a rename,
+// with the old permission bits); on any error the old file stays as it was.
+bool TRead1NF::Rewrite(long long keepEnd, std::string_view inserted, bool withOutput, long long resumeAt)
+{
+    const int input = fileno(input_);
+    struct stat old;
+    bool ok = !lines_->Failed() && fstat(input, &old) == 0 && std::fflush(output_) == 0 && !std::ferror(output_);
+    const long long outputSize = ok && withOutput ? FileSize(output_) : 0;
+    std::string path = TemporaryPattern();
+    const int fd = ok ? mkstemp(path.data()) : -1;
+    if (fd >= 0) {
+        ContentWriter writer(fd, lines_->Scratch(), kBufferSize);
+        ok = outputSize >= 0 && writer.Range(input, 0, keepEnd) && writer.Text(inserted) &&
+             writer.Range(fileno(output_), 0, outputSize) && writer.Range(input, resumeAt, old.st_size) &&
+             ::fchmod(fd, old.st_mode & 07777) == 0 && ::fsync(fd) == 0 &&
+             std::rename(path.c_str(), targetPath_.c_str()) == 0;
+    }
+    if (!ok) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+        }
+        failed_ = true;
+        lines_->Seek(0);
+        return false;
+    }
+    FILE* fresh = fdopen(fd, "r+b");
+    if (!fresh) {
+        ::close(fd);
+        fresh = std::fopen(targetPath_.c_str(), "r+b");
+    }
+    std::fclose(input_);
+    input_ = fresh;
+    lines_.reset();  // its buffer goes before the next one comes
+    if (input_) lines_ = std::make_unique<LineSource>(input_);
+    return true;
+}
+
+// Empties the temporary output for the next section.
+void TRead1NF::ClearOutput()
+{
+    std::fflush(output_);
+    if (::ftruncate(fileno(output_), 0) != 0) failed_ = true;
+    std::rewind(output_);
+}
+
+bool TRead1NF::Close()
+{
+    if (Writable()) Sync();
+    bindings_.clear();
+    if (output_) {
+        std::fclose(output_);
+        ::unlink(outputPath_.c_str());
+        output_ = nullptr;
+        outputPath_.clear();
+    }
+    if (input_) {
+        std::fclose(input_);
+        input_ = nullptr;
+    }
+    lines_.reset();
+    header_.clear();
+    modified_ = false;
+    return !failed_;
+}
+
+char* StrFind(const char* what, char* text)
+{
+    return what && text ? std::strstr(text, what) : nullptr;
+}
+
+char* StrRemove(const char* what, char* text)
+{
+    char* hit = StrFind(what, text);
+    if (!hit) return nullptr;
+    const std::size_t n = std::strlen(what);
+    std::memmove(hit, hit + n, std::strlen(hit + n) + 1);
+    return text;
+}
+
+char* StrRemoveAll(const char* what, char* text)
+{
+    // One pass: each search goes on in the text after the removed occurrence,
+    // which is where the search would go on after moving the rest down.
+    const std::size_t n = what ? std::strlen(what) : 0;
+    char* hit = n ? StrFind(what, text) : nullptr;
+    if (!hit) return nullptr;
+    char* to = hit;
+    char* from = hit + n;
+    while ((hit = std::strstr(from, what))) {
+        std::memmove(to, from, static_cast<std::size_t>(hit - from));
+        to += hit - from;
+        from = hit + n;
+    }
+    std::memmove(to, from, std::strlen(from) + 1);
+    return text;
+}
