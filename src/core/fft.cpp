@@ -21,6 +21,12 @@ constexpr float kHalfSqrt2 = 0.7071067811865476f;
 constexpr int kLanes = 16;
 
 #define FFT_INLINE inline __attribute__((always_inline))
+// The lanes of a loop touch disjoint cells: no dependence between iterations.
+#if defined(__clang__)
+#define FFT_IVDEP _Pragma("clang loop vectorize(assume_safety)")
+#else
+#define FFT_IVDEP _Pragma("GCC ivdep")
+#endif
 
 struct Batch {
     float* re;
@@ -45,7 +51,7 @@ FFT_INLINE void Radix8Group(const Batch& x, int start, int b, const float* wc, c
     }
     constexpr float s = S;
     constexpr float h = kHalfSqrt2;
-#pragma GCC ivdep
+FFT_IVDEP
     for (int c = 0; c < count; ++c) {
         // Sums and differences of values four apart.
         const float a0r = r[0][c] + r[4][c], a0i = i[0][c] + i[4][c];
@@ -138,7 +144,7 @@ FFT_INLINE void Radix4Pass(const Batch& x)
             r[p] = x.re + offset;
             i[p] = x.im + offset;
         }
-#pragma GCC ivdep
+FFT_IVDEP
         for (int c = 0; c < count; ++c) {
             const float t0r = r[0][c] + r[2][c], t0i = i[0][c] + i[2][c];
             const float t1r = r[1][c] + r[3][c], t1i = i[1][c] + i[3][c];
@@ -163,7 +169,7 @@ FFT_INLINE void Radix2Pass(const Batch& x)
         float* i0 = x.im + static_cast<std::size_t>(start) * x.stride;
         float* r1 = r0 + x.stride;
         float* i1 = i0 + x.stride;
-#pragma GCC ivdep
+FFT_IVDEP
         for (int c = 0; c < count; ++c) {
             const float ar = r0[c], ai = i0[c];
             r0[c] = ar + r1[c], i0[c] = ai + i1[c];
@@ -229,29 +235,55 @@ public:
 
     void Run(float* re, float* im, int lines, std::size_t step, std::size_t lineStep)
     {
-        const int n = 1 << m_;
         const int width = std::min(kLanes, lines);
-        const float scale = forward_ ? 1.0f : 1.0f / static_cast<float>(n);
+        const float scale = forward_ ? 1.0f : 1.0f / static_cast<float>(1 << m_);
         for (int first = 0; first < lines; first += width) {
-            float* baseRe = re + first * lineStep;
-            float* baseIm = im + first * lineStep;
-            for (int p = 0; p < n; ++p)
-                for (int l = 0; l < width; ++l) {
-                    bufRe_[p * width + l] = baseRe[p * step + l * lineStep];
-                    bufIm_[p * width + l] = baseIm[p * step + l * lineStep];
-                }
+            const std::size_t offset = first * lineStep;
+            Copy<true>(re + offset, bufRe_, width, step, lineStep, 1.0f);
+            Copy<true>(im + offset, bufIm_, width, step, lineStep, 1.0f);
             RunPasses(Batch{bufRe_, bufIm_, m_, width, width}, forward_, cos_, sin_);
-            for (int p = 0; p < n; ++p) {
-                const std::size_t from = static_cast<std::size_t>(reversed_[p]) * width;
+            Copy<false>(re + offset, bufRe_, width, step, lineStep, scale);
+            Copy<false>(im + offset, bufIm_, width, step, lineStep, scale);
+        }
+    }
+
+private:
+    // Moves a block of `width` lines between the picture and the batch
+    // buffer: value p of line l and buffer[p * width + l] (buffer row
+    // reversed[p] on the way back, times scale). The loops follow the
+    // picture's rows; rows are moved in square tiles, so that the buffer's
+    // side of a tile stays in the first-level cache.
+    template <bool ToBuffer>
+    void Copy(float* picture, float* buffer, int width, std::size_t step, std::size_t lineStep, float scale) const
+    {
+        const int n = 1 << m_;
+        if (step == 1) {  // the lines are rows: a transposition, tile by tile
+            const int tile = std::min(kLanes, n);
+            for (int p0 = 0; p0 < n; p0 += tile)
                 for (int l = 0; l < width; ++l) {
-                    baseRe[p * step + l * lineStep] = bufRe_[from + l] * scale;
-                    baseIm[p * step + l * lineStep] = bufIm_[from + l] * scale;
+                    float* line = picture + l * lineStep + p0;
+                    for (int p = 0; p < tile; ++p) {
+                        if constexpr (ToBuffer)
+                            buffer[(p0 + p) * width + l] = line[p];
+                        else
+                            line[p] = buffer[static_cast<std::size_t>(reversed_[p0 + p]) * width + l] * scale;
+                    }
+                }
+        } else {  // the lines are columns: each row holds one value of every line
+            for (int p = 0; p < n; ++p) {
+                float* row = picture + p * step;
+                float* cells = buffer + static_cast<std::size_t>(ToBuffer ? p : reversed_[p]) * width;
+FFT_IVDEP
+                for (int l = 0; l < width; ++l) {
+                    if constexpr (ToBuffer)
+                        cells[l] = row[l];
+                    else
+                        row[l] = cells[l] * scale;
                 }
             }
         }
     }
 
-private:
     int m_;
     bool forward_;
     const float* cos_;
