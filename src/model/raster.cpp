@@ -23,7 +23,7 @@ void WriteList(FILE* out, const char* key, const Mem<double>& list)
 {
     std::fprintf(out, "%s=", key);
     for (int k = 0; k < list.rows * list.cols; ++k)
-        std::fprintf(out, k == 0 ? "%g" : ", %g", list.data[k]);
+        std::fprintf(out, "%s%g", k == 0 ? "" : ", ", list.data[k]);
     std::fprintf(out, "\n");
 }
 

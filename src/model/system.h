@@ -25,8 +25,10 @@ public:
     double Weight = 1.0;
 };
 
-// Settings and computed values of a system. Fields persisted in the system
-// file carry the field's name as their key; the others are computed.
+// Settings and computed values of a system. The system file keeps most
+// settings under their field names; computed values are not kept. These are
+// the block's own defaults: TOpticalSystem's constructor then changes Unit,
+// Coord, LambdaW, ImageFinite, Difrac, Nray and N1.
 class TOpticalSystemInformation {
 public:
     double WorkValue1 = 0.0;
