@@ -51,8 +51,9 @@ TEST(CoreNames, Arrays)
     EXPECT_EQ(copy.rows * copy.cols, 2);
     EXPECT_EQ(copy.data[1], 1.5);
 
-    Mem<float> image(4, 4);
+    Mem<float> image(8, 4);
     image.Fill(0.0f);
+    image.Resize(4, 4);
     Mem<Mem<float>> detectors(2, 1);
     detectors.data[0] = image;
     Mem<int> ints;
@@ -133,6 +134,7 @@ TEST(CoreNames, FilesAndNamedParameters)
         ASSERT_NE(out, nullptr);
         ASSERT_NE(writer.BeginSection("[Common]"), nullptr);
         std::fprintf(out, "N=1, 2, 3; A=4; C=5; X=0.5; FY=1.5; Y=1; DX=1;\nName=lens\nTitle=\"sample\";\n");
+        std::fprintf(out, "{ Line=\"one\"; }\n{ Line=\"two\"; }\n");
         EXPECT_TRUE(writer.Commit());
         EXPECT_TRUE(writer.Sync());
         EXPECT_TRUE(writer.Close());
@@ -146,6 +148,7 @@ TEST(CoreNames, FilesAndNamedParameters)
         double y = 0, dx = 0, dy = 0, p = 0, q = 0, r = 0;
         char name[16] = "";
         STRING title;
+        Mem<STRING> lines(2, 1);
         reader.BindInt("N", n);
         reader.BindInt2("A", "B", &a, &b);
         reader.BindInt3("C", "D", "E", &c, &d, &e);
@@ -156,12 +159,14 @@ TEST(CoreNames, FilesAndNamedParameters)
         reader.BindDouble3("P", "Q", "R", &p, &q, &r);
         reader.BindChars("Name", name);
         reader.BindString("Title", &title);
+        reader.BindString("Line", lines);
         reader.Read(0);
         EXPECT_EQ(n[2], 3);
         EXPECT_EQ(a + c, 9);
         EXPECT_EQ(x + fy + y + dx, 4.0);
         EXPECT_STREQ(name, "lens");
         EXPECT_EQ(title, "sample");
+        EXPECT_EQ(lines.data[1], "two");
     }
 
     Mem<STRING> found;
