@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/codepage.h"
+#include "core/files.h"
 #include "model/glasstext.h"
 
 TGlassCatalog* GlassCatalogs = nullptr;
@@ -19,12 +20,6 @@ bool SameTextNoCase(const std::string& a, const std::string& b)
 bool IsPlainCatalogName(const STRING& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\:\0", 4)) == STRING::npos;
-}
-
-// The file of the folder whose name matches without regard to case.
-STRING LocateFile(const STRING& folder, const STRING& fileName)
-{
-    return folder + "/" + fileName;
 }
 
 STRING StripTrailingSeparators(STRING folder)
@@ -63,9 +58,9 @@ void TGlassCatalog::Open(const STRING& name)
     if (!IsPlainCatalogName(name))
         file = std::make_unique<TDataFile>();
     else if (kind == CatalogText)
-        file = std::make_unique<TPrivateDataFile>(LocateFile(Folder, fileName).c_str());
+        file = std::make_unique<TPrivateDataFile>(FindFileNoCase(Folder, fileName).c_str());
     else
-        file = std::make_unique<TBaseDataFile>(LocateFile(Folder, fileName).c_str());
+        file = std::make_unique<TBaseDataFile>(FindFileNoCase(Folder, fileName).c_str());
 
     if (file->IsOpen()) {
         AddToCache(path, std::move(file), kind);

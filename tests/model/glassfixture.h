@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/folders.h"
 #include "model/glassfile.h"
 
 namespace glasstest {
@@ -43,7 +44,9 @@ public:
 // cglass/ of the program directory: beside the test program in the build.
 inline std::string BuiltCatalogFolder()
 {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "cglass").string();
+    if (ProgramDirectory.empty())
+        InitProgramFolders();
+    return ProgramDirectory + "/cglass";
 }
 
 // data/glass of the source tree.
