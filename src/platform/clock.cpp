@@ -121,7 +121,7 @@ void SetClock(std::function<ClockReading()> fn)
 }  // namespace test
 }  // namespace plat
 
-std::uint32_t GetTickCount()
+DWORD GetTickCount()
 {
-    return std::uint32_t(plat::ReadClock().sinceBootMicros / 1000);
+    return DWORD(plat::ReadClock().sinceBootMicros / 1000);
 }

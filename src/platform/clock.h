@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/win32types.h"
+
 namespace plat {
 
 // One reading of the clock.
@@ -65,4 +67,4 @@ void SetClock(std::function<ClockReading()> fn);
 }  // namespace plat
 
 // Milliseconds since the system started, wrapping at 2^32 (about 49.7 days).
-std::uint32_t GetTickCount();
+DWORD GetTickCount();

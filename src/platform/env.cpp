@@ -38,19 +38,19 @@ std::string ProgramPath()
 
 }  // namespace plat
 
-std::uint32_t GetVersion()
+DWORD GetVersion()
 {
     return plat::kBuild << 16 | plat::kMinor << 8 | plat::kMajor;
 }
 
-int GetVersionEx(OSVERSIONINFO* info)
+BOOL GetVersionEx(OSVERSIONINFO* info)
 {
     if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO))
-        return 0;
+        return FALSE;
     info->dwMajorVersion = plat::kMajor;
     info->dwMinorVersion = plat::kMinor;
     info->dwBuildNumber = plat::kBuild;
     info->dwPlatformId = VER_PLATFORM_WIN32_NT;
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    return 1;
+    return TRUE;
 }

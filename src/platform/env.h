@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win32types.h"
+
 namespace plat {
 
 // The run time's generator: the C standard's example generator. The program
@@ -22,19 +24,19 @@ std::string ProgramPath();
 
 // The platform version: 4.0 of the NT family, build 1381.
 struct OSVERSIONINFO {
-    std::uint32_t dwOSVersionInfoSize;
-    std::uint32_t dwMajorVersion;
-    std::uint32_t dwMinorVersion;
-    std::uint32_t dwBuildNumber;
-    std::uint32_t dwPlatformId;
-    char szCSDVersion[128];
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
 };
 
-constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;
-constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 
 // Low byte of the low word: major version; next byte: minor version; high
 // word: build number (its top bit clear for the NT family).
-std::uint32_t GetVersion();
-// Fills info when its size field is sizeof(OSVERSIONINFO); 0 otherwise.
-int GetVersionEx(OSVERSIONINFO* info);
+DWORD GetVersion();
+// Fills info when its size field is sizeof(OSVERSIONINFO); FALSE otherwise.
+BOOL GetVersionEx(OSVERSIONINFO* info);

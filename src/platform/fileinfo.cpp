@@ -29,7 +29,7 @@ bool RenameFile(const char* from, const char* to)
 
 }  // namespace plat
 
-std::uint32_t GetFileAttributes(const char* path)
+DWORD GetFileAttributes(LPCSTR path)
 {
     const auto info = plat::GetFileInfo(path);
     if (!info)

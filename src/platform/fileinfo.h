@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/win32types.h"
 
 namespace plat {
 
@@ -28,11 +29,11 @@ bool RenameFile(const char* from, const char* to);
 
 }  // namespace plat
 
-constexpr std::uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
-constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
-constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 // FILE_ATTRIBUTE_READONLY as GetFileInfo decides it, with DIRECTORY for a
 // folder and ARCHIVE for a file; INVALID_FILE_ATTRIBUTES when it is missing.
-std::uint32_t GetFileAttributes(const char* path);
+DWORD GetFileAttributes(LPCSTR path);

@@ -105,7 +105,7 @@ void SetTextViewer(const std::string& program)
 
 }  // namespace plat
 
-unsigned WinExec(const char* program, const char* argument, int show)
+UINT WinExec(LPCSTR program, LPCSTR argument, int show)
 {
     if (!program)
         return ERROR_FILE_NOT_FOUND;

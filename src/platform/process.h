@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32types.h"
+
 namespace plat {
 
 // Starts program (a path, or a name looked up in PATH) with the arguments as
@@ -21,12 +23,12 @@ void SetTextViewer(const std::string& program);
 }  // namespace plat
 
 // WinExec's results: above 31 when the program started.
-constexpr unsigned ERROR_FILE_NOT_FOUND = 2;
-constexpr unsigned ERROR_BAD_FORMAT = 11;
+constexpr UINT ERROR_FILE_NOT_FOUND = 2;
+constexpr UINT ERROR_BAD_FORMAT = 11;
 
 // Starts program with argument (its one argument; none when empty).
 // "Notepad.exe", in any case, means the text viewer. Any other program is
 // taken from its folder, or from the program's folder when given without one,
 // by its name or by its name without ".exe". ERROR_FILE_NOT_FOUND when there
 // is no such program, ERROR_BAD_FORMAT when it could not be started.
-unsigned WinExec(const char* program, const char* argument, int show);
+UINT WinExec(LPCSTR program, LPCSTR argument, int show);
