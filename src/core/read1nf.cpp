@@ -262,7 +262,6 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
     Close();
     failed_ = false;
     bindings_.reserve(10);
-    fileName_ = fileName;
     if (mode != 0 && mode != 2) mode = 1;
     if (mode == 0) {
         input_ = std::fopen(fileName.c_str(), "rb");

@@ -152,7 +152,6 @@ private:
     void ClearOutput();
 
     std::vector<Binding> bindings_;
-    std::string fileName_;    // the name the caller gave
     std::string targetPath_;  // the file a rewrite replaces (links resolved)
     std::string outputPath_;  // the temporary output, deleted by Close
     FILE* input_ = nullptr;

@@ -278,6 +278,17 @@ TEST_F(Read1NFTest, RewriteOfTheMiddleSection)
     EXPECT_EQ(y, 5);
 }
 
+TEST_F(Read1NFTest, RewriteThroughALinkReplacesTheLinkedFile)
+{
+    const std::string real = Write("real.ini", "[A]\nx=1\n");
+    ASSERT_EQ(symlink(real.c_str(), Path("link.ini").c_str()), 0);
+    EXPECT_TRUE(RewriteSection(Path("link.ini"), 1, "[A]", "x=2\n"));
+    struct stat st;
+    ASSERT_EQ(lstat(Path("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Slurp(real), "[A]\nx=2\n");
+}
+
 TEST_F(Read1NFTest, FindSectionInUpdateModeAppendsAMissingHeaderAtOnce)
 {
     const std::string path = Write("notes.ini", "[Common]\nN=1\n");
