@@ -1,11 +1,12 @@
 // Checks the #include lines of src/ against the library layers: a folder may
 // include only its own headers and those of the folders below it, and only
 // src/platform/*.cpp may include Qt.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -21,25 +22,51 @@ const std::map<std::string, int> kRank = {
     {"lightsource", 5}, {"synthesis", 5}, {"viewer3d", 5}, {"resources", 5}, {"app", 6},
 };
 
+// Qt's headers: <QtWidgets/...>, <QWidget>, <qglobal.h>.
 bool IsQtHeader(const std::string& name)
 {
-    static const std::regex qt(R"(^(Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*$|q[a-z]+\.h$))");
-    return std::regex_search(name, qt);
+    if (name.rfind("Qt", 0) == 0 && name.find('/') != std::string::npos)
+        return true;
+    if (name.size() > 1 && name[0] == 'Q' && std::isupper(static_cast<unsigned char>(name[1])) &&
+        name.find_first_of("./") == std::string::npos)
+        return true;
+    return name.size() > 3 && name[0] == 'q' && name.find('/') == std::string::npos &&
+           name.compare(name.size() - 2, 2, ".h") == 0 && name.find('_') == std::string::npos &&
+           std::all_of(name.begin(), name.end() - 2, [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+}
+
+// Splits an #include line into its bracket ('<' or '"') and header name.
+bool ParseInclude(const std::string& line, char& bracket, std::string& name)
+{
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#')
+        return false;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0)
+        return false;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '<' && line[i] != '"'))
+        return false;
+    bracket = line[i];
+    const size_t end = line.find(bracket == '<' ? '>' : '"', i + 1);
+    if (end == std::string::npos)
+        return false;
+    name = line.substr(i + 1, end - i - 1);
+    return true;
 }
 
 int CheckFile(const fs::path& file, const std::string& folder)
 {
-    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::ifstream in(file);
     std::string line;
     int faults = 0, lineNo = 0;
     const bool qtAllowed = folder == "platform" && file.extension() == ".cpp";
     while (std::getline(in, line)) {
         ++lineNo;
-        std::smatch m;
-        if (!std::regex_search(line, m, include))
+        char bracket = 0;
+        std::string name;
+        if (!ParseInclude(line, bracket, name))
             continue;
-        const std::string name = m[2];
         auto fail = [&](const char* why) {
             std::printf("%s:%d: %s: %s\n", file.c_str(), lineNo, why, name.c_str());
             ++faults;
@@ -49,7 +76,7 @@ int CheckFile(const fs::path& file, const std::string& folder)
                 fail("Qt header outside src/platform/*.cpp");
             continue;
         }
-        if (m[1] != "\"")
+        if (bracket != '"')
             continue;
         const auto slash = name.find('/');
         if (slash == std::string::npos)
