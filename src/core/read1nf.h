@@ -46,7 +46,9 @@ public:
     // Bindings, made after FindSection and before Read. Each binds element 0
     // of a variable or an array of capacity elements; values whose element
     // index falls outside [0, capacity) are dropped. The C-array and Mem forms
-    // take the capacity from the array.
+    // take the capacity from the array. (The pointer forms are templates so
+    // that a C array chooses its own form instead of decaying to a pointer
+    // of capacity 1.)
     template <class P> requires std::is_same_v<P, float*>
     void BindFloat(const char* name, P p, int capacity = 1) { Bind(name, p, 'f', capacity); }
     template <class P> requires std::is_same_v<P, double*>
