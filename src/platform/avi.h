@@ -15,7 +15,7 @@ struct AviStreamHandle;
 typedef AviFileHandle* PAVIFILE;
 typedef AviStreamHandle* PAVISTREAM;
 typedef LONG HRESULT;
-typedef unsigned long ULONG;
+typedef std::uint32_t ULONG;
 
 constexpr DWORD mmioFOURCC(char a, char b, char c, char d)
 {

@@ -81,9 +81,15 @@ TEST(SystemClock, RunTimeClockCountsWallTimeWhileAsleep)
 
 TEST(SystemClock, LocalDateTimeAgreesWithTheSystemTimeZone)
 {
-    const std::time_t before = std::time(nullptr);
+    // time() may lag the precise clock by a tick, so the bounds read the same clock.
+    const auto seconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        return t.tv_sec;
+    };
+    const std::time_t before = seconds();
     const plat::DateTime now = plat::LocalDateTime();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = seconds();
     EXPECT_LE(plat::LocalDateTimeOf(before), now);
     EXPECT_LE(now, plat::LocalDateTimeOf(after));
 }

@@ -72,8 +72,9 @@ TEST(FileInfo, TheFileWrittenLaterHasTheLaterTime)
     const std::time_t after = std::time(nullptr);
     const auto fresh = plat::GetFileInfo((dir / "new").c_str());
     ASSERT_TRUE(fresh);
-    EXPECT_LE(plat::LocalDateTimeOf(before), fresh->modified);
-    EXPECT_LE(fresh->modified, plat::LocalDateTimeOf(after));
+    // A second either way: the file system's clock and time() tick apart.
+    EXPECT_LE(plat::LocalDateTimeOf(before - 1), fresh->modified);
+    EXPECT_LE(fresh->modified, plat::LocalDateTimeOf(after + 1));
 
     WriteFile(dir / "older", "x");
     SetModified(dir / "older", before - 1);
