@@ -236,7 +236,9 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
 }
 
 HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
-  if (reinterpret_cast<UINT_PTR>(name) != UINT_PTR(WORD(OBM_CHECK))) return nullptr;
+  auto id = reinterpret_cast<UINT_PTR>(name);
+  if (id > 0xFFFF) return nullptr;  // bitmaps are named by id only
+  if (id != UINT_PTR(WORD(OBM_CHECK))) return LoadResourceBitmap(int(id));
   // A 13 x 13 tick: black (0) on white (1).
   static const char* rows[13] = {
       ".............", ".............", "..........#..", ".........##..", "........###..",

@@ -223,6 +223,7 @@ std::uint32_t Convert(const BitmapObj& sb, const DcObj& sdc, std::uint32_t v,
 RegionData VisibleRegion(const DcObj& dc);
 
 HDC NewDc(DcKind kind);
+HBITMAP LoadResourceBitmap(int id);
 HDC ScreenDc();
 
 // Recording: primitives in device units, replayed by the raster code.
