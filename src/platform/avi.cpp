@@ -132,7 +132,8 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
     if (const HRESULT result = open->writer->SetCodec(options->fccHandler, options->dwQuality);
         result != AVIERR_OK)
         return result;
-    *compressed = NewStream(reinterpret_cast<PAVIFILE>(streams.at(reinterpret_cast<std::uintptr_t>(source))));
+    const std::uintptr_t file = streams.at(reinterpret_cast<std::uintptr_t>(source));
+    *compressed = NewStream(reinterpret_cast<PAVIFILE>(file));
     return AVIERR_OK;
 }
 

@@ -32,7 +32,8 @@ std::vector<std::uint8_t> EncodeJpeg(const std::uint32_t* pixels, int width, int
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int width, int height,
                 std::vector<std::uint32_t>& pixels)
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");

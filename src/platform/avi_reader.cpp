@@ -262,9 +262,9 @@ bool AviReader::ReadFramePixels(int k, std::vector<std::uint32_t>& pixels) const
     if (format_.compression == kMjpg)
         return DecodeJpeg(data.data(), data.size(), format_.width, format_.height, pixels);
     pixels.resize(std::size_t(format_.width) * std::size_t(format_.height));
+    const auto width = std::size_t(format_.width);
     for (int y = 0; y < format_.height; ++y)
-        RowToRgb(format_, data.data(), y, pixels.data() + std::size_t(y) * std::size_t(format_.width),
-                 format_.width);
+        RowToRgb(format_, data.data(), y, pixels.data() + std::size_t(y) * width, format_.width);
     return true;
 }
 

@@ -87,9 +87,10 @@ HRESULT Writer::SetCodec(std::uint32_t handler, std::uint32_t quality)
 {
     if (formatSet_)
         return AVIERR_UNSUPPORTED;
-    if (handler != 0 && handler != kDib && handler != kMjpg && handler != FourCC('m', 'j', 'p', 'g'))
+    const bool jpeg = handler == kMjpg || handler == FourCC('m', 'j', 'p', 'g');
+    if (handler != 0 && handler != kDib && !jpeg)
         return AVIERR_NOCOMPRESSOR;
-    jpeg_ = handler != 0 && handler != kDib;
+    jpeg_ = jpeg;
     quality_ = int(quality <= 10000 ? quality / 100 : kDefaultQuality);
     return AVIERR_OK;
 }
@@ -139,16 +140,15 @@ HRESULT Writer::Write(long start, const void* bits, long size)
         }
     }
 
+    const auto* pixels = static_cast<const std::uint8_t*>(bits);
     const bool first = lastStart_ < 0;
-    if (first)
-        Encode(static_cast<const std::uint8_t*>(bits));
+    if (first && !Encode(pixels))
+        return AVIERR_MEMORY;
     // The skipped positions repeat the previous frame (the first frame, before it).
     while (positions_ < start)
         if (const HRESULT result = WriteChunk(); result != AVIERR_OK)
             return result;
-    if (!first)
-        Encode(static_cast<const std::uint8_t*>(bits));
-    if (chunk_.empty())
+    if (!first && !Encode(pixels))
         return AVIERR_MEMORY;
     if (const HRESULT result = WriteChunk(); result != AVIERR_OK)
         return result;
@@ -157,7 +157,7 @@ HRESULT Writer::Write(long start, const void* bits, long size)
     return AVIERR_OK;
 }
 
-void Writer::Encode(const std::uint8_t* bits)
+bool Writer::Encode(const std::uint8_t* bits)
 {
     const int rows = std::min(movie_.height, input_.height);
     const int columns = std::min(movie_.width, input_.width);
@@ -166,8 +166,12 @@ void Writer::Encode(const std::uint8_t* bits)
         for (int y = 0; y < rows; ++y)
             RowToRgb(input_, bits, y, pixels_.data() + std::size_t(y) * std::size_t(movie_.width),
                      columns);
-        chunk_ = EncodeJpeg(pixels_.data(), movie_.width, movie_.height, quality_);
-        return;
+        std::vector<std::uint8_t> jpeg =
+            EncodeJpeg(pixels_.data(), movie_.width, movie_.height, quality_);
+        if (jpeg.empty())
+            return false;  // the previous frame stays for the repeats
+        chunk_ = std::move(jpeg);
+        return true;
     }
     // Pixels the picture does not cover are black; the rows' padding stays 0.
     const std::uint8_t black = movie_.bitCount == 8 ? BlackIndex(movie_.palette) : 0;
@@ -182,6 +186,7 @@ void Writer::Encode(const std::uint8_t* bits)
             std::memcpy(row, input_.Row(bits, y), from);
         std::memset(row + from, black, rowBytes - from);
     }
+    return true;
 }
 
 HRESULT Writer::WriteChunk()
@@ -272,7 +277,8 @@ std::vector<std::uint8_t> Writer::Headers(std::uint64_t end, std::uint64_t moviE
     Put32(p + 168, formatSize);
     std::memcpy(p + kStrfData, streamFormat_.data(), formatSize);
     Put32(p + moviList, kList);
-    Put32(p + moviList + 4, std::uint32_t(std::max<std::uint64_t>(moviEnd, h.size()) - moviList - 8));
+    const std::uint64_t frames = std::max<std::uint64_t>(moviEnd, h.size()) - moviList - 8;
+    Put32(p + moviList + 4, std::uint32_t(frames));
     Put32(p + moviList + 8, kMovi);
     return h;
 }

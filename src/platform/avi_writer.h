@@ -42,7 +42,8 @@ private:
     {
     }
     std::vector<std::uint8_t> Headers(std::uint64_t end, std::uint64_t moviEnd) const;
-    void Encode(const std::uint8_t* bits);
+    // The frame in bits, as stored, into chunk_; false when it could not be encoded.
+    bool Encode(const std::uint8_t* bits);
     HRESULT WriteChunk();
     bool Put(const void* data, std::size_t size);
 

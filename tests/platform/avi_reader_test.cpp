@@ -21,7 +21,8 @@ protected:
             MovieRecording movie(dir / "dib.avi", PalettePicture(6, 4, 0));
             for (int k = 0; k < 3; ++k)
                 ASSERT_EQ(movie.Write(PalettePicture(6, 4, k), k), AVIERR_OK);
-            MovieRecording jpeg(dir / "mjpg.avi", RampPicture(16, 8), mmioFOURCC('M', 'J', 'P', 'G'));
+            MovieRecording jpeg(dir / "mjpg.avi", RampPicture(16, 8),
+                                mmioFOURCC('M', 'J', 'P', 'G'));
             ASSERT_EQ(jpeg.Write(RampPicture(16, 8), 0), AVIERR_OK);
         }
         dib = ReadBytes(dir / "dib.avi");
@@ -105,12 +106,15 @@ TEST_F(AviReaderFiles, RefusesOtherAndDamagedFiles)
          [&](auto& b) { Put32(b.data() + index + 8 + 16 + 8, 4 + 8); }},
         {"index size past the end", [&](auto& b) { Put32(b.data() + index + 4, 0x10000); }},
         {"no index", [&](auto& b) { b[index] = 'J'; }},
-        {"a 'DIVX' stream", [&](auto& b) { Put32(b.data() + strf + 8 + 16, mmioFOURCC('D', 'I', 'V', 'X')); }},
+        {"a 'DIVX' stream",
+         [&](auto& b) { Put32(b.data() + strf + 8 + 16, mmioFOURCC('D', 'I', 'V', 'X')); }},
         {"16 bits a pixel", [&](auto& b) { b[strf + 8 + 14] = 16; }},
-        {"colour table past its chunk", [&](auto& b) { Put32(b.data() + strf + 8 + 32, 255); Put32(b.data() + strf + 4, 40 + 4 * 100); }},
+        {"colour table past its chunk", [&](auto& b) { Put32(b.data() + strf + 8, 100); }},
+        {"more than 256 colours", [&](auto& b) { Put32(b.data() + strf + 8 + 32, 257); }},
         {"huge width", [&](auto& b) { Put32(b.data() + strf + 8 + 4, 1u << 30); }},
         {"zero frame rate", [&](auto& b) { Put32(b.data() + Find(b, "strh") + 8 + 24, 0); }},
-        {"an audio stream", [&](auto& b) { Put32(b.data() + Find(b, "strh") + 8, mmioFOURCC('a', 'u', 'd', 's')); }},
+        {"an audio stream",
+         [&](auto& b) { Put32(b.data() + Find(b, "strh") + 8, mmioFOURCC('a', 'u', 'd', 's')); }},
     };
     ASSERT_TRUE(Accepts(dib));
     for (const auto& c : cases) {

@@ -103,7 +103,8 @@ TEST(AviWriter, MotionJpegFramesComeBackCloseToTheirPixels)
         palette.palette[i] = i * 0x010101u;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
-            palette.bits[palette.Stride() * std::size_t(y) + std::size_t(x)] = std::uint8_t(2 * x + y);
+            palette.bits[palette.Stride() * std::size_t(y) + std::size_t(x)] =
+                std::uint8_t(2 * x + y);
     {
         MovieRecording movie(dir / "ramp.avi", ramp, kMjpg, 9500);
         ASSERT_EQ(movie.Write(ramp, 0), AVIERR_OK);
