@@ -40,7 +40,6 @@ constexpr HRESULT AVIERR_BADHANDLE = MAKE_AVIERR(108);
 constexpr HRESULT AVIERR_FILEWRITE = MAKE_AVIERR(110);
 constexpr HRESULT AVIERR_FILEOPEN = MAKE_AVIERR(111);
 constexpr HRESULT AVIERR_NOCOMPRESSOR = MAKE_AVIERR(113);
-constexpr HRESULT AVIERR_USERABORT = MAKE_AVIERR(198);
 
 // Open modes: the movie is always written new.
 constexpr UINT OF_WRITE = 0x0001;
@@ -95,13 +94,15 @@ void AVIFileExit();
 
 // Creates the movie at name (mode OF_CREATE | OF_WRITE; handler ignored).
 // The file appears under its name, complete, when the file and its streams
-// are released; until then an existing file of that name stays as it was.
+// are released; until then, and for good when no frame was written, an
+// existing file of that name stays as it was.
 HRESULT AVIFileOpen(PAVIFILE* file, LPCSTR name, UINT mode, const void* handler);
 ULONG AVIFileRelease(PAVIFILE file);
 
 // The movie's one video stream.
 HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMINFO* info);
 // Asks for the codec of the stream (one stream): FALSE when cancelled.
+// Without an answerer the options stay as given (zeroed: uncompressed).
 BOOL AVISaveOptions(HWND owner, UINT flags, int streams, PAVISTREAM* stream,
                    AVICOMPRESSOPTIONS** options);
 // A second handle on the stream that compresses with the chosen codec.
