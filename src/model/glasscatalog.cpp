@@ -112,19 +112,16 @@ std::unique_ptr<TGlassInfo> TGlassCatalog::GetGlass(const char* glassName) const
     if (!IsOpen())
         return nullptr;
     // A glass whose data cannot give an index counts as missing.
-    if (const auto* text = dynamic_cast<const TPrivateDataFile*>(Current)) {
-        const auto record = text->GetRecord(glassName);
+    if (CurrentKind == CatalogText) {
+        const auto record = static_cast<const TPrivateDataFile*>(Current)->GetRecord(glassName);
         if (!record || record->IndexCount <= 0)
             return nullptr;
         return std::make_unique<TPrivateGlassInfo>(*record);
     }
-    if (const auto* binary = dynamic_cast<const TBaseDataFile*>(Current)) {
-        const auto record = binary->GetRecord(glassName);
-        if (!record || record->FormulaKind < 0 || record->FormulaKind > 2)
-            return nullptr;
-        return std::make_unique<TBaseGlassInfo>(*record);
-    }
-    return nullptr;
+    const TGlassRecord* record = static_cast<const TBaseDataFile*>(Current)->FindRecord(glassName);
+    if (!record || record->FormulaKind < 0 || record->FormulaKind > 2)
+        return nullptr;
+    return std::make_unique<TBaseGlassInfo>(*record);
 }
 
 int TGlassCatalog::GetGlassCount() const

@@ -109,10 +109,16 @@ void FoldGlassName(STRING& name)
 
 int GlassNameHash(const char* foldedName, int n)
 {
-    unsigned h = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(foldedName); *p; ++p)
-        h = (3 * h + *p) % static_cast<unsigned>(n);
-    return static_cast<int>(h);
+    // Taking the remainder once at the end gives the same value as at every
+    // step; it is taken early only before the sum could overflow.
+    const uint64_t modulus = static_cast<uint64_t>(n);
+    uint64_t h = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(foldedName); *p; ++p) {
+        h = 3 * h + *p;
+        if (h >= (uint64_t{1} << 60))
+            h %= modulus;
+    }
+    return static_cast<int>(h % modulus);
 }
 
 int TDataFile::FindIndex(const char* name) const
@@ -173,20 +179,21 @@ void TBaseDataFile::Read(const char* path)
 
     // Records beyond the end of the file stay zero and are never handed out;
     // bytes of a longer record beyond the 134 used are skipped.
-    Records.assign(static_cast<size_t>(n) * GlassRecordSize, 0);
+    Records.assign(static_cast<size_t>(n), TGlassRecord{});
+    unsigned char record[GlassRecordSize];
     for (RecordsRead = 0; RecordsRead < n; ++RecordsRead) {
-        unsigned char* record = &Records[static_cast<size_t>(RecordsRead) * GlassRecordSize];
-        if (std::fread(record, 1, GlassRecordSize, file.get()) != GlassRecordSize) {
-            std::memset(record, 0, GlassRecordSize);
+        if (std::fread(record, 1, GlassRecordSize, file.get()) != GlassRecordSize)
+            break;
+        Records[RecordsRead] = DecodeRecord(record);
+        if (RecordSize > GlassRecordSize && std::fseek(file.get(), RecordSize - GlassRecordSize, SEEK_CUR) != 0) {
+            ++RecordsRead;
             break;
         }
-        if (RecordSize > GlassRecordSize && std::fseek(file.get(), RecordSize - GlassRecordSize, SEEK_CUR) != 0)
-            break;
     }
     EntryCount = n;
 }
 
-std::unique_ptr<TGlassRecord> TBaseDataFile::GetRecord(const char* name) const
+const TGlassRecord* TBaseDataFile::FindRecord(const char* name) const
 {
     const int i = FindIndex(name);
     if (i < 0)
@@ -194,6 +201,11 @@ std::unique_ptr<TGlassRecord> TBaseDataFile::GetRecord(const char* name) const
     const int64_t distance = static_cast<int64_t>(Index[i].RecordOffset) - RecordsStart;
     if (distance < 0 || distance % RecordSize != 0 || distance / RecordSize >= RecordsRead)
         return nullptr;
-    const size_t position = static_cast<size_t>(distance / RecordSize);
-    return std::make_unique<TGlassRecord>(DecodeRecord(&Records[position * GlassRecordSize]));
+    return &Records[static_cast<size_t>(distance / RecordSize)];
+}
+
+std::unique_ptr<TGlassRecord> TBaseDataFile::GetRecord(const char* name) const
+{
+    const TGlassRecord* record = FindRecord(name);
+    return record ? std::make_unique<TGlassRecord>(*record) : nullptr;
 }

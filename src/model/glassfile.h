@@ -89,11 +89,13 @@ public:
     // A copy of the glass's record, or null when the file is not open, the
     // name is not in the index, or its record offset names no record read.
     std::unique_ptr<TGlassRecord> GetRecord(const char* name) const;
+    // The glass's record in the table, or null.
+    const TGlassRecord* FindRecord(const char* name) const;
 
 private:
     void Read(const char* path);
 
     int32_t RecordsStart = 0;  // file offset where the records begin
     int RecordsRead = 0;       // whole records present in the file
-    std::vector<unsigned char> Records;  // N records of 134 bytes
+    std::vector<TGlassRecord> Records;  // N records, decoded; those not in the file stay zero
 };
