@@ -216,10 +216,14 @@ char* CopyText(const Text& text, char* buffer, int* length)
 
 int ClampWidth(int width) { return std::clamp(width, 0, kMaxWidth); }
 
+// Precisions above width + 1 give the same text as width + 1: the digits
+// stop at the width, and the rounding terms no longer depend on them.
+int ClampPrecision(int precision, int width) { return std::clamp(precision, 0, width + 1); }
+
 Text FormatText(double x, int width, int precision, double zeroThreshold)
 {
     width = ClampWidth(width);
-    precision = std::max(precision, 0);
+    precision = ClampPrecision(precision, width);
     Text text = Generator(x, width, precision, zeroThreshold).Result();
     while (text.Length() > width && precision > 0) text = Generator(x, width, --precision, zeroThreshold).Result();
     return text;
@@ -249,7 +253,8 @@ char* FormatDoubleInto(double x, char* buffer, int width, int precision, int* le
 
 char* FormatDoubleDigits(double x, char* buffer, int width, int precision, int* length, double zeroThreshold)
 {
-    const Generator generator(x, ClampWidth(width), std::max(precision, 0), zeroThreshold);
+    width = ClampWidth(width);
+    const Generator generator(x, width, ClampPrecision(precision, width), zeroThreshold);
     return CopyText(generator.Result(), buffer, length);
 }
 

@@ -13,12 +13,13 @@ double PowerOfTen(int a);
 // The text of x in at most `width` characters where possible: the precision
 // (digits after the point) is lowered until the text fits; the text of
 // precision 0 is returned even when it does not fit. The width is clamped to
-// 120 and a negative precision to 0. The text lives in a buffer of the
+// 0 .. 120 and a negative precision to 0. The text lives in a buffer of the
 // formatter (one per thread), valid until its next call.
 const char* FormatDouble(double x, int width, int precision, double zeroThreshold);
 
-// FormatDouble's text copied into buffer, which must hold width + 3
-// characters; *length receives the text's length. Returns buffer.
+// FormatDouble's text copied into buffer, which must hold max(width, 6) + 3
+// characters (128 always do); *length receives the text's length. Returns
+// buffer.
 char* FormatDoubleInto(double x, char* buffer, int width, int precision, int* length, double zeroThreshold);
 
 // One attempt at exactly this precision (the text may be one character longer

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -118,6 +119,21 @@ TEST(FormatDouble, StaysInItsBufferAndReadsBack)
             ASSERT_NEAR(back, x, std::fabs(x) * 0.06) << x << " " << w << " " << p << " " << buffer;
         }
     }
+}
+
+TEST(FormatDouble, ExtremeArgumentsStayInTheBuffer)
+{
+    const double values[] = {5e-324, -1e-310, 2.2250738585072014e-308, 1e-300, 9.99999999999999e13, 1e14,
+                             -std::numeric_limits<double>::max(), 0.1, 7.0};
+    for (double x : values)
+        for (int w : {-1000, 0, 1, 3, 7, 8, 20, 120, 130, 1 << 30})
+            for (int p : {-5, 0, 3, 50, 1 << 30}) {
+                char buffer[128];
+                int length = 0;
+                FormatDoubleInto(x, buffer, w, p, &length, 0.0);
+                ASSERT_EQ(length, static_cast<int>(std::strlen(buffer)));
+                ASSERT_LE(length, std::max(std::clamp(w, 0, 120), 6) + 2) << x << " " << w << " " << p << " " << buffer;
+            }
 }
 
 TEST(PowerOfTen, UsesPowersOfPointOneForNegativeExponents)
