@@ -51,7 +51,7 @@ FFT_INLINE void Radix8Group(const Batch& x, int start, int b, const float* wc, c
     }
     constexpr float s = S;
     constexpr float h = kHalfSqrt2;
-FFT_IVDEP
+    FFT_IVDEP
     for (int c = 0; c < count; ++c) {
         // Sums and differences of values four apart.
         const float a0r = r[0][c] + r[4][c], a0i = i[0][c] + i[4][c];
@@ -144,7 +144,7 @@ FFT_INLINE void Radix4Pass(const Batch& x)
             r[p] = x.re + offset;
             i[p] = x.im + offset;
         }
-FFT_IVDEP
+        FFT_IVDEP
         for (int c = 0; c < count; ++c) {
             const float t0r = r[0][c] + r[2][c], t0i = i[0][c] + i[2][c];
             const float t1r = r[1][c] + r[3][c], t1i = i[1][c] + i[3][c];
@@ -169,7 +169,7 @@ FFT_INLINE void Radix2Pass(const Batch& x)
         float* i0 = x.im + static_cast<std::size_t>(start) * x.stride;
         float* r1 = r0 + x.stride;
         float* i1 = i0 + x.stride;
-FFT_IVDEP
+        FFT_IVDEP
         for (int c = 0; c < count; ++c) {
             const float ar = r0[c], ai = i0[c];
             r0[c] = ar + r1[c], i0[c] = ai + i1[c];
@@ -273,7 +273,7 @@ private:
             for (int p = 0; p < n; ++p) {
                 float* row = picture + p * step;
                 float* cells = buffer + static_cast<std::size_t>(ToBuffer ? p : reversed_[p]) * width;
-FFT_IVDEP
+                FFT_IVDEP
                 for (int l = 0; l < width; ++l) {
                     if constexpr (ToBuffer)
                         cells[l] = row[l];
