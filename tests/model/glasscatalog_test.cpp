@@ -220,6 +220,29 @@ TEST_F(GlassCatalogSet, EquivalentGlassesAndTheListing)
     EXPECT_EQ(names, (std::vector<STRING>{"ONE", "TWO", "THREE", "FOUR"}));
 }
 
+TEST_F(GlassCatalogSet, GlassesThatCannotGiveAnIndexAreMissing)
+{
+    TGlassRecord kind0;
+    kind0.LambdaMin = 0.4;
+    kind0.LambdaMax = 1.0;
+    const double a[10] = {1.5, 0.01, 0.02, 0.003, 0.004, 0.0005, 0.0006, 0.00007, 0.00008, 0.000009};
+    std::memcpy(kind0.A, a, sizeof a);
+    TGlassRecord kind3 = kind0;
+    kind3.FormulaKind = 3;
+    WriteBytes(Path("k.dgc"), DgcBytes({{"ZERO", kind0}, {"THREE", kind3}}));
+    WriteBytes(Path("private.tgc"), "\"NOIDX\"\nP 2.5\nend\n\"ONE\"\nindices\nwl 0.5\n1.6\nend\n");
+    TGlassCatalog set(folder.string(), "k");
+    ASSERT_TRUE(set.GetGlass("zero"));
+    EXPECT_NEAR(set.GetGlass("zero")->GetIndex(0.6), 1.487610015, 1e-9);
+    EXPECT_TRUE(set.HasGlass("THREE"));
+    EXPECT_FALSE(set.GetGlass("THREE"));
+    set.Open("private");
+    ASSERT_TRUE(set.IsOpen()) << set.ErrorText;
+    EXPECT_TRUE(set.HasGlass("NOIDX"));
+    EXPECT_FALSE(set.GetGlass("NOIDX"));
+    EXPECT_EQ(set.GetGlass("ONE")->GetIndex(0.7), 1.6);
+}
+
 TEST_F(GlassCatalogSet, TheTwentyFirstCatalogEvictsTheLeastRecentlyUsed)
 {
     for (int i = 0; i <= 20; ++i)
