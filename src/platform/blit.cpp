@@ -46,10 +46,37 @@ inline int Sample(std::int64_t i, std::int64_t n, std::int64_t sn) {
   return int(((2 * i + 1) * sn) / (2 * n));
 }
 
+// Keeps the source rectangle's pixels (RGB; 0xFF000000 where the source
+// delivers none) with the destination rectangle.
+void RecordTransfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::int64_t dh,
+                    const Source& src, int sx, int sy, int sw, int sh, DWORD rop) {
+  auto c = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  plat::RecordedOp op;
+  op.kind = plat::RecordedOp::Blit;
+  op.rect = RECT{c(x), c(y), c(x + dw), c(y + dh)};
+  op.rop = rop;
+  if (src.get && UsesSource(rop) && sw != 0 && sh != 0) {
+    int w = std::abs(sw), h = std::abs(sh);
+    int ax = sw < 0 ? sx + sw + 1 : sx, ay = sh < 0 ? sy + sh + 1 : sy;
+    op.points = {POINT{sw < 0 ? -1 : 1, sh < 0 ? -1 : 1}};
+    op.imageWidth = w;
+    op.imageHeight = h;
+    op.image.resize(std::size_t(w) * std::size_t(h));
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        std::uint32_t v;
+        op.image[std::size_t(j) * std::size_t(w) + std::size_t(i)] =
+            src.get(ax + i, ay + j, &v) ? v & 0xFFFFFF : 0xFF000000u;
+      }
+  }
+  Record(dst, op);
+}
+
 }  // namespace
 
 void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::int64_t dh,
               const Source& src, int sx, int sy, int sw, int sh, DWORD rop) {
+  if (Recorded(dst)) return RecordTransfer(dst, x, y, dw, dh, src, sx, sy, sw, sh, rop);
   Painter out(dst);
   if (!out.Ok() || dw == 0 || dh == 0) return;
   BitmapObj& b = *out.Target();
@@ -254,7 +281,6 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
 BOOL PatBlt(HDC h, int x, int y, int w, int hh, DWORD rop) {
   DcObj* dc = GetDc(h);
   if (!dc) return FALSE;
-  if (Recorded(*dc)) return TRUE;
   std::int64_t x0 = MapX(dc->s, x), y0 = MapY(dc->s, y);
   std::int64_t x1 = MapX(dc->s, std::int64_t(x) + w), y1 = MapY(dc->s, std::int64_t(y) + hh);
   if (x1 < x0) std::swap(x0, x1);
@@ -270,9 +296,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   if (!UsesSource(rop)) return PatBlt(dst, x, y, w, h, rop);
   DcObj* s = GetDc(src);
   if (!s) return FALSE;
-  if (Recorded(*d)) return TRUE;
   BitmapObj* sb = TargetOf(*s);
-  BitmapObj* db = TargetOf(*d);
+  BitmapObj* db = Recorded(*d) ? &RecordingTarget() : TargetOf(*d);
   if (!sb || !db) return TRUE;
   std::int64_t dx0 = MapX(d->s, x), dy0 = MapY(d->s, y);
   std::int64_t dx1 = MapX(d->s, std::int64_t(x) + w), dy1 = MapY(d->s, std::int64_t(y) + h);
@@ -304,7 +329,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
     from = &copy;
   }
   // Fast path: a plain copy between surfaces of the same format.
-  if (sameSize && rop == SRCCOPY && from->bpp == db->bpp) {
+  if (sameSize && rop == SRCCOPY && from->bpp == db->bpp && !Recorded(*d)) {
     Painter out(*d);
     RECT clip = out.Bounds();
     std::int64_t ya = std::max<std::int64_t>(dy0, clip.top), yb = std::min<std::int64_t>(dy0 + dh, clip.bottom);

@@ -133,8 +133,7 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hh, int sx, int sy, UI
   DcObj* dc = GetDc(h);
   Layout l;
   if (!dc || !bits || !Describe(info, &l) || w > 0x7FFFFFFF || hh > 0x7FFFFFFF) return 0;
-  if (Recorded(*dc)) return int(scanLines);
-  BitmapObj* target = TargetOf(*dc);
+  BitmapObj* target = Recorded(*dc) ? &RecordingTarget() : TargetOf(*dc);
   if (!target) return int(scanLines);
   // Only the scan lines passed (counted from the bottom of a bottom-up image)
   // are available; bits holds them from startScan on.
@@ -167,8 +166,7 @@ int StretchDIBits(HDC h, int x, int y, int w, int hh, int sx, int sy, int sw, in
   DcObj* dc = GetDc(h);
   Layout l;
   if (!dc || !bits || !Describe(info, &l)) return 0;
-  if (Recorded(*dc)) return l.height;
-  BitmapObj* target = TargetOf(*dc);
+  BitmapObj* target = Recorded(*dc) ? &RecordingTarget() : TargetOf(*dc);
   if (!target) return l.height;
   DibPixels px(l, bits, info, usage, target, PaletteOf(*dc));
   Source src;

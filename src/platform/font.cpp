@@ -182,6 +182,20 @@ int TextWidth(FontEngine& f, const std::u32string& s) {
 
 void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
              const std::vector<int>* advances, UINT align, const RECT* clip, bool opaqueBox) {
+  if (Recorded(dc)) {
+    plat::RecordedOp op;
+    op.kind = plat::RecordedOp::Text;
+    auto c = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    op.points = {POINT{c(x), c(y)}};
+    op.text = s;
+    if (advances) op.advances = *advances;
+    op.align = align;
+    op.opaqueBox = opaqueBox;
+    op.hasRect = clip != nullptr;
+    if (clip) op.rect = *clip;
+    Record(dc, op);
+    return;
+  }
   Painter out(dc);
   if (!out.Ok()) return;
   FontEngine& f = EngineOf(dc);
@@ -380,14 +394,19 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, LPCSTR text
                 const int* dx) {
   DcObj* dc = GetDc(h);
   if (!dc || (!text && count > 0)) return FALSE;
-  if (Recorded(*dc)) return TRUE;
   RECT box{};
   if (rect) {
     POINT p[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
     LPtoDP(h, p, 2);
     box = RECT{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
                std::max(p[0].y, p[1].y)};
-    if (options & ETO_OPAQUE) {
+    if ((options & ETO_OPAQUE) && Recorded(*dc)) {
+      plat::RecordedOp op;
+      op.kind = plat::RecordedOp::FillRect;
+      op.rect = box;
+      op.colour = ToColorRef(DeviceValue(nullptr, PaletteOf(*dc), dc->s.bkColor));
+      Record(*dc, op);
+    } else if (options & ETO_OPAQUE) {
       Painter out(*dc);
       if (out.Ok())
         out.Fill(RegionData::FromRect(box.left, box.top, box.right, box.bottom),

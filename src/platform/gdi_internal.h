@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/recording.h"
 
 namespace plat::gdi {
 
@@ -93,8 +94,6 @@ struct BitmapObj : Object {
   std::uint32_t Mask() const { return bpp >= 16 ? 0xFFFFFFu : (1u << bpp) - 1; }
 };
 
-struct Recording;
-
 enum class DcKind { Memory, Screen, Surface, Recording };
 
 struct DcState {
@@ -118,7 +117,7 @@ struct DcObj : Object {
   DcState s;
   std::vector<DcState> saved;
   HBITMAP target = nullptr;  // surface DCs
-  std::unique_ptr<Recording> recording;
+  std::unique_ptr<plat::Recording> recording;
   RecordingCaps caps;
 };
 
@@ -226,7 +225,11 @@ HDC NewDc(DcKind kind);
 HBITMAP LoadResourceBitmap(int id);
 HDC ScreenDc();
 
-// Recording: primitives in device units, replayed by the raster code.
-bool Recorded(DcObj& dc);
+// Recording DCs keep primitives instead of drawing them.
+bool Recorded(const DcObj& dc);
+// Appends an op (device units) with the DC's drawing state filled in.
+void Record(DcObj& dc, plat::RecordedOp op);
+// The stand-in target of a recording DC for colour conversions.
+BitmapObj& RecordingTarget();
 
 }  // namespace plat::gdi

@@ -188,6 +188,33 @@ std::vector<P64> MapPoints(const DcState& s, const POINT* p, int n) {
   return v;
 }
 
+// Recording: device points and rectangles, clamped to the 32-bit range.
+POINT DevicePoint(const DcState& s, int x, int y) {
+  auto c = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return POINT{c(MapX(s, x)), c(MapY(s, y))};
+}
+std::vector<POINT> DevicePoints(const DcState& s, const POINT* p, int n) {
+  std::vector<POINT> v;
+  for (int i = 0; i < n; ++i) v.push_back(DevicePoint(s, p[i].x, p[i].y));
+  return v;
+}
+BOOL RecordPoints(DcObj& dc, plat::RecordedOp::Kind kind, const POINT* p, int n) {
+  plat::RecordedOp op;
+  op.kind = kind;
+  op.points = DevicePoints(dc.s, p, n);
+  Record(dc, op);
+  return TRUE;
+}
+BOOL RecordRect(DcObj& dc, plat::RecordedOp::Kind kind, const RECT& r, COLORREF colour) {
+  plat::RecordedOp op;
+  op.kind = kind;
+  POINT a = DevicePoint(dc.s, r.left, r.top), b = DevicePoint(dc.s, r.right, r.bottom);
+  op.rect = RECT{a.x, a.y, b.x, b.y};
+  op.colour = ToColorRef(DeviceValue(nullptr, PaletteOf(dc), colour));
+  Record(dc, op);
+  return TRUE;
+}
+
 // A device box [l, r) x [t, b) kept to a little beyond the clip.
 struct Box {
   std::int64_t l, t, r, b;
@@ -239,10 +266,10 @@ RegionData Boundary(const RegionData& r) {
 
 // Rectangle and Ellipse: the pen outline and the brush inside it.
 template <class Shape>
-BOOL DrawClosed(HDC h, int l, int t, int r, int b, Shape&& shape) {
+BOOL DrawClosed(HDC h, plat::RecordedOp::Kind kind, int l, int t, int r, int b, Shape&& shape) {
   DcObj* dc = GetDc(h);
   if (!dc) return FALSE;
-  if (Recorded(*dc)) return TRUE;
+  if (Recorded(*dc)) return RecordRect(*dc, kind, RECT{l, t, r, b}, 0);
   Painter out(*dc);
   if (!out.Ok()) return TRUE;
   RECT clip = out.Bounds();
@@ -269,7 +296,14 @@ using namespace plat::gdi;
 COLORREF SetPixel(HDC h, int x, int y, COLORREF colour) {
   DcObj* dc = GetDc(h);
   if (!dc) return CLR_INVALID;
-  if (Recorded(*dc)) return colour & 0xFFFFFF;
+  if (Recorded(*dc)) {
+    plat::RecordedOp op;
+    op.kind = plat::RecordedOp::Pixel;
+    op.points = {DevicePoint(dc->s, x, y)};
+    op.colour = ToColorRef(DeviceValue(nullptr, PaletteOf(*dc), colour));
+    Record(*dc, op);
+    return op.colour;
+  }
   Painter out(*dc);
   P64 p = Map(dc->s, x, y);
   if (!out.Visible(p.x, p.y)) return CLR_INVALID;
@@ -310,7 +344,19 @@ BOOL LineTo(HDC h, int x, int y) {
   if (!dc) return FALSE;
   POINT pts[2] = {dc->s.pos, POINT{x, y}};
   dc->s.pos = pts[1];
-  if (Recorded(*dc)) return TRUE;
+  if (Recorded(*dc)) {
+    plat::RecordedOp op;
+    op.kind = plat::RecordedOp::Line;
+    op.points = DevicePoints(dc->s, pts, 2);
+    op.dashPhase = dc->s.dashPhase;
+    Record(*dc, op);
+    // The dash pattern runs on as it would on a surface.
+    std::int64_t n = std::max(std::abs(std::int64_t(op.points[1].x) - op.points[0].x),
+                              std::abs(std::int64_t(op.points[1].y) - op.points[0].y));
+    if (!DashPattern(PenOf(*dc).lopnStyle).empty() && PenWidth(*dc) <= 1)
+      dc->s.dashPhase = long((dc->s.dashPhase + n) % 36);
+    return TRUE;
+  }
   Stroke(*dc, MapPoints(dc->s, pts, 2), false);
   return TRUE;
 }
@@ -318,7 +364,7 @@ BOOL LineTo(HDC h, int x, int y) {
 BOOL Polyline(HDC h, const POINT* points, int count) {
   DcObj* dc = GetDc(h);
   if (!dc || !points || count < 2) return FALSE;
-  if (Recorded(*dc)) return TRUE;
+  if (Recorded(*dc)) return RecordPoints(*dc, plat::RecordedOp::Polyline, points, count);
   long phase = dc->s.dashPhase;
   dc->s.dashPhase = 0;
   Stroke(*dc, MapPoints(dc->s, points, count), false);
@@ -335,12 +381,12 @@ BOOL LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPVOID data) {
 }
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b) {
-  return DrawClosed(h, l, t, r, b, [](const Box& box, const RECT& clip, int margin) {
+  return DrawClosed(h, plat::RecordedOp::Rectangle, l, t, r, b, [](const Box& box, const RECT& clip, int margin) {
     return RectRegion(box, clip, margin);
   });
 }
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
-  return DrawClosed(h, l, t, r, b, [](const Box& box, const RECT& clip, int) {
+  return DrawClosed(h, plat::RecordedOp::Ellipse, l, t, r, b, [](const Box& box, const RECT& clip, int) {
     return EllipseRegion(box, clip);
   });
 }
@@ -348,7 +394,7 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
 BOOL Polygon(HDC h, const POINT* points, int count) {
   DcObj* dc = GetDc(h);
   if (!dc || !points || count < 2) return FALSE;
-  if (Recorded(*dc)) return TRUE;
+  if (Recorded(*dc)) return RecordPoints(*dc, plat::RecordedOp::Polygon, points, count);
   Painter out(*dc);
   if (!out.Ok()) return TRUE;
   std::vector<P64> dev = MapPoints(dc->s, points, count);
@@ -404,7 +450,7 @@ int FillRect(HDC h, const RECT* rect, HBRUSH brush) {
   COLORREF c = BrushColor(brush, &ok);
   if (!dc || !rect) return FALSE;
   if (!ok) return FALSE;
-  if (Recorded(*dc)) return TRUE;
+  if (Recorded(*dc)) return RecordRect(*dc, plat::RecordedOp::FillRect, *rect, c);
   Painter out(*dc);
   if (out.Ok()) out.Fill(LogicalRect(*dc, *rect, out.Bounds()), out.Value(c), R2_COPYPEN);
   return TRUE;
@@ -415,7 +461,7 @@ int FrameRect(HDC h, const RECT* rect, HBRUSH brush) {
   bool ok;
   COLORREF c = BrushColor(brush, &ok);
   if (!dc || !rect || !ok) return FALSE;
-  if (Recorded(*dc)) return TRUE;
+  if (Recorded(*dc)) return RecordRect(*dc, plat::RecordedOp::FrameRect, *rect, c);
   Painter out(*dc);
   if (!out.Ok()) return TRUE;
   Box b = DeviceBox(dc->s, rect->left, rect->top, rect->right, rect->bottom);
@@ -428,7 +474,7 @@ int FrameRect(HDC h, const RECT* rect, HBRUSH brush) {
 BOOL InvertRect(HDC h, const RECT* rect) {
   DcObj* dc = GetDc(h);
   if (!dc || !rect) return FALSE;
-  if (Recorded(*dc)) return TRUE;
+  if (Recorded(*dc)) return RecordRect(*dc, plat::RecordedOp::InvertRect, *rect, 0);
   Painter out(*dc);
   if (out.Ok()) out.Fill(LogicalRect(*dc, *rect, out.Bounds()), 0, R2_NOT);
   return TRUE;
@@ -440,7 +486,16 @@ BOOL FillRgn(HDC h, HRGN region, HBRUSH brush) {
   bool ok;
   COLORREF c = BrushColor(brush, &ok);
   if (!dc || !r || !ok) return FALSE;
-  if (Recorded(*dc)) return TRUE;
+  if (Recorded(*dc)) {
+    plat::RecordedOp op;
+    op.kind = plat::RecordedOp::FillRegion;
+    op.colour = ToColorRef(DeviceValue(nullptr, PaletteOf(*dc), c));
+    RegionData d = ToDevice(*dc, r->data);
+    for (auto& band : d.bands)
+      for (auto& s : band.spans) op.rects.push_back(RECT{s.x0, band.y0, s.x1, band.y1});
+    Record(*dc, op);
+    return TRUE;
+  }
   Painter out(*dc);
   if (out.Ok()) out.Fill(ToDevice(*dc, r->data), out.Value(c), R2_COPYPEN);
   return TRUE;
