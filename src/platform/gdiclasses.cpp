@@ -8,7 +8,7 @@
 const TColor TColor::Black(0, 0, 0), TColor::LtGray(192, 192, 192), TColor::Gray(128, 128, 128),
     TColor::LtRed(255, 0, 0), TColor::LtGreen(0, 255, 0), TColor::LtYellow(255, 255, 0),
     TColor::LtBlue(0, 0, 255), TColor::LtMagenta(255, 0, 255), TColor::LtCyan(0, 255, 255),
-    TColor::White(255, 255, 255), TColor::None(COLORREF(0xFF000000u));
+    TColor::White(255, 255, 255);
 
 TRect TRect::Normalized() const {
   return TRect(std::min(left, right), std::min(top, bottom), std::max(left, right),

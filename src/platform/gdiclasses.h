@@ -20,7 +20,7 @@ class TColor {
   bool IsPaletteIndex() const { return (value_ >> 24) == 1; }
 
   static const TColor Black, LtGray, Gray, LtRed, LtGreen, LtYellow, LtBlue, LtMagenta,
-      LtCyan, White, None;
+      LtCyan, White;
 
  private:
   COLORREF value_ = 0;

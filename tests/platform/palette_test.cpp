@@ -78,6 +78,7 @@ TEST_F(Palettes, NearestIndexTiesTakeTheLowerEntry) {
   EXPECT_EQ(pal.GetPaletteEntries(3, 5, &got), 1u);
   EXPECT_EQ(got.peBlue, 3);
   EXPECT_EQ(got.peFlags, PC_NOCOLLAPSE);
+  EXPECT_EQ(GetPaletteEntries(nullptr, 0, 1, &got), 0u);  // no palette: nothing read
   LOGPALETTE bad{0x200, 1, {{0, 0, 0, 0}}};
   EXPECT_EQ(CreatePalette(&bad), nullptr);
   // The default palette's twenty entries.

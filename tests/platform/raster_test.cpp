@@ -80,6 +80,32 @@ TEST(Lines, FarAwayEndsDrawExactlyTheRow) {
   EXPECT_EQ(Black(t), (Points{{1, 0}, {1, 1}, {1, 2}, {1, 3}}));
 }
 
+TEST(Lines, HugeCoordinatesAndScalesStayBounded) {
+  Surface s(8, 8, 32, RGB(255, 0, 0));
+  const int big = 2000000000;
+  HPEN wide = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+  SelectObject(s.dc, wide);
+  MoveToEx(s.dc, -big, 4, nullptr);
+  LineTo(s.dc, big, 4);
+  EXPECT_EQ(s.Pixel(0, 3), RGB(0, 0, 0));
+  EXPECT_EQ(s.Pixel(7, 5), RGB(0, 0, 0));
+  EXPECT_EQ(s.Pixel(7, 6), RGB(255, 0, 0));
+  SelectObject(s.dc, GetStockObject(BLACK_PEN));
+  Rectangle(s.dc, -big, -big, big, big);  // the whole surface is inside: brush only
+  EXPECT_EQ(s.Count(RGB(255, 255, 255)), 64);
+  Ellipse(s.dc, -big, -big, big, big);
+  const POINT far[3] = {{-big, -big}, {big, -big}, {0, big}};
+  Polygon(s.dc, far, 3);
+  SetMapMode(s.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(s.dc, 1, 1, nullptr);
+  SetViewportExtEx(s.dc, big, big, nullptr);
+  MoveToEx(s.dc, -big, -big, nullptr);
+  LineTo(s.dc, big, big);
+  Rectangle(s.dc, -big, 0, big, 1);
+  EXPECT_EQ(s.Pixel(3, 3), RGB(255, 255, 255));
+  DeleteObject(wide);
+}
+
 TEST(Pens, DotIsThreeOnThreeOffWithOpaqueGaps) {
   Surface s(14, 2, 32, RGB(255, 0, 0));
   HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
