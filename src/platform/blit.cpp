@@ -55,7 +55,8 @@ void RecordTransfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw,
   op.kind = plat::RecordedOp::Blit;
   op.rect = RECT{c(x), c(y), c(x + dw), c(y + dh)};
   op.rop = rop;
-  if (src.get && UsesSource(rop) && sw != 0 && sh != 0) {
+  if (src.row && UsesSource(rop) && sw != 0 && sh != 0) {
+    SourceReader reader(src);
     int w = std::abs(sw), h = std::abs(sh);
     int ax = sw < 0 ? sx + sw + 1 : sx, ay = sh < 0 ? sy + sh + 1 : sy;
     op.points = {POINT{sw < 0 ? -1 : 1, sh < 0 ? -1 : 1}};
@@ -66,7 +67,7 @@ void RecordTransfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw,
       for (int i = 0; i < w; ++i) {
         std::uint32_t v;
         op.image[std::size_t(j) * std::size_t(w) + std::size_t(i)] =
-            src.get(ax + i, ay + j, &v) ? v & 0xFFFFFF : 0xFF000000u;
+            reader.Get(ax + i, ay + j, &v) ? v & 0xFFFFFF : 0xFF000000u;
       }
   }
   Record(dst, op);
@@ -86,7 +87,8 @@ void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::
   if (dh < 0) { y += dh + 1; dh = -dh; }
   if (sw < 0) { sx += sw + 1; sw = -sw; }
   if (sh < 0) { sy += sh + 1; sh = -sh; }
-  bool needSrc = UsesSource(rop) && src.get;
+  bool needSrc = UsesSource(rop) && src.row;
+  SourceReader reader(src);
   std::uint32_t pat = UsesPattern(rop) ? PatternValue(dst, b) : 0, mask = b.Mask();
   bool combine = needSrc && (sw > dw || sh > dh) &&
                  (dst.s.stretchMode == BLACKONWHITE || dst.s.stretchMode == WHITEONBLACK);
@@ -119,13 +121,13 @@ void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::
           for (int ry = ry0; ry < ry1; ++ry)
             for (int rx = rx0; rx < rx1; ++rx) {
               std::uint32_t v;
-              if (!src.get(rx, ry, &v)) continue;
+              if (!reader.Get(rx, ry, &v)) continue;
               s = !any ? v : andMode || !combine ? (s & v) : (s | v);
               any = true;
             }
           if (!any) continue;  // nothing delivered there: leave the pixel
         }
-        std::uint32_t r = Rop3(rop, pat, s, row[px]) & mask;
+        std::uint32_t r = (rop == SRCCOPY ? s : Rop3(rop, pat, s, row[px])) & mask;
         row[px] = b.bpp == 16 ? Quantise16(r) : r;
       }
     });
@@ -159,10 +161,9 @@ Source BitmapSource(const BitmapObj& sb, const DcObj& sdc, const BitmapObj& db, 
   Source s;
   s.w = sb.width;
   s.h = sb.height;
-  s.get = [&sb, &sdc, &db, &ddc](int x, int y, std::uint32_t* v) {
-    if (x < 0 || y < 0 || x >= sb.width || y >= sb.height) return false;
-    *v = Convert(sb, sdc, sb.px[std::size_t(y) * std::size_t(sb.width) + std::size_t(x)], db, ddc);
-    return true;
+  s.row = [&sb, &sdc, &db, &ddc](int y, std::uint32_t* out) {
+    const std::uint32_t* in = sb.px.data() + std::size_t(y) * std::size_t(sb.width);
+    for (int x = 0; x < sb.width; ++x) out[x] = Convert(sb, sdc, in[x], db, ddc);
   };
   return s;
 }

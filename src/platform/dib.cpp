@@ -146,13 +146,12 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hh, int sx, int sy, UI
   bool topDown = l.topDown;
   window.height = int(std::min<std::int64_t>(scanLines, l.height));
   DibPixels rows(window, bits, info, usage, target, PaletteOf(*dc));
-  src.get = [&](int sxp, int syp, std::uint32_t* v) {
-    if (sxp < 0 || sxp >= l.width || syp < 0 || syp >= ih) return false;
+  src.row = [&](int syp, std::uint32_t* out) {
     std::int64_t scan = topDown ? syp : ih - 1 - syp;  // DIB scan number
-    if (scan < first || scan >= last || scan - first >= window.height) return false;
+    bool there = scan >= first && scan < last && scan - first < window.height;
     int inWindow = int(scan - first);
-    *v = rows.At(sxp, topDown ? inWindow : window.height - 1 - inWindow);
-    return true;
+    for (int x = 0; x < l.width; ++x)
+      out[x] = there ? rows.At(x, topDown ? inWindow : window.height - 1 - inWindow) : Source::kAbsent;
   };
   // The source rectangle's origin is its lower-left corner in a bottom-up image.
   int top = topDown ? sy : ih - (sy + int(hh));
@@ -172,10 +171,8 @@ int StretchDIBits(HDC h, int x, int y, int w, int hh, int sx, int sy, int sw, in
   Source src;
   src.w = l.width;
   src.h = l.height;
-  src.get = [&](int a, int b, std::uint32_t* v) {
-    if (a < 0 || b < 0 || a >= l.width || b >= l.height) return false;
-    *v = px.At(a, b);
-    return true;
+  src.row = [&](int b, std::uint32_t* out) {
+    for (int a = 0; a < l.width; ++a) out[a] = px.At(a, b);
   };
   int top = l.topDown ? sy : l.height - (sy + sh);
   std::int64_t x0 = MapX(dc->s, x), y0 = MapY(dc->s, y);

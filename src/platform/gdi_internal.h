@@ -208,8 +208,31 @@ class Painter {
 // device rectangle at (x, y) of size dw x dh, stretching by nearest neighbour
 // (shrinking ANDs or ORs under BLACKONWHITE/WHITEONBLACK), through rop.
 struct Source {
+  static constexpr std::uint32_t kAbsent = 0x80000000u;
   int w = 0, h = 0;
-  std::function<bool(int x, int y, std::uint32_t* v)> get;
+  // Fills out[0, w) with the values of source row y (0 <= y < h); kAbsent
+  // marks pixels the source does not deliver.
+  std::function<void(int y, std::uint32_t* out)> row;
+};
+// Reads source pixels a row at a time.
+class SourceReader {
+ public:
+  explicit SourceReader(const Source& s) : s_(s) {}
+  bool Get(int x, int y, std::uint32_t* v) {
+    if (x < 0 || y < 0 || x >= s_.w || y >= s_.h) return false;
+    if (y != cached_) {
+      buf_.resize(std::size_t(s_.w));
+      s_.row(y, buf_.data());
+      cached_ = y;
+    }
+    *v = buf_[std::size_t(x)];
+    return *v != Source::kAbsent;
+  }
+
+ private:
+  const Source& s_;
+  std::vector<std::uint32_t> buf_;
+  int cached_ = -1;
 };
 void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::int64_t dh,
               const Source& src, int sx, int sy, int sw, int sh, DWORD rop);

@@ -150,11 +150,11 @@ class Replay {
         if (!op.image.empty()) {
           src.w = w;
           src.h = hh;
-          src.get = [&op, w, hh](int x, int y, std::uint32_t* v) {
-            if (x < 0 || y < 0 || x >= w || y >= hh) return false;
-            std::uint32_t px = op.image[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-            *v = px & 0xFFFFFF;
-            return (px >> 24) == 0;  // marked pixels were not delivered
+          src.row = [&op, w](int y, std::uint32_t* out) {
+            for (int x = 0; x < w; ++x) {
+              std::uint32_t px = op.image[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+              out[x] = (px >> 24) ? Source::kAbsent : px;  // marked pixels were not delivered
+            }
           };
         }
         // A mirrored source was captured in storage order: start from its far end.
