@@ -38,6 +38,20 @@ public:
     }
 };
 
+// One record of a traced path, in system coordinates: the point where the
+// ray met a surface and its direction after it. A record whose point x is
+// PathStopX marks where the ray ended.
+class TIntersectionPoint {
+public:
+    DPOINT3 Point;
+    DPOINT3 Direction{1, 0, 0};
+};
+
+// Written as in the system's path files and callers: not the largest double.
+constexpr double PathStopX = 1.797693e308;
+
+inline bool IsStopRecord(const TIntersectionPoint& record) { return record.Point.x == PathStopX; }
+
 // One beam: the start point of its chief ray (system coordinates) and its
 // rays, a list.
 class TRaysPar {

@@ -16,6 +16,7 @@
 #include "core/refptr.h"
 #include "core/str.h"
 #include "model/raster.h"
+#include "model/rays.h"
 #include "model/region.h"
 #include "model/trimesh.h"
 
@@ -63,6 +64,7 @@ public:
     int pD = 1;       // diffraction order
     int Quantum = 2;
     int Extra = 0;    // kept for the table editor's HOE pages
+    int Active = 1;   // 0: unusable (Wlh 0); traced as absent
 
     // Sum of Vh[k] b^(k+1) with b = (r / Mhxy)^2; 0 without coefficients or
     // with Mhxy 0.
@@ -86,6 +88,7 @@ public:
     DPOINT3 ObjectDirection;
     double ReferenceInvDistance = 0;
     DPOINT3 ReferenceDirection;
+    int Active = 1;  // 0: a recording point at the vertex; traced as absent
 };
 
 class TGratingParameters {
@@ -157,7 +160,76 @@ public:
     // (M^T v). No translation; unchanged without a rotation.
     DPOINT3 Rotate(const DPOINT3& v, int back) const;
     DPOINT3 RotateVector(const DPOINT3& v, int back) const { return Rotate(v, back); }
+
+    // Carries the ray (system coordinates in and out) across the surface:
+    // intersection, aperture test, refraction or reflection, with the signed
+    // segment length. Returns 1 when the ray's stop flag is clear on return,
+    // else its status. Allocates nothing.
+    int TraceRay(TCurrentRay& ray);
+    // First-order step: the ray moves to the vertex plane and its slopes are
+    // refracted; backwards swaps the two media. Returns 1, or -1 for a ray
+    // parallel to the vertex plane (handed back unchanged).
+    int TraceParaxial(TCurrentRay& ray, int backwards);
+    // Tests a hit point of the surface frame (x unused) against the outer and
+    // the inner bound and marks the ray (-1 outside, -2 obscured). Returns 1
+    // when the ray's status is 1 afterwards.
+    int InAperture(TCurrentRay& ray, double x, double y, double z) const;
+    // Iterative hit of the special and raster surfaces, in the surface frame
+    // (d.x >= 0): on success p becomes the hit, normal the unit normal, 1.
+    int IntersectNewton(DPOINT3& p, const DPOINT3& d, DPOINT3& normal);
+    // The gratings' and holographic elements' share of a refraction at hit
+    // P with unit normal N, incident direction d and mu = n / n': lowers W,
+    // lengthens t and gives the tangential term Dk of the new direction.
+    // Returns 0 when the surface adds nothing.
+    int DiffractionTerms(const DPOINT3& P, const DPOINT3& N, const DPOINT3& d, double mu, double& W,
+                         double& t, DPOINT3& Dk) const;
+    // First-order power of the holographic structures.
+    double DiffractivePower() const;
+
+    // Shape probes (traced by TraceRay). PointAt: system (x, y) of the
+    // surface at height h of its frame; PointAt3D: the system point above
+    // (y, z). hit (when given) is 0 on a miss.
+    DPOINT PointAt(double h, int* hit = nullptr);
+    DPOINT3 PointAt3D(double y, double z, int* hit = nullptr);
+    // count points from the upper to the lower edge (side >= 0) or back;
+    // halfWidth 0 takes the outer aperture and its offset; offset.y is the
+    // centre, offset.x unused. 0 when count <= 1.
+    int GetProfile(int count, DPOINT* out, int side, double halfWidth, DPOINT offset);
+    int GetProfile(int count, DPOINT* out, int side, double halfWidth, double unused, double centre)
+    {
+        return GetProfile(count, out, side, halfWidth, DPOINT{unused, centre});
+    }
+    // Midpoint of two probe hits at opposite aperture edges, (0, 0, 0) on a
+    // miss; radius receives the aperture's radius.
+    DPOINT3 MidHitPoint(double* radius);
+    // Type and shape from a coefficient list; 0 (nothing changed) when
+    // refused. Missing coefficients count as 0.
+    int SetShape(int type, const double* coef, int count);
+    // The number of coefficients, copied into out when given.
+    int GetCoefficients(double* out) const;
+    int GetType() const { return General.Type; }
+    // Sets the index behind from the glass reference at the wavelength and
+    // the diffraction records' derived values; 1 when the glass is usable.
+    int CheckGlass(double lambda, double temperature, double pressure);
+    // A new copy of the surface (not its editor record, mesh or pipe).
+    TSurface* Clone() const;
 };
 
-// A light pipe that begins at a surface.
-class TPipeSurface : public TSurface {};
+// A light pipe: the side wall of the glass between two consecutive surfaces,
+// a cone (cylinder for equal widths) about the line joining their vertices.
+// Its TSurface part is the first surface's, with the outside index in front,
+// the wall's start half-width as outer Y half-size and the axis as tilt.
+class TPipeSurface : public TSurface {
+public:
+    int Active = 0;       // 1 once Setup found a usable axis
+    double Taper = 0;     // change of the wall's half-width per unit length
+    double StartSag = 0;  // axial position in the pipe frame where the wall begins
+    double Length = 0;    // axial position where it ends
+    TSurface* First = nullptr;   // not owned
+    TSurface* Second = nullptr;  // not owned; the pipe belongs to it
+
+    void Setup(TSurface* first, TSurface* second, double outsideIndex);
+    // Carries the ray to the wall: -3 reflected there, 1 it reaches the far
+    // end first, -4 it meets no wall (both unchanged), 0 stopped.
+    int TraceRay(TCurrentRay& ray);
+};

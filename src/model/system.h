@@ -111,4 +111,109 @@ public:
     // Deletes surface i; an index outside the list changes nothing.
     void DeleteSurface(int i);
     int HasRasterSurfaces() const;
+
+    // Frames of the surfaces. Indices count from 0; every setter sets
+    // SystemModified, also when it changes nothing.
+    // absolute 1: the vertex of i in system coordinates; else seen in the
+    // frame of ref. An i outside the list means the last surface.
+    DPOINT3 GetSurfacePosition(int i, int ref, int absolute) const;
+    // absolute 1: pos in system coordinates; else pos read in the frame of ref.
+    void SetSurfacePosition(int i, int ref, DPOINT3 pos, int absolute);
+    // absolute 1: the tilt of i; else the y and z tilts less those of ref.
+    DPOINT3 GetSurfaceAngles(int i, int ref, int absolute) const;
+    // Gives i the tilt angles and turns its vertex about pivot by the change.
+    void SetSurfaceAngles(int i, int ref, DPOINT3 pivot, DPOINT3 angles, int absolute);
+    // Turn surface i (vertex and tilt) by angles about the vertex of centre
+    // or about a point; the list forms turn first..last (last < 0: to the end).
+    void RotateSurfaceAbout(int i, int centre, DPOINT3 angles);
+    void RotateSurfaceAboutPoint(int i, DPOINT3 point, DPOINT3 angles);
+    void RotateSurfacesAbout(int first, int last, int centre, DPOINT3 angles);
+    void RotateSurfacesAboutPoint(int first, int last, DPOINT3 point, DPOINT3 angles);
+    // A point and a direction in the frame of surface i; unchanged for an i
+    // outside the list.
+    TIntersectionPoint ToSurfaceFrame(int i, DPOINT3 point, DPOINT3 direction) const;
+    TIntersectionPoint ToSurfaceFrame(int i, const TIntersectionPoint& record) const
+    {
+        return ToSurfaceFrame(i, record.Point, record.Direction);
+    }
+
+    // Traces the ray (system coordinates) from surface first to the last one.
+    // mode 1 plain, 2 reference ray, 3 path difference and transmission
+    // against the last reference; mode > 0 hands the ray back in the frame of
+    // the last surface traced, mode < 0 in system coordinates. With a path
+    // the points are recorded, closed by one stop record; a reused list keeps
+    // its block. Returns 1 when the ray passed, else 0.
+    int TraceRay(TCurrentRay& ray, int mode, Mem<TIntersectionPoint>* path, int first);
+
+    // The system file (.os). ReadFile replaces the surfaces and, key by key,
+    // the settings, then prepares the system; nameMode 0 takes the file's
+    // name when it has one, 1 the path, else the name stays. 1 when read and
+    // prepared; 0 when the file cannot be opened (the system is then
+    // unchanged) or the preparation failed. WriteFile updates the file in
+    // place (null: the system's Name); 0 for a read-only file, or with one
+    // beep when the file cannot be opened.
+    int ReadFile(const char* path, int nameMode);
+    int WriteFile(const char* path);
+
+    // Preparation for computation: indices of all media at lambdaW (0: the
+    // system's LambdaW), thermal adaptation and, with full, pipes and the
+    // first-order data. 0 without surfaces, -1 when a glass is missing (with
+    // the warning box when showMessage), 1 when full is 0, else Update's
+    // result.
+    int Prepare(double lambdaW, int full, int showMessage);
+    // Sets the index of every medium; returns the unusable glass references,
+    // separated by ", ". Temperature or pressure 0 keeps the system's value.
+    STRING CalcRefractiveIndices(double lambda, double temperature = 0, double pressure = 0);
+    // Scales radii, thicknesses and coefficients from GeometryTemperature to
+    // Temperature.
+    void ApplyThermalExpansion();
+    // Two planes 10 mm apart, aperture diameter 10, prepared.
+    void MakeNew();
+
+    // Ray set-up (system coordinates, Status 1). Field values are degrees
+    // for an object at infinity, mm otherwise; pupil values mm from the
+    // entrance pupil's centre.
+    TCurrentRay SetupRay(double fieldY, double fieldZ, double pupilY, double pupilZ);
+    // From (0, y, z) of the vertex plane of surface |i| with slope angles
+    // (radians), forwards for i >= 0; Status -5 for |i| past the last.
+    TCurrentRay SetupRayFromPoint(int i, double y, double z, double angleY, double angleZ);
+    // From the vertex plane of surface |i| towards the next surface (in the
+    // direction of i's sign) at a non-zero distance: anglesMode 0 from (a, b)
+    // through (c, d) of that surface; else with angles a, b (degrees) through
+    // (c, d). Status -5 for |i| past the last.
+    TCurrentRay SetupRayToSurface(int i, double a, double b, double c, double d, int anglesMode);
+    // Stop, both pupils and the chief ray of a field point: 1 found, 0 not
+    // bracketed, -1 failure (PendingStatusMessage says so).
+    int FindChiefRay(double beamY, double beamZ);
+
+    // Pupils, stop and first-order data when SystemModified is set: 1 when
+    // nothing had changed, -1 with fewer than two surfaces, else
+    // FindChiefRay's result.
+    int Update(double beamY, double beamZ);
+    // First-order trace over surfaces first..last (last < first backwards,
+    // last < 0 to the end); the ray ends in the frame of last. 1 passed,
+    // else 0.
+    int TraceParaxialRay(TCurrentRay& ray, int first, int last, Mem<TIntersectionPoint>* path);
+
+    // One beam per field value, RaysPerBeam meridional rays over the pupil.
+    void SetupBeams(const Mem<double>& fields, TBeamsPar& beams);
+    // Moves the last surface to the plane of best focus over the fields
+    // (null: AlfaM; null z: 0).
+    void SetBestImagePlane(const Mem<double>* fieldsY, const Mem<double>* fieldsZ);
+    void BuildRayFans(const Mem<double>* fieldsY, const Mem<double>* fieldsZ)
+    {
+        SetBestImagePlane(fieldsY, fieldsZ);
+    }
+    // Discrete and PupilStep from the pupils and LambdaW.
+    void ComputeDiscrete();
+    // Turns the system around: last surface first.
+    void Reverse();
 };
+
+// Nd := the smallest power of two >= Nd and >= 8; NdPower its logarithm.
+void RoundUpToPowerOfTwo(TOpticalSystem& system);
+
+// The warning of the last failed chief-ray search, shown and emptied by the
+// editor's redraw; one text under two names.
+extern STRING PendingStatusMessage;
+extern STRING& LastTraceWarning;
