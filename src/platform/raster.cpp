@@ -276,6 +276,8 @@ BOOL DrawClosed(HDC h, plat::RecordedOp::Kind kind, int l, int t, int r, int b, 
   Box box = DeviceBox(dc->s, l, t, r, b);
   const LOGPEN& pen = PenOf(*dc);
   int w = pen.lopnStyle == PS_NULL ? 0 : std::max(PenWidth(*dc), 1);
+  // Without a pen a rectangle's fill is one pixel smaller each way, as in GDI.
+  if (w == 0 && kind == plat::RecordedOp::Rectangle) box = Box{box.l, box.t, box.r - 1, box.b - 1};
   Box outer = box;
   if (w > 1 && pen.lopnStyle != PS_INSIDEFRAME)
     outer = Box{box.l - w / 2, box.t - w / 2, box.r - 1 - w / 2 + w, box.b - 1 - w / 2 + w};

@@ -180,6 +180,14 @@ TEST(Areas, RectanglePutsThePenOnTheEdgeAndTheBrushInside) {
   EXPECT_EQ(s.Rows(), (Rows{"####rr", "#..#rr", "####rr", "rrrrrr", "rrrrrr"}));
 }
 
+TEST(Areas, RectangleWithoutPenFillsOnePixelLess) {
+  Surface s(5, 4, 32, RGB(255, 0, 0));
+  SelectObject(s.dc, GetStockObject(NULL_PEN));
+  SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+  Rectangle(s.dc, 0, 0, 4, 3);
+  EXPECT_EQ(s.Rows(), (Rows{"###rr", "###rr", "rrrrr", "rrrrr"}));
+}
+
 TEST(Areas, BrushFillFollowsRop2ButFillRectDoesNot) {
   Surface s(4, 2, 32, RGB(255, 0, 0));
   SetROP2(s.dc, R2_NOT);
