@@ -309,24 +309,22 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   int ssw = i32(sx1 - sx0), ssh = i32(sy1 - sy0);
   bool sameSize = dw == ssw && dh == ssh && dw > 0 && dh > 0;
   // Same surface: copy the source block first, so overlapping moves work.
+  // Only the part inside the surface is copied; source coordinates then
+  // count from the copy's corner.
   BitmapObj copy;
   const BitmapObj* from = sb;
   if (sb == db) {
-    int cx = i32(std::min(sx0, sx1)), cy = i32(std::min(sy0, sy1));
-    int cw = std::abs(ssw), ch = std::abs(ssh);
-    cx = std::max(cx, 0);
-    cy = std::max(cy, 0);
+    int cx = std::max(i32(std::min(sx0, sx1)), 0), cy = std::max(i32(std::min(sy0, sy1)), 0);
     int ex = std::min(i32(std::max(sx0, sx1)), sb->width), ey = std::min(i32(std::max(sy0, sy1)), sb->height);
     copy.bpp = sb->bpp;
-    copy.width = sb->width;
-    copy.height = sb->height;
-    copy.px.assign(sb->px.size(), 0);
-    for (int yy = cy; yy < ey; ++yy)
-      std::memcpy(&copy.px[std::size_t(yy) * std::size_t(sb->width) + std::size_t(cx)],
-                  &sb->px[std::size_t(yy) * std::size_t(sb->width) + std::size_t(cx)],
-                  std::size_t(std::max(ex - cx, 0)) * 4);
-    (void)cw;
-    (void)ch;
+    copy.width = std::max(ex - cx, 0);
+    copy.height = std::max(ey - cy, 0);
+    copy.px.resize(std::size_t(copy.width) * std::size_t(copy.height));
+    for (int yy = 0; yy < copy.height; ++yy)
+      std::memcpy(&copy.px[std::size_t(yy) * std::size_t(copy.width)],
+                  &sb->px[std::size_t(cy + yy) * std::size_t(sb->width) + std::size_t(cx)],
+                  std::size_t(copy.width) * 4);
+    sx0 -= cx, sx1 -= cx, sy0 -= cy, sy1 -= cy;
     from = &copy;
   }
   // Fast path: a plain copy between surfaces of the same format.

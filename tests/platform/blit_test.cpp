@@ -104,6 +104,11 @@ TEST(Blits, OverlappingCopyOnOneSurface) {
   Paint(s, {"#r..."});
   BitBlt(s.dc, 1, 0, 4, 1, s.dc, 0, 0, SRCCOPY);
   EXPECT_EQ(s.Rows(), (Rows{"##r.."}));
+  Paint(s, {"..#r."});
+  BitBlt(s.dc, 0, 0, 3, 1, s.dc, 2, 0, SRCCOPY);
+  EXPECT_EQ(s.Rows(), (Rows{"#r.r."}));
+  StretchBlt(s.dc, 0, 0, 4, 1, s.dc, 4, 0, 2, 1, SRCCOPY);  // half the source lies past the edge
+  EXPECT_EQ(s.Rows(), (Rows{"...r."}));
 }
 
 TEST(Bitmaps, MonochromeConvertsThroughTextAndBackgroundColours) {
