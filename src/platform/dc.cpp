@@ -93,9 +93,11 @@ std::uint32_t DeviceValue(const BitmapObj* b, const PaletteObj& p, COLORREF c) {
   const auto& e = p.entries.empty() ? DefaultPalette().entries : p.entries;
   std::uint32_t kind = c >> 24;
   COLORREF rgb = c & 0xFFFFFF;
+  // An indexed surface reaches only the first 2^bpp entries.
+  std::size_t usable = b && b->Indexed() ? std::min<std::size_t>(e.size(), std::size_t(1) << b->bpp) : e.size();
   if (kind == 1) {  // PALETTEINDEX: past the end takes the last entry
     std::size_t i = std::min<std::size_t>(c & 0xFFFF, e.size() - 1);
-    if (b && b->Indexed() && b->bpp > 1) return std::uint32_t(i) & b->Mask();
+    if (b && b->Indexed() && b->bpp > 1) return std::uint32_t(std::min(i, usable - 1));
     rgb = EntryColor(e[i]);
   }
   if (!b) return ToRgb(rgb);
@@ -104,7 +106,8 @@ std::uint32_t DeviceValue(const BitmapObj* b, const PaletteObj& p, COLORREF c) {
     int lum = GetRValue(rgb) + GetGValue(rgb) + GetBValue(rgb);
     return lum >= 383 ? 1u : 0u;
   }
-  if (b->Indexed()) return std::uint32_t(NearestIndex(e, rgb)) & b->Mask();
+  if (b->Indexed())
+    return std::uint32_t(NearestIndex(std::vector<PALETTEENTRY>(e.begin(), e.begin() + std::ptrdiff_t(usable)), rgb));
   return b->bpp == 16 ? Quantise16(ToRgb(rgb)) : ToRgb(rgb);
 }
 
@@ -151,6 +154,8 @@ std::uint32_t Rop3(DWORD rop, std::uint32_t p, std::uint32_t s, std::uint32_t d)
 RegionData VisibleRegion(const DcObj& dc) {
   BitmapObj* b = TargetOf(dc);
   RegionData surf = b ? RegionData::FromRect(0, 0, b->width, b->height) : RegionData{};
+  if (dc.dcKind == DcKind::Recording) surf = RegionData::FromRect(0, 0, dc.caps.horzRes, dc.caps.vertRes);
+  if (dc.dcKind == DcKind::Screen) surf = RegionData::FromRect(0, 0, screen().width, screen().height);
   return dc.s.hasClip ? Combine(surf, dc.s.clip, RGN_AND) : surf;
 }
 
@@ -511,8 +516,6 @@ static int ClipWith(HDC dc, int l, int t, int r, int b, int mode) {
   DcObj* d = GetDc(dc);
   if (!d) return ERROR;
   RegionData base = d->s.hasClip ? d->s.clip : VisibleRegion(*d);
-  if (!d->s.hasClip && d->dcKind == DcKind::Recording)
-    base = RegionData::FromRect(0, 0, d->caps.horzRes, d->caps.vertRes);
   d->s.clip = Combine(base, DeviceRect(d->s, l, t, r, b), mode);
   d->s.hasClip = true;
   return d->s.clip.Complexity();
@@ -523,12 +526,7 @@ int ExcludeClipRect(HDC dc, int l, int t, int r, int b) { return ClipWith(dc, l,
 int GetClipBox(HDC dc, RECT* box) {
   DcObj* d = GetDc(dc);
   if (!d || !box) return ERROR;
-  RegionData v = d->dcKind == DcKind::Recording
-                     ? (d->s.hasClip ? d->s.clip
-                                     : RegionData::FromRect(0, 0, d->caps.horzRes, d->caps.vertRes))
-                 : d->dcKind == DcKind::Screen
-                     ? RegionData::FromRect(0, 0, screen().width, screen().height)
-                     : VisibleRegion(*d);
+  RegionData v = VisibleRegion(*d);
   RECT r = v.Box();
   POINT p[2] = {{r.left, r.top}, {r.right, r.bottom}};
   DPtoLP(dc, p, 2);

@@ -57,6 +57,17 @@ TEST_F(Palettes, EightBitSurfacesStoreIndices) {
   EXPECT_EQ(bits[0], 4);
   EXPECT_EQ(bits[1], 2);
   EXPECT_EQ(bits[2], 5);
+  // A 4-bit surface reaches only the first 16 entries of a larger palette.
+  std::vector<PALETTEENTRY> big(32, PALETTEENTRY{0, 0, 0, 0});
+  big[20] = PALETTEENTRY{250, 250, 250, 0};
+  big[5] = PALETTEENTRY{200, 200, 200, 0};
+  TPalette large(big.data(), 32);
+  Surface nibble(2, 1, 4);
+  SelectPalette(nibble.dc, large, FALSE);
+  SetPixel(nibble.dc, 0, 0, RGB(250, 250, 250));
+  SetPixel(nibble.dc, 1, 0, PALETTEINDEX(20));
+  GetBitmapBits(nibble.bitmap, 4, bits);
+  EXPECT_EQ(bits[0], 0x5F);
   // Without a selected palette an index resolves through the default palette.
   Surface t(1, 1);
   SetPixel(t.dc, 0, 0, PALETTEINDEX(13));
