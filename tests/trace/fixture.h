@@ -24,7 +24,7 @@ struct TSurfaceRow {
 
 // Appends one surface at the vertex with the given index in front; a mirror
 // (the two indices of opposite sign) gets the glass "refl", a numeric index
-// its text.
+// its text, and Tau is what preparation gives.
 inline TSurface& AppendSurface(TOpticalSystem& system, const TSurfaceRow& row, DPOINT3 vertex, double front)
 {
     TSurface* s = new TSurface(vertex.x, vertex.y, vertex.z);
@@ -35,6 +35,7 @@ inline TSurface& AppendSurface(TOpticalSystem& system, const TSurfaceRow& row, D
     g.IndexInFront = front;
     g.IndexBehind = row.Index;
     g.Reflect = row.Index / front < 0;
+    g.Tau = g.Reflect ? 1 : 0;  // a mirror reflects all, a medium absorbs nothing
     if (g.Reflect) {
         g.Glass = "refl";
     } else if (std::fabs(row.Index) != 1) {
