@@ -50,10 +50,9 @@ inline int Sample(std::int64_t i, std::int64_t n, std::int64_t sn) {
 // delivers none) with the destination rectangle.
 void RecordTransfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::int64_t dh,
                     const Source& src, int sx, int sy, int sw, int sh, DWORD rop) {
-  auto c = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
   plat::RecordedOp op;
   op.kind = plat::RecordedOp::Blit;
-  op.rect = RECT{c(x), c(y), c(x + dw), c(y + dh)};
+  op.rect = RECT{Clamp32(x), Clamp32(y), Clamp32(x + dw), Clamp32(y + dh)};
   op.rop = rop;
   if (src.row && UsesSource(rop) && sw != 0 && sh != 0) {
     SourceReader reader(src);
@@ -360,9 +359,8 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
     DcObj* d = GetDc(dst);
     if (!d) return FALSE;
     std::int64_t dw = ScaleX(d->s, w), dh = ScaleY(d->s, h);
-    bool scaled = s->s.mapMode != MM_TEXT;
-    sw = scaled ? int(MulDivRound(dw, s->s.winExt.cx, s->s.vpExt.cx)) : int(dw);
-    sh = scaled ? int(MulDivRound(dh, s->s.winExt.cy, s->s.vpExt.cy)) : int(dh);
+    sw = int(std::clamp<std::int64_t>(UnscaleX(s->s, dw), INT32_MIN, INT32_MAX));
+    sh = int(std::clamp<std::int64_t>(UnscaleY(s->s, dh), INT32_MIN, INT32_MAX));
   }
   return StretchBlt(dst, x, y, w, h, src, sx, sy, sw, sh, rop);
 }

@@ -64,6 +64,12 @@ std::int64_t ScaleX(const DcState& s, std::int64_t len) {
 std::int64_t ScaleY(const DcState& s, std::int64_t len) {
   return Scaled(s) ? MulDivRound(len, s.vpExt.cy, s.winExt.cy) : len;
 }
+std::int64_t UnscaleX(const DcState& s, std::int64_t len) {
+  return Scaled(s) ? MulDivRound(len, s.winExt.cx, s.vpExt.cx) : len;
+}
+std::int64_t UnscaleY(const DcState& s, std::int64_t len) {
+  return Scaled(s) ? MulDivRound(len, s.winExt.cy, s.vpExt.cy) : len;
+}
 
 static int Dist2(const PALETTEENTRY& e, COLORREF c) {
   int dr = e.peRed - GetRValue(c), dg = e.peGreen - GetGValue(c), db = e.peBlue - GetBValue(c);
@@ -466,9 +472,6 @@ BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* old) {
   return SetWindowOrgEx(dc, d->s.winOrg.x + dx, d->s.winOrg.y + dy, old);
 }
 
-static LONG Clamp32(std::int64_t v) {
-  return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
 BOOL LPtoDP(HDC dc, POINT* points, int count) {
   DcObj* d = GetDc(dc);
   if (!d || (!points && count > 0)) return FALSE;
@@ -480,13 +483,9 @@ BOOL DPtoLP(HDC dc, POINT* points, int count) {
   DcObj* d = GetDc(dc);
   if (!d || (!points && count > 0)) return FALSE;
   const DcState& s = d->s;
-  bool scaled = s.mapMode != MM_TEXT;
   for (int i = 0; i < count; ++i) {
-    std::int64_t x = points[i].x - std::int64_t(s.vpOrg.x), y = points[i].y - std::int64_t(s.vpOrg.y);
-    if (scaled) {
-      x = MulDivRound(x, s.winExt.cx, s.vpExt.cx);
-      y = MulDivRound(y, s.winExt.cy, s.vpExt.cy);
-    }
+    std::int64_t x = UnscaleX(s, points[i].x - std::int64_t(s.vpOrg.x));
+    std::int64_t y = UnscaleY(s, points[i].y - std::int64_t(s.vpOrg.y));
     points[i] = POINT{Clamp32(x + s.winOrg.x), Clamp32(y + s.winOrg.y)};
   }
   return TRUE;

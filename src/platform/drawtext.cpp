@@ -118,7 +118,7 @@ int DrawText(HDC h, LPCSTR text, int count, RECT* rect, UINT format) {
   int widest = 0;
   for (auto& l : lines) widest = std::max(widest, layout.Width(l.text));
   auto toLogicalY = [&](int v) {
-    return dc->s.mapMode == MM_TEXT ? v : int(MulDivRound(v, dc->s.winExt.cy, dc->s.vpExt.cy));
+    return int(UnscaleY(dc->s, v));
   };
   if (format & DT_CALCRECT) {
     POINT q[1] = {{box.left + widest, box.top + height}};

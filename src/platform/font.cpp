@@ -185,8 +185,7 @@ void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
   if (Recorded(dc)) {
     plat::RecordedOp op;
     op.kind = plat::RecordedOp::Text;
-    auto c = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-    op.points = {POINT{c(x), c(y)}};
+    op.points = {POINT{Clamp32(x), Clamp32(y)}};
     op.text = s;
     if (advances) op.advances = *advances;
     op.align = align;
@@ -334,8 +333,8 @@ BOOL GetTextMetrics(HDC h, TEXTMETRIC* out) {
   if (!dc || !out) return FALSE;
   const FontMetrics& m = EngineOf(*dc).Metrics();
   // Metrics are reported in logical units of the DC.
-  auto ly = [&](int v) { return dc->s.mapMode == MM_TEXT ? v : int(MulDivRound(v, dc->s.winExt.cy, dc->s.vpExt.cy)); };
-  auto lx = [&](int v) { return dc->s.mapMode == MM_TEXT ? v : int(MulDivRound(v, dc->s.winExt.cx, dc->s.vpExt.cx)); };
+  auto ly = [&](int v) { return int(UnscaleY(dc->s, v)); };
+  auto lx = [&](int v) { return int(UnscaleX(dc->s, v)); };
   *out = TEXTMETRIC{};
   out->tmHeight = std::abs(ly(m.height));
   out->tmAscent = std::abs(ly(m.ascent));
@@ -365,10 +364,8 @@ BOOL GetTextExtentPoint32(HDC h, LPCSTR text, int count, SIZE* out) {
   FontEngine& f = EngineOf(*dc);
   int w = TextWidth(f, DecodeText(text, count));
   int hgt = f.Metrics().height;
-  if (dc->s.mapMode != MM_TEXT) {
-    w = int(std::abs(MulDivRound(w, dc->s.winExt.cx, dc->s.vpExt.cx)));
-    hgt = int(std::abs(MulDivRound(hgt, dc->s.winExt.cy, dc->s.vpExt.cy)));
-  }
+  w = int(std::abs(UnscaleX(dc->s, w)));
+  hgt = int(std::abs(UnscaleY(dc->s, hgt)));
   *out = SIZE{w, hgt};
   return TRUE;
 }
@@ -404,7 +401,7 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, LPCSTR text
       plat::RecordedOp op;
       op.kind = plat::RecordedOp::FillRect;
       op.rect = box;
-      op.colour = ToColorRef(DeviceValue(nullptr, PaletteOf(*dc), dc->s.bkColor));
+      op.colour = ResolvedColor(*dc, dc->s.bkColor);
       Record(*dc, op);
     } else if (options & ETO_OPAQUE) {
       Painter out(*dc);
@@ -432,7 +429,7 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, LPCSTR text
     int w = 0;
     if (dx) for (int a : adv) w += a;
     else w = TextWidth(EngineOf(*dc), s);
-    dc->s.pos.x += int(dc->s.mapMode == MM_TEXT ? w : MulDivRound(w, dc->s.winExt.cx, dc->s.vpExt.cx));
+    dc->s.pos.x += int(UnscaleX(dc->s, w));
   }
   return TRUE;
 }

@@ -157,11 +157,17 @@ std::uint32_t Quantise16(std::uint32_t rgb);
 std::uint32_t Rop2(int mode, std::uint32_t pen, std::uint32_t dst, std::uint32_t mask);
 std::uint32_t Rop3(DWORD rop, std::uint32_t p, std::uint32_t s, std::uint32_t d);
 
+// A colour as an RGB COLORREF, palette references resolved through the DC.
+COLORREF ResolvedColor(const DcObj& dc, COLORREF c);
+inline LONG Clamp32(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 // Mapping (64-bit, rounded half away from zero).
 std::int64_t MapX(const DcState& s, std::int64_t x);
 std::int64_t MapY(const DcState& s, std::int64_t y);
 std::int64_t ScaleX(const DcState& s, std::int64_t len);  // lengths, no origin
 std::int64_t ScaleY(const DcState& s, std::int64_t len);
+std::int64_t UnscaleX(const DcState& s, std::int64_t len);  // device lengths to logical
+std::int64_t UnscaleY(const DcState& s, std::int64_t len);
 std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c);
 
 // Pixel output through the DC's clip onto its target.

@@ -189,10 +189,7 @@ std::vector<P64> MapPoints(const DcState& s, const POINT* p, int n) {
 }
 
 // Recording: device points and rectangles, clamped to the 32-bit range.
-POINT DevicePoint(const DcState& s, int x, int y) {
-  auto c = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-  return POINT{c(MapX(s, x)), c(MapY(s, y))};
-}
+POINT DevicePoint(const DcState& s, int x, int y) { return POINT{Clamp32(MapX(s, x)), Clamp32(MapY(s, y))}; }
 std::vector<POINT> DevicePoints(const DcState& s, const POINT* p, int n) {
   std::vector<POINT> v;
   for (int i = 0; i < n; ++i) v.push_back(DevicePoint(s, p[i].x, p[i].y));
@@ -210,7 +207,7 @@ BOOL RecordRect(DcObj& dc, plat::RecordedOp::Kind kind, const RECT& r, COLORREF 
   op.kind = kind;
   POINT a = DevicePoint(dc.s, r.left, r.top), b = DevicePoint(dc.s, r.right, r.bottom);
   op.rect = RECT{a.x, a.y, b.x, b.y};
-  op.colour = ToColorRef(DeviceValue(nullptr, PaletteOf(dc), colour));
+  op.colour = ResolvedColor(dc, colour);
   Record(dc, op);
   return TRUE;
 }
@@ -302,7 +299,7 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF colour) {
     plat::RecordedOp op;
     op.kind = plat::RecordedOp::Pixel;
     op.points = {DevicePoint(dc->s, x, y)};
-    op.colour = ToColorRef(DeviceValue(nullptr, PaletteOf(*dc), colour));
+    op.colour = ResolvedColor(*dc, colour);
     Record(*dc, op);
     return op.colour;
   }
@@ -491,7 +488,7 @@ BOOL FillRgn(HDC h, HRGN region, HBRUSH brush) {
   if (Recorded(*dc)) {
     plat::RecordedOp op;
     op.kind = plat::RecordedOp::FillRegion;
-    op.colour = ToColorRef(DeviceValue(nullptr, PaletteOf(*dc), c));
+    op.colour = ResolvedColor(*dc, c);
     RegionData d = ToDevice(*dc, r->data);
     for (auto& band : d.bands)
       for (auto& s : band.spans) op.rects.push_back(RECT{s.x0, band.y0, s.x1, band.y1});

@@ -17,10 +17,11 @@ BitmapObj& RecordingTarget() {
   return b;
 }
 
-namespace {
-COLORREF Resolved(const DcObj& dc, COLORREF c) {
+COLORREF ResolvedColor(const DcObj& dc, COLORREF c) {
   return ToColorRef(DeviceValue(nullptr, PaletteOf(dc), c));
 }
+
+namespace {
 std::vector<RECT> Rects(const RegionData& r) {
   std::vector<RECT> out;
   for (auto& b : r.bands)
@@ -33,15 +34,15 @@ void Record(DcObj& dc, plat::RecordedOp op) {
   const DcState& s = dc.s;
   op.pen = PenOf(dc);
   op.pen.lopnWidth.x = LONG(std::min<std::int64_t>(std::abs(ScaleX(s, op.pen.lopnWidth.x)), 1 << 20));
-  op.pen.lopnColor = Resolved(dc, op.pen.lopnColor);
+  op.pen.lopnColor = ResolvedColor(dc, op.pen.lopnColor);
   if (auto* b = Get<BrushObj>(s.brush, Kind::Brush)) op.brush = b->log;
   else op.brush = LOGBRUSH{BS_NULL, 0, 0};
-  op.brush.lbColor = Resolved(dc, op.brush.lbColor);
+  op.brush.lbColor = ResolvedColor(dc, op.brush.lbColor);
   op.font = FontOf(dc).log;
   op.font.lfHeight = LONG(ScaleY(s, op.font.lfHeight));
   op.font.lfWidth = LONG(std::abs(ScaleX(s, op.font.lfWidth)));
-  op.bkColor = Resolved(dc, s.bkColor);
-  op.textColor = Resolved(dc, s.textColor);
+  op.bkColor = ResolvedColor(dc, s.bkColor);
+  op.textColor = ResolvedColor(dc, s.textColor);
   op.bkMode = s.bkMode;
   op.rop2 = s.rop2;
   op.polyFillMode = s.polyFillMode;
