@@ -40,10 +40,17 @@ std::uint32_t PatternValue(const DcObj& dc, const BitmapObj& b) {
   return DeviceValue(&b, PaletteOf(dc), brush->log.lbColor);
 }
 
-// Destination pixel i of n maps to source pixel floor((2i + 1) sn / 2n):
-// the source pixel under its centre.
-inline int Sample(std::int64_t i, std::int64_t n, std::int64_t sn) {
-  return int(((2 * i + 1) * sn) / (2 * n));
+// The source pixels [*r0, *r1) of destination pixel i of n: the one under
+// its centre, floor((2i + 1) sn / 2n), or when shrinking with combine all
+// of floor(i sn / n) .. floor((i + 1) sn / n).
+inline void SourceSpan(std::int64_t i, std::int64_t n, std::int64_t sn, bool combine, int* r0, int* r1) {
+  if (combine && sn > n) {
+    *r0 = int(i * sn / n);
+    *r1 = int((i + 1) * sn / n);
+  } else {
+    *r0 = int(((2 * i + 1) * sn) / (2 * n));
+    *r1 = *r0 + 1;
+  }
 }
 
 // Keeps the source rectangle's pixels (RGB; 0xFF000000 where the source
@@ -97,11 +104,9 @@ void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::
   for (std::int64_t py = y0; py < y1; ++py) {
     std::int64_t iy = py - y;
     if (flipY) iy = dh - 1 - iy;
-    int ry0 = sy + Sample(iy, dh, sh), ry1 = ry0 + 1;
-    if (combine && sh > dh) {
-      ry0 = sy + int(iy * sh / dh);
-      ry1 = sy + int((iy + 1) * sh / dh);
-    }
+    int ry0, ry1;
+    SourceSpan(iy, dh, sh, combine, &ry0, &ry1);
+    ry0 += sy, ry1 += sy;
     std::int64_t xa = std::max<std::int64_t>(x, clip.left), xb = std::min<std::int64_t>(x + dw, clip.right);
     if (xa >= xb) continue;
     out.ForVisible(int(py), int(xa), int(xb), [&](int a, int c) {
@@ -111,11 +116,9 @@ void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::
         if (needSrc) {
           std::int64_t ix = px - x;
           if (flipX) ix = dw - 1 - ix;
-          int rx0 = sx + Sample(ix, dw, sw), rx1 = rx0 + 1;
-          if (combine && sw > dw) {
-            rx0 = sx + int(ix * sw / dw);
-            rx1 = sx + int((ix + 1) * sw / dw);
-          }
+          int rx0, rx1;
+          SourceSpan(ix, dw, sw, combine, &rx0, &rx1);
+          rx0 += sx, rx1 += sx;
           bool any = false;
           for (int ry = ry0; ry < ry1; ++ry)
             for (int rx = rx0; rx < rx1; ++rx) {

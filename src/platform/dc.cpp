@@ -336,42 +336,43 @@ int GetDeviceCaps(HDC dc, int index) {
   }
 }
 
-// Attribute setters: each returns the previous value, 0 (CLR_INVALID for
-// colours) on a dead DC.
-#define KALMO_DC_ATTRIBUTE(Type, Set, Get, field, fail)  \
-  Type Set(HDC dc, Type value) {                        \
-    DcObj* d = GetDc(dc);                               \
-    if (!d) return fail;                                \
-    Type old = d->s.field;                              \
-    d->s.field = value;                                 \
-    return old;                                         \
-  }                                                     \
-  Type Get(HDC dc) {                                    \
-    DcObj* d = GetDc(dc);                               \
-    return d ? d->s.field : fail;                       \
-  }
-KALMO_DC_ATTRIBUTE(COLORREF, SetBkColor, GetBkColor, bkColor, CLR_INVALID)
-KALMO_DC_ATTRIBUTE(COLORREF, SetTextColor, GetTextColor, textColor, CLR_INVALID)
-KALMO_DC_ATTRIBUTE(UINT, SetTextAlign, GetTextAlign, textAlign, GDI_ERROR)
-#undef KALMO_DC_ATTRIBUTE
+// Attribute setters return the previous value; a dead DC or a value out of
+// range gives the failure value (CLR_INVALID for colours, 0 for modes).
+namespace {
+template <class T>
+T Exchange(HDC dc, T DcState::*field, T value, T fail, bool valid = true) {
+  DcObj* d = GetDc(dc);
+  if (!d || !valid) return fail;
+  T old = d->s.*field;
+  d->s.*field = value;
+  return old;
+}
+template <class T>
+T Read(HDC dc, T DcState::*field, T fail) {
+  DcObj* d = GetDc(dc);
+  return d ? d->s.*field : fail;
+}
+}  // namespace
 
-#define KALMO_DC_MODE(Set, Get, field, lo, hi) \
-  int Set(HDC dc, int mode) {                 \
-    DcObj* d = GetDc(dc);                     \
-    if (!d || mode < lo || mode > hi) return 0; \
-    int old = d->s.field;                     \
-    d->s.field = mode;                        \
-    return old;                               \
-  }                                           \
-  int Get(HDC dc) {                           \
-    DcObj* d = GetDc(dc);                     \
-    return d ? d->s.field : 0;                \
-  }
-KALMO_DC_MODE(SetBkMode, GetBkMode, bkMode, TRANSPARENT, OPAQUE)
-KALMO_DC_MODE(SetROP2, GetROP2, rop2, R2_BLACK, R2_WHITE)
-KALMO_DC_MODE(SetStretchBltMode, GetStretchBltMode, stretchMode, BLACKONWHITE, HALFTONE)
-KALMO_DC_MODE(SetPolyFillMode, GetPolyFillMode, polyFillMode, ALTERNATE, WINDING)
-#undef KALMO_DC_MODE
+COLORREF SetBkColor(HDC dc, COLORREF c) { return Exchange(dc, &DcState::bkColor, c, CLR_INVALID); }
+COLORREF GetBkColor(HDC dc) { return Read(dc, &DcState::bkColor, CLR_INVALID); }
+COLORREF SetTextColor(HDC dc, COLORREF c) { return Exchange(dc, &DcState::textColor, c, CLR_INVALID); }
+COLORREF GetTextColor(HDC dc) { return Read(dc, &DcState::textColor, CLR_INVALID); }
+UINT SetTextAlign(HDC dc, UINT a) { return Exchange(dc, &DcState::textAlign, a, GDI_ERROR); }
+UINT GetTextAlign(HDC dc) { return Read(dc, &DcState::textAlign, GDI_ERROR); }
+int SetBkMode(HDC dc, int m) { return Exchange(dc, &DcState::bkMode, m, 0, m >= TRANSPARENT && m <= OPAQUE); }
+int GetBkMode(HDC dc) { return Read(dc, &DcState::bkMode, 0); }
+int SetROP2(HDC dc, int m) { return Exchange(dc, &DcState::rop2, m, 0, m >= R2_BLACK && m <= R2_WHITE); }
+int GetROP2(HDC dc) { return Read(dc, &DcState::rop2, 0); }
+int SetStretchBltMode(HDC dc, int m) {
+  return Exchange(dc, &DcState::stretchMode, m, 0, m >= BLACKONWHITE && m <= HALFTONE);
+}
+int GetStretchBltMode(HDC dc) { return Read(dc, &DcState::stretchMode, 0); }
+int SetPolyFillMode(HDC dc, int m) {
+  return Exchange(dc, &DcState::polyFillMode, m, 0, m == ALTERNATE || m == WINDING);
+}
+int GetPolyFillMode(HDC dc) { return Read(dc, &DcState::polyFillMode, 0); }
+int GetMapMode(HDC dc) { return Read(dc, &DcState::mapMode, 0); }
 
 COLORREF GetNearestColor(HDC dc, COLORREF colour) {
   DcObj* d = GetDc(dc);
@@ -400,10 +401,6 @@ int SetMapMode(HDC dc, int mode) {
     d->s.vpExt = SIZE{1, 1};
   }
   return old;
-}
-int GetMapMode(HDC dc) {
-  DcObj* d = GetDc(dc);
-  return d ? d->s.mapMode : 0;
 }
 
 namespace {
