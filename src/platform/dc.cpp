@@ -308,7 +308,7 @@ int GetDeviceCaps(HDC dc, int index) {
   int depth = rec ? 24 : sc.depth;  // a memory DC reports the device it belongs to
   int w = rec ? d->caps.horzRes : sc.width, h = rec ? d->caps.vertRes : sc.height;
   int dpiX = rec ? d->caps.logPixelsX : 96, dpiY = rec ? d->caps.logPixelsY : 96;
-  bool palette = !rec && depth <= 8 && depth > 1;
+  bool palette = !rec && depth <= 8;
   switch (index) {
     case TECHNOLOGY: return rec ? DT_RASPRINTER : DT_RASDISPLAY;
     case HORZRES: return w;
@@ -317,7 +317,7 @@ int GetDeviceCaps(HDC dc, int index) {
     case VERTSIZE: return MulDiv(h, 254, dpiY * 10);
     case BITSPIXEL: return depth;
     case PLANES: return 1;
-    case NUMCOLORS: return depth <= 8 ? (palette ? 20 : 1 << depth) : -1;
+    case NUMCOLORS: return depth == 1 ? 2 : depth == 4 ? 16 : depth == 8 ? 20 : -1;
     case LOGPIXELSX: return dpiX;
     case LOGPIXELSY: return dpiY;
     case ASPECTX: case ASPECTY: return 36;

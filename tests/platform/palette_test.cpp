@@ -107,7 +107,7 @@ TEST_F(Palettes, LowDepthScreenHasPaletteCapabilities) {
     bool palette;
   };
   for (const Case& c : {Case{32, 32, 0, false}, Case{24, 24, 0, false}, Case{16, 16, 0, false},
-                        Case{8, 8, 256, true}, Case{4, 4, 256, true}}) {
+                        Case{8, 8, 256, true}, Case{4, 4, 256, true}, Case{1, 1, 256, true}}) {
     plat::SetScreenDepthForTests(c.depth);
     TScreenDC screen;
     EXPECT_EQ(screen.GetDeviceCaps(BITSPIXEL), c.bits);
