@@ -150,8 +150,8 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hh, int sx, int sy, UI
     std::int64_t scan = topDown ? syp : ih - 1 - syp;  // DIB scan number
     bool there = scan >= first && scan < last && scan - first < window.height;
     int inWindow = int(scan - first);
-    for (int x = 0; x < l.width; ++x)
-      out[x] = there ? rows.At(x, topDown ? inWindow : window.height - 1 - inWindow) : Source::kAbsent;
+    for (int i = 0; i < l.width; ++i)
+      out[i] = there ? rows.At(i, topDown ? inWindow : window.height - 1 - inWindow) : Source::kAbsent;
   };
   // The source rectangle's origin is its lower-left corner in a bottom-up image.
   int top = topDown ? sy : ih - (sy + int(hh));
