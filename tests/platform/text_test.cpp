@@ -59,6 +59,13 @@ TEST_F(Text, RightBottomPutsTheBoxCornerOnThePoint) {
   EXPECT_EQ(box.bottom, 60);
   EXPECT_EQ(box.right - box.left, ext.cx);
   EXPECT_EQ(box.bottom - box.top, ext.cy);
+  // The ink lies inside the box.
+  RECT ink = BoxOf(s, RGB(0, 0, 0));
+  EXPECT_GE(ink.left, box.left);
+  EXPECT_GE(ink.top, box.top);
+  EXPECT_LE(ink.right, box.right);
+  EXPECT_LE(ink.bottom, box.bottom);
+  EXPECT_EQ(s.Count(RGB(255, 0, 0)) + s.Count(RGB(0, 0, 0)), ext.cx * ext.cy);
 }
 
 TEST_F(Text, EscapementNineHundredReadsUpward) {
