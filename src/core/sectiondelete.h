@@ -1,0 +1,12 @@
+#pragma once
+// Removing one section (its header line and every line up to the next header)
+// from a named-parameter text file.
+
+#include <string>
+
+// Removes the first section whose header line equals header without regard
+// to case ("[Surface_3]"). The file is rewritten beside itself and replaces
+// the old one by a rename, so a failure leaves it as it was. True when the
+// section was removed or was not there; false when the file cannot be read
+// or rewritten.
+bool DeleteSection(const std::string& fileName, const std::string& header);

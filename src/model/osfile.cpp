@@ -1,0 +1,616 @@
+// The optical-system file (.os): reading a system from it and writing a
+// system into it in place.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/codepage.h"
+#include "core/read1nf.h"
+#include "core/sectiondelete.h"
+#include "model/notices.h"
+#include "model/system.h"
+#include "trace/frames.h"
+
+namespace {
+
+constexpr double DegreesToRadians = 0.01745329251994;
+constexpr double RadiansToDegrees = 57.295779513093144;
+
+// Capacities of the file's lists; values beyond them are dropped.
+constexpr int MaxSpectralLines = 20;
+constexpr int MaxFieldValues = 100;
+constexpr int MaxCoefficients = 200;
+constexpr int MaxHOECoefficients = 20;
+constexpr int NameCapacity = 256;  // 255 bytes and the terminator
+// Larger counts are taken for a damaged file, which is refused.
+constexpr int MaxSurfaces = 10000;
+constexpr int MaxRasterZones = 1000;
+
+std::string SurfaceHeader(int n) { return "[Surface_" + std::to_string(n) + "]"; }
+std::string ZoneHeader(int n, int z) { return "[Surf_" + std::to_string(n) + "_Zone_" + std::to_string(z) + "]"; }
+
+int Count(const Mem<double>& list) { return list.rows * list.cols; }
+
+// The number of leading values up to the last non-zero one.
+int UsedLength(const Mem<double>& list)
+{
+    int n = Count(list);
+    while (n > 0 && list.data[n - 1] == 0)
+        --n;
+    return n;
+}
+
+Mem<double> Zeros(int n)
+{
+    Mem<double> list(n, 1);
+    list.Fill(0.0);
+    return list;
+}
+
+Mem<double> FirstValues(const Mem<double>& list, int n)
+{
+    Mem<double> first = Zeros(n);
+    for (int k = 0; k < n && k < Count(list); ++k)
+        first.data[k] = list.data[k];
+    return first;
+}
+
+// A file of sane size: "Nsurf" and every "NRasterZones" within their limits.
+bool WithinCapacities(TRead1NF& reader)
+{
+    int count = 0;
+    if (reader.FindSection("[Common]")) {
+        reader.BindInt("Nsurf", &count);
+        reader.BindInt("Npow", &count);
+        reader.Read(0);
+    }
+    if (count > MaxSurfaces)
+        return false;
+    for (int i = 1; i <= count; ++i) {
+        int zones = 0;
+        if (!reader.FindSection(SurfaceHeader(i)))
+            continue;
+        reader.BindInt("NRasterZones", &zones);
+        reader.Read(0);
+        if (zones > MaxRasterZones)
+            return false;
+    }
+    return true;
+}
+
+// The columns of "[Surfaces]", one entry per table line.
+struct SurfaceTable {
+    Mem<double> R, Ex, Tau, Dx, Dy, Dz, AlfaX, AlfaY, AlfaZ;
+    Mem<double> DextY, DextX, BoundPosYExt, BoundPosXExt, DintY, DintX, BoundPosYInt, BoundPosXInt;
+    Mem<int> BoundTypeExt, BoundTypeInt;
+    Mem<STRING> Glass;
+
+    explicit SurfaceTable(int n)
+    {
+        for (Mem<double>* list : {&R, &Ex, &Tau, &Dx, &Dy, &Dz, &AlfaX, &AlfaY, &AlfaZ, &DextY, &DextX, &BoundPosYExt,
+                                  &BoundPosXExt, &DintY, &DintX, &BoundPosYInt, &BoundPosXInt})
+            *list = Zeros(n);
+        for (Mem<int>* list : {&BoundTypeExt, &BoundTypeInt}) {
+            *list = Mem<int>(n, 1);
+            list->Fill(0);
+        }
+        Glass = Mem<STRING>(n, 1);
+    }
+
+    void Bind(TRead1NF& reader)
+    {
+        reader.BindDouble("R", R);
+        reader.BindDouble("Ex", Ex);
+        reader.BindString("Glass", Glass);
+        reader.BindDouble("Tau", Tau);
+        reader.BindDouble("Dx", Dx);
+        reader.BindDouble("D", Dx);
+        reader.BindDouble("Dy", Dy);
+        reader.BindDouble("Dz", Dz);
+        reader.BindDouble("AlfaX", AlfaX);
+        reader.BindDouble("AlfaY", AlfaY);
+        reader.BindDouble("AlfaZ", AlfaZ);
+        for (const char* name : {"DextY", "Dext", "Dnar"})
+            reader.BindDouble(name, DextY);
+        reader.BindDouble("DextX", DextX);
+        reader.BindInt("BoundTypeExt", BoundTypeExt);
+        reader.BindDouble("BoundPosYExt", BoundPosYExt);
+        reader.BindDouble("BoundPosXExt", BoundPosXExt);
+        for (const char* name : {"DintY", "Dint", "Dwn"})
+            reader.BindDouble(name, DintY);
+        reader.BindDouble("DintX", DintX);
+        reader.BindInt("BoundTypeInt", BoundTypeInt);
+        reader.BindDouble("BoundPosYInt", BoundPosYInt);
+        reader.BindDouble("BoundPosXInt", BoundPosXInt);
+    }
+
+    // The general parameters of line i at the given vertex.
+    TGeneralParameters Line(int i, DPOINT3 vertex) const
+    {
+        TGeneralParameters g;
+        g.R = R.data[i];
+        g.Curvature = g.R == 0 ? 0 : 1 / g.R;
+        g.Ex = Ex.data[i];
+        g.Glass = core::LowerCp1251(Glass.data[i]);
+        g.Reflect = g.Glass == "refl";
+        g.Vertex = vertex;
+        const double dextY = DextY.data[i] > 0 ? DextY.data[i] : 1e-5;
+        const double dextX = DextX.data[i] > 0 ? DextX.data[i] : dextY;
+        g.HalfDextX = dextX / 2;
+        g.HalfDextY = dextY / 2;
+        g.HalfDintX = DintX.data[i] / 2;
+        g.HalfDintY = DintY.data[i] / 2;
+        g.BoundTypeExt = BoundTypeExt.data[i];
+        g.BoundTypeInt = BoundTypeInt.data[i];
+        g.BoundPosYExt = BoundPosYExt.data[i];
+        g.BoundPosXExt = BoundPosXExt.data[i];
+        g.BoundPosYInt = BoundPosYInt.data[i];
+        g.BoundPosXInt = BoundPosXInt.data[i];
+        g.Type = g.Ex != 0 ? 2 : g.R == 0 ? 0 : 1;
+        g.Tau = Tau.data[i];
+        g.Tilt = {};
+        return g;
+    }
+};
+
+// Section "[Surface_n]" of surface s, when the file has it.
+void ReadSurfaceSection(TRead1NF& reader, int n, TSurface& s)
+{
+    if (!reader.FindSection(SurfaceHeader(n)))
+        return;
+    Mem<double> coef = Zeros(MaxCoefficients), vh = Zeros(MaxHOECoefficients);
+    THOEParameters hoe;  // Mhxy 0, Wlh 0, pD 1, Quantum 2
+    int nv = 0, zones = 0, spacing = 0, order = 0;
+    DPOINT3 object, reference;  // as the file names them
+    double oIndex = 1.0, rIndex = 1.0, lambdaConstr = -1.0;
+
+    reader.BindInt("NRasterZones", &zones);
+    reader.BindDouble("FrenelHeight", &s.General.FrenelHeight);
+    reader.BindInt("TypeAspher", &s.General.Type);
+    reader.BindInt("TypeAsfer", &s.General.Type);
+    reader.BindDouble("AsCoef", coef);
+    reader.BindDouble("Mhxy", &hoe.Mhxy);
+    reader.BindDouble("Wlh", &hoe.Wlh);
+    reader.BindInt("pD", &hoe.pD);
+    reader.BindInt("Quantum", &hoe.Quantum);
+    reader.BindInt("Nv", &nv);
+    reader.BindDouble("Vh", vh);
+    reader.BindInt("Spacing", &spacing);
+    reader.BindInt("nOrder", &order);
+    reader.BindDouble3("Object_x", "Object_y", "Object_z", &object.x, &object.y, &object.z);
+    reader.BindDouble("OIndex", &oIndex);
+    reader.BindDouble3("Reference_x", "Reference_y", "Reference_z", &reference.x, &reference.y, &reference.z);
+    reader.BindDouble("RIndex", &rIndex);
+    reader.BindDouble("LambdaConstr", &lambdaConstr);
+    reader.Read(0);
+
+    const int type = s.General.Type;
+    const int used = type == 7 || type == 8 ? 3 : UsedLength(coef);
+    s.AsCoef = used > 0 ? FirstValues(coef, used) : Mem<double>();
+    s.Special = used > 0;
+
+    if (nv > MaxHOECoefficients)
+        nv = MaxHOECoefficients;
+    if (nv > 0) {
+        hoe.Vh = vh;
+        s.SetHOEParameters(hoe, nv);
+    } else {
+        s.HOE.reset();
+    }
+    if (spacing != 0) {
+        if (!s.Grating)
+            s.Grating = std::make_unique<TGratingParameters>();
+        *s.Grating = TGratingParameters{spacing, order, 1.0};
+    }
+    if (lambdaConstr > 0) {
+        if (!s.Hologram)
+            s.Hologram = std::make_unique<THologramParameters>();
+        THologramParameters& h = *s.Hologram;
+        // The file's x runs along the surface's z and its z along the axis.
+        h.Object = {object.z, object.y, object.x};
+        h.Reference = {reference.z, reference.y, reference.x};
+        h.LambdaConstr = lambdaConstr;
+        h.nOrder = order;
+        h.OIndex = oIndex;
+        h.RIndex = rIndex;
+    }
+    s.RasterZones = Mem<TRasterZone>();
+    if (zones > 0) {
+        s.RasterZones = Mem<TRasterZone>(zones, 1);
+        for (int z = 0; z < zones; ++z)
+            s.RasterZones.data[z].ReadKeys(reader, ZoneHeader(n, z + 1));
+    }
+}
+
+// The tilts of the table, applied in order; with relative coordinates a
+// surface's tilt turns every later surface with it about its vertex.
+void ApplyTilts(TOpticalSystem& system, const SurfaceTable& table, int coord)
+{
+    const int n = system.SurfaceCount();
+    for (int k = 0; k < n; ++k) {
+        const DPOINT3 target = {table.AlfaX.data[k] * DegreesToRadians, table.AlfaY.data[k] * DegreesToRadians,
+                                table.AlfaZ.data[k] * DegreesToRadians};
+        const DPOINT3 current =
+            system.GetSurfaceAngles(k, coord == 1 ? k : std::max(k - 1, 0), k == 0 ? 1 : coord);
+        const DPOINT3 delta = target - current;
+        if (delta.x == 0 && delta.y == 0 && delta.z == 0)
+            continue;
+        const DPOINT3 pivot = system.Surfaces.data[k]->General.Vertex;
+        const int last = coord == 1 ? k : n - 1;
+        for (int j = k; j <= last; ++j) {
+            const int ref = std::max(j - 1, 0);
+            system.SetSurfaceAngles(j, ref, pivot, system.GetSurfaceAngles(j, ref, coord) + delta, coord);
+        }
+    }
+}
+
+// n spectral lines from the file's lists; LambdaW outside their range
+// becomes the line nearest to the weighted mean wavelength.
+void SetSpectrum(TOpticalSystemInformation& info, const double* lambda, double* weight)
+{
+    int n = MaxSpectralLines;
+    while (n > 1 && lambda[n - 1] == 0)
+        --n;
+    double sum = 0, weights = 0, lo = lambda[0], hi = lambda[0];
+    for (int k = 0; k < n; ++k) {
+        if (weight[k] <= 0)
+            weight[k] = 1.0;
+        sum += lambda[k] * weight[k];
+        weights += weight[k];
+        lo = std::min(lo, lambda[k]);
+        hi = std::max(hi, lambda[k]);
+    }
+    const double mean = sum / weights;
+    info.Spectrum = Mem<TSpectralInfo>(n, 1);
+    int nearest = 0;
+    double distance = 10000;
+    for (int k = 0; k < n; ++k) {
+        info.Spectrum.data[k] = TSpectralInfo{lambda[k], weight[k]};
+        if (std::fabs(mean - lambda[k]) < distance) {
+            distance = std::fabs(mean - lambda[k]);
+            nearest = k;
+        }
+    }
+    if (info.LambdaW < lo || info.LambdaW > hi)
+        info.LambdaW = lambda[nearest];
+}
+
+// "%15.9g" with every blank removed.
+void PrintCoefficient(FILE* out, double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%15.9g", v);
+    for (const char* c = text; *c; ++c)
+        if (*c != ' ')
+            std::fputc(*c, out);
+}
+
+void PrintList(FILE* out, const char* key, const Mem<double>& list, void (*print)(FILE*, double), const char* end)
+{
+    std::fprintf(out, "%s=", key);
+    for (int k = 0; k < Count(list); ++k) {
+        if (k > 0)
+            std::fputc(',', out);
+        print(out, list.data[k]);
+    }
+    std::fputs(end, out);
+}
+
+
+bool HasExtraData(const TSurface& s)
+{
+    return Count(s.AsCoef) > 0 || s.General.Type == 6 || (s.HOE && Count(s.HOE->Vh) > 0 && s.HOE->Vh.data[0] != 0) ||
+           s.Grating || s.RasterZones.rows * s.RasterZones.cols > 0 || s.Hologram;
+}
+
+// The matrix product P of the relative tilts written so far, as its three
+// columns: a step in the frame of the previous surfaces becomes P v.
+struct TiltProduct {
+    DPOINT3 c[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+    DPOINT3 Apply(const DPOINT3& v) const { return c[0] * v.x + c[1] * v.y + c[2] * v.z; }
+    // P := P M(angles).
+    void Append(const DPOINT3& angles)
+    {
+        const DPOINT3 none;
+        DPOINT3 next[3];
+        for (int k = 0; k < 3; ++k) {
+            DPOINT3 unit;
+            (k == 0 ? unit.x : k == 1 ? unit.y : unit.z) = 1;
+            next[k] = Apply(TurnOffset(none, unit, angles, 0));
+        }
+        for (int k = 0; k < 3; ++k)
+            c[k] = next[k];
+    }
+};
+
+void WriteCommon(FILE* out, const TOpticalSystem& system)
+{
+    const TOpticalSystemInformation& info = system.Info;
+    // A name is one line of the file.
+    const std::string name = system.Name.substr(0, system.Name.find_first_of("\r\n"));
+    std::fprintf(out, "Name=%s\n", name.c_str());
+    std::fprintf(out, "MonochromeSystem=%d\n", info.MonochromeSystem);
+    std::fprintf(out, "LambdaW=%g\n", info.LambdaW);
+    const int lines = info.Spectrum.rows * info.Spectrum.cols;
+    for (int list = 0; list < 2; ++list) {
+        std::fputs(list == 0 ? "Lambda=" : "Weight=", out);
+        for (int k = 0; k < lines; ++k)
+            std::fprintf(out, "%s%g", k == 0 ? "" : ",",
+                         list == 0 ? info.Spectrum.data[k].Lambda : info.Spectrum.data[k].Weight);
+        std::fputs("\n", out);
+    }
+    std::fprintf(out, "Temperature=%g; Pressure=%g\n", info.Temperature, info.Pressure);
+    std::fprintf(out, "EnablePipe=%d\n", info.EnablePipe);
+    if (system.SurfaceCount() > 0)
+        std::fprintf(out, "N1=%g\n", system.Surfaces.data[0]->General.IndexInFront);
+    std::fprintf(out, "Coord=%d\n", info.Coord);
+    std::fprintf(out, "Difrac=%d\n", info.Difrac);
+    std::fprintf(out, "Discrete=%g\n", info.Discrete);
+    std::fprintf(out, "ShowRecommendation=%d\n", info.ShowRecommendation);
+    std::fprintf(out, "Nd=%d\n", info.Nd);
+    std::fprintf(out, "Unit=%d\n", info.Unit);
+    std::fputs("AlfaM=", out);
+    for (int k = 0; k < Count(info.AlfaM); ++k)
+        std::fprintf(out, "%s%g", k == 0 ? "" : ",", info.AlfaM.data[k] * (info.Unit == 1 ? 60 : 1));
+    std::fputs(";\n", out);
+    std::fprintf(out, "Nray=%d; DrawAllRays=%d\n", info.Nray, info.DrawAllRays);
+    std::fprintf(out, "Nsurf=%d\n", system.SurfaceCount());
+    std::fprintf(out, "TurnSystem=%d\n\n", info.TurnSystem);
+    std::fprintf(out, "ObjectFinite=%d\n", info.ObjectFinite);
+    std::fprintf(out, "ImageFinite=%d\n\n", info.ImageFinite);
+    std::fprintf(out, "AutoSetPupilParameters=%d\n", info.AutoSetPupilParameters);
+    std::fprintf(out, "Naper=%d; Dentr=%g\n\n", info.Naper, info.Dentr);
+}
+
+void PrintIfSet(FILE* out, const char* format, double v, double threshold = 0)
+{
+    if (std::fabs(v) > threshold)
+        std::fprintf(out, format, v);
+}
+
+// With relative coordinates line i holds the change of tilt from surface
+// i - 1 (all three angles) and the step to surface i + 1 in the frame the
+// reader builds from those changes, so that reading gives back every vertex
+// and tilt.
+void WriteSurfaces(FILE* out, const TOpticalSystem& system)
+{
+    const int n = system.SurfaceCount();
+    const int coord = system.Info.Coord;
+    TiltProduct product;
+    DPOINT3 previousTilt;
+    for (int i = 0; i < n; ++i) {
+        const TGeneralParameters& g = system.Surfaces.data[i]->General;
+        DPOINT3 position, tilt;
+        if (coord == 1) {
+            position = g.Vertex;
+            tilt = g.Tilt;
+        } else {
+            tilt = g.Tilt - previousTilt;
+            previousTilt = g.Tilt;
+            product.Append(tilt);
+            if (i + 1 < n)
+                position = product.Apply(system.Surfaces.data[i + 1]->General.Vertex - g.Vertex);
+        }
+        std::fprintf(out, "{ R=%g; ", g.R);
+        if (g.Type == 2)
+            std::fprintf(out, "Ex=%g; ", g.Ex);
+        std::fprintf(out, "Glass=\"%s\"; ", g.Glass.c_str());
+        if (g.Tau != 0 && g.Tau != 1)
+            std::fprintf(out, "Tau=%g; ", g.Tau);
+        PrintIfSet(out, "Dx=%g; ", position.x, 1e-10);
+        PrintIfSet(out, "Dy=%g; ", position.y, 1e-10);
+        PrintIfSet(out, "Dz=%g; ", position.z, 1e-10);
+        if (std::fabs(tilt.x) > 1e-10)
+            std::fprintf(out, "AlfaX=%g; ", tilt.x * RadiansToDegrees);
+        if (std::fabs(tilt.y) > 1e-10)
+            std::fprintf(out, "AlfaY=%g; ", tilt.y * RadiansToDegrees);
+        if (std::fabs(tilt.z) > 1e-10)
+            std::fprintf(out, "AlfaZ=%g; ", tilt.z * RadiansToDegrees);
+        std::fprintf(out, "DextY=%g; ", 2 * g.HalfDextY);
+        if (g.BoundTypeExt != 0)
+            std::fprintf(out, "DextX=%g; BoundTypeExt=%d; ", 2 * g.HalfDextX, g.BoundTypeExt);
+        PrintIfSet(out, "BoundPosYExt=%g; ", g.BoundPosYExt);
+        PrintIfSet(out, "BoundPosXExt=%g; ", g.BoundPosXExt);
+        if (g.HalfDintY != 0) {
+            std::fprintf(out, "DintY=%g; ", 2 * g.HalfDintY);
+            if (g.BoundTypeInt != 0)
+                std::fprintf(out, "DintX=%g; BoundTypeInt=%d; ", 2 * g.HalfDintX, g.BoundTypeInt);
+            PrintIfSet(out, "BoundPosYInt=%g; ", g.BoundPosYInt);
+            PrintIfSet(out, "BoundPosXInt=%g; ", g.BoundPosXInt);
+        }
+        std::fputs("}\n", out);
+    }
+    std::fputs("\n", out);
+}
+
+void WriteSurfaceSection(FILE* out, const TSurface& s)
+{
+    const int type = s.General.Type;
+    const int zones = s.RasterZones.rows * s.RasterZones.cols;
+    const bool shape = Count(s.AsCoef) > 0 || type == 6;
+    if (zones > 0)
+        std::fprintf(out, "NRasterZones=%d\n", zones);
+    if (shape && type == 9)
+        std::fprintf(out, "FrenelHeight=%g\n", s.General.FrenelHeight);
+    if (shape)
+        std::fprintf(out, "TypeAspher=%d\n", type);
+    if (Count(s.AsCoef) > 0)
+        PrintList(out, "AsCoef", s.AsCoef, PrintCoefficient, ";\n\n");
+    if (s.HOE && Count(s.HOE->Vh) > 0 && s.HOE->Vh.data[0] != 0) {
+        const THOEParameters& h = *s.HOE;
+        std::fprintf(out, "Mhxy=%g; Wlh=%g; pD=%d; Quantum=%d; Nv=%d\n", h.Mhxy, h.Wlh, h.pD, h.Quantum, Count(h.Vh));
+        PrintList(out, "Vh", h.Vh, PrintCoefficient, ";\n");
+    }
+    if (s.Grating)
+        std::fprintf(out, "Spacing=%d; nOrder=%d;\n", static_cast<int>(s.Grating->Spacing),
+                     static_cast<int>(s.Grating->nOrder));
+    if (s.Hologram) {
+        const THologramParameters& h = *s.Hologram;
+        std::fprintf(out, "Object_x=%g; Object_y=%g; Object_z=%g; OIndex=%g;\n", h.Object.z, h.Object.y, h.Object.x,
+                     h.OIndex);
+        std::fprintf(out, "Reference_x=%g; Reference_y=%g; Reference_z=%g; RIndex=%g;\n", h.Reference.z,
+                     h.Reference.y, h.Reference.x, h.RIndex);
+        std::fprintf(out, "LambdaConstr=%g; nOrder=%d;\n", h.LambdaConstr, h.nOrder);
+    }
+    std::fputs("\n", out);
+}
+
+// An existing file that cannot be written: the process lacks the right, or
+// the file carries no write permission at all (which also stops a process
+// that may write anything).
+bool IsReadOnly(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+int TOpticalSystem::ReadFile(const char* path, int nameMode)
+{
+    TRead1NF reader;
+    if (!path || !reader.Open(path, 0) || !WithinCapacities(reader))
+        return 0;
+    TOpticalSystemInformation& info = Info;
+    const STRING oldName = Name;
+    info.AlfaM = Zeros(MaxFieldValues);
+    DeleteSurfaces();
+    info.N1 = 1.0;
+    info.WorkFlag = 1;
+    info.TurnSystem = 0;
+    char name[NameCapacity] = "";
+    int count = 0;
+    double lambda[MaxSpectralLines] = {}, weight[MaxSpectralLines] = {};
+
+    if (reader.FindSection("[Common]")) {
+        reader.BindChars("Name", name);
+        reader.BindInt("MonochromeSystem", &info.MonochromeSystem);
+        reader.BindDouble("LambdaW", &info.LambdaW);
+        reader.BindDouble("Lambda", lambda);
+        reader.BindDouble("Weight", weight);
+        reader.BindDouble("Temperature", &info.Temperature);
+        reader.BindDouble("Pressure", &info.Pressure);
+        reader.BindInt("EnablePipe", &info.EnablePipe);
+        reader.BindDouble("N1", &info.N1);
+        reader.BindInt("Coord", &info.Coord);
+        reader.BindInt("Difrac", &info.Difrac);
+        reader.BindDouble("Discrete", &info.Discrete);
+        reader.BindDouble("Discrette", &info.Discrete);
+        reader.BindInt("ShowRecommendation", &info.ShowRecommendation);
+        reader.BindInt("Nd", &info.Nd);
+        reader.BindInt("Unit", &info.Unit);
+        reader.BindDouble("AlfaM", info.AlfaM);
+        reader.BindInt("Nray", &info.Nray);
+        reader.BindInt("DrawAllRays", &info.DrawAllRays);
+        reader.BindInt("Nsurf", &count);
+        reader.BindInt("Npow", &count);
+        reader.BindInt("TurnSystem", &info.TurnSystem);
+        reader.BindInt("ObjectFinite", &info.ObjectFinite);
+        reader.BindInt("ImageFinite", &info.ImageFinite);
+        reader.BindInt("AutoSetPupilParameters", &info.AutoSetPupilParameters);
+        reader.BindInt("Naper", &info.Naper);
+        reader.BindDouble("Dentr", &info.Dentr);
+        reader.Read(0);
+    }
+    if (nameMode == 0)
+        Name = name[0] ? STRING(name) : oldName;
+    else if (nameMode == 1)
+        Name = path;
+    else
+        Name = oldName;
+    info.Nd = std::min(std::max(info.Nd, 64), 2048);
+    info.AlfaM = FirstValues(info.AlfaM, std::max(UsedLength(info.AlfaM), 1));
+    if (info.Unit == 1)
+        for (int k = 0; k < Count(info.AlfaM); ++k)
+            info.AlfaM.data[k] *= 1.0 / 60;
+
+    if (count > 0) {
+        SurfaceTable table(count);
+        if (reader.FindSection("[Surfaces]")) {
+            table.Bind(reader);
+            reader.Read(0);
+        }
+        DPOINT3 vertex;
+        for (int i = 0; i < count; ++i) {
+            if (info.Coord == 1)
+                vertex = {table.Dx.data[i], table.Dy.data[i], table.Dz.data[i]};
+            TSurface* s = AddSurface(new TSurface());
+            const TGeneralParameters g = table.Line(i, vertex);
+            s->SetGeneralParameters(&g);
+            s->General.Curvature = g.Curvature;
+            s->Special = 0;
+            if (info.Coord != 1)
+                vertex += DPOINT3{table.Dx.data[i], table.Dy.data[i], table.Dz.data[i]};
+            ReadSurfaceSection(reader, i + 1, *s);
+        }
+        reader.Close();
+        Surfaces.data[0]->General.IndexBehind = info.N1;
+        ApplyTilts(*this, table, info.Coord);
+    }
+    reader.Close();
+    SetSpectrum(info, lambda, weight);
+    // The geometry of the file holds at the file's temperature.
+    info.GeometryTemperature = info.Temperature;
+
+    SystemModified = 1;
+    return Prepare(0, 1, 1) >= 0 ? 1 : 0;
+}
+
+int TOpticalSystem::WriteFile(const char* path)
+{
+    const std::string target = path ? path : Name;
+    if (IsReadOnly(target))
+        return 0;
+    TRead1NF writer;
+    FILE* out = writer.Open(target, 1);
+    if (!out) {
+        ModelMessageBeep(0xFFFFFFFF);
+        return 0;
+    }
+    const int n = SurfaceCount();
+    writer.BeginSection("[Common]");
+    WriteCommon(out, *this);
+    writer.Commit();
+    writer.BeginSection("[Surfaces]");
+    WriteSurfaces(out, *this);
+    writer.Commit();
+
+    Mem<int> written(n > 0 ? n : 1, 1);
+    written.Fill(0);
+    for (int i = 0; i < n; ++i) {
+        const TSurface& s = *Surfaces.data[i];
+        if (!HasExtraData(s))
+            continue;
+        written.data[i] = 1;
+        writer.BeginSection(SurfaceHeader(i + 1));
+        WriteSurfaceSection(out, s);
+        writer.Commit();
+        const int zones = s.RasterZones.rows * s.RasterZones.cols;
+        for (int z = 0; z < zones; ++z)
+            s.RasterZones.data[z].WriteKeys(writer, ZoneHeader(i + 1, z + 1));
+        if (zones > 0) {
+            std::fputs("\n", out);
+            writer.Commit();
+        }
+    }
+    writer.FindSection("[Remark]");
+    writer.Commit();
+    bool ok = writer.Close();
+    for (int i = 0; ok && i < n; ++i)
+        if (!written.data[i])
+            ok = DeleteSection(target, SurfaceHeader(i + 1));
+    if (!ok) {
+        ModelMessageBeep(0xFFFFFFFF);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,48 @@
+// The sample systems of data/os: first-order data after reading and
+// preparing, by real and by paraxial rays; golden files of the writer.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/system.h"
+#include "osfile_fixture.h"
+
+namespace {
+
+using namespace ostest;
+
+struct SampleCase {
+    const char* file;
+    double focalLength, backFocus;
+};
+
+const SampleCase kSamples[] = {
+    {"singlet.os", 100.8403361, 99.1596639},  {"doublet.os", 99.4076208, 93.4365685},
+    {"cooke-triplet.os", 101.1812972, 77.4053480}, {"mirror.os", 100, 100},
+    {"fold.os", 100.8403361, 59.1596639},
+};
+
+class SampleTest : public ::testing::TestWithParam<SampleCase> {};
+
+// Expected values are given to seven digits: 5e-8 relative of their own
+// rounding, so the paraxial check allows for that.
+TEST_P(SampleTest, FirstOrderDataByRealAndParaxialRays)
+{
+    const SharedCatalogs catalogs;
+    const NoticeRecorder notices;
+    const SampleCase& c = GetParam();
+    for (int realRays : {1, 0}) {
+        TOpticalSystem system;
+        system.Info.FirstOrderByRealRays = realRays;
+        ASSERT_EQ(system.ReadFile(Sample(c.file).c_str(), 0), 1) << c.file;
+        const double tol = realRays ? 1e-5 : 1e-7;
+        EXPECT_NEAR(system.Info.FocalLength / c.focalLength, 1, tol) << c.file << " real " << realRays;
+        EXPECT_NEAR(system.Info.BackFocalDistance / c.backFocus, 1, tol) << c.file << " real " << realRays;
+    }
+    EXPECT_TRUE(notices.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleTest, ::testing::ValuesIn(kSamples));
+
+}  // namespace
