@@ -350,7 +350,7 @@ bool plat::ReadBmp(const unsigned char* data, std::size_t size, std::vector<unsi
   }
   bool topDown = h < 0;
   std::int64_t ah = topDown ? -h : h;
-  if (planes != 1 || w <= 0 || ah <= 0 || w > 65536 || ah > 65536 || w * ah > (std::int64_t(1) << 28))
+  if (planes != 1 || w <= 0 || ah <= 0 || w > 65536 || ah > 65536 || w * ah > (std::int64_t(1) << 26))
     return false;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
   bool rle = compression == BI_RLE8 || compression == BI_RLE4;
@@ -382,6 +382,10 @@ bool plat::ReadBmp(const unsigned char* data, std::size_t size, std::vector<unsi
   int outBpp = compression == BI_BITFIELDS ? 24 : int(bpp);
   std::size_t inPitch = (std::size_t(w) * bpp + 31) / 32 * 4;
   std::size_t outPitch = (std::size_t(w) * std::size_t(outBpp) + 31) / 32 * 4;
+  // The pixels must be in the file before anything is allocated for them;
+  // run-length data may expand at most 512 times.
+  if (!rle && !r.Has(offBits, inPitch * std::size_t(ah))) return false;
+  if (rle && std::uint64_t(w) * std::uint64_t(ah) > 512 * std::uint64_t(size - offBits)) return false;
   std::size_t header = 40 + entries * 4;
   std::vector<unsigned char> out(header + outPitch * std::size_t(ah), 0);
   BITMAPINFOHEADER bih{40, LONG(w), LONG(ah), 1, WORD(outBpp), BI_RGB, DWORD(outPitch * std::size_t(ah)),
@@ -406,7 +410,6 @@ bool plat::ReadBmp(const unsigned char* data, std::size_t size, std::vector<unsi
     packed->swap(out);
     return true;
   }
-  if (!r.Has(offBits, inPitch * std::size_t(ah))) return false;
   for (std::int64_t y = 0; y < ah; ++y) {
     std::int64_t srcRow = topDown ? ah - 1 - y : y;  // output is bottom-up
     const unsigned char* in = data + offBits + std::size_t(srcRow) * inPitch;
