@@ -1,0 +1,32 @@
+[Common]
+Name=Concave mirror
+MonochromeSystem=1
+LambdaW=0.587562
+Lambda=0.587562
+Weight=1
+Temperature=20; Pressure=760
+EnablePipe=0
+N1=1
+Coord=0
+Difrac=1
+Discrete=0.00151244
+ShowRecommendation=1
+Nd=64
+Unit=0
+AlfaM=0,5,10;
+Nray=21; DrawAllRays=0
+Nsurf=3
+TurnSystem=0
+
+ObjectFinite=0
+ImageFinite=1
+
+AutoSetPupilParameters=1
+Naper=2; Dentr=40
+
+[Surfaces]
+{ R=0; Glass="1.000000 "; Dx=50; DextY=80; }
+{ R=-200; Glass="refl"; Dx=-100; DextY=40; }
+{ R=0; Glass="-1.000000"; DextY=40; }
+
+[Remark]
