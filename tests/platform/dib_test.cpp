@@ -136,6 +136,7 @@ TEST(BmpReader, RefusesMalformedFilesWithoutReadingOutside) {
   EXPECT_TRUE(refused(rleWrongDepth));
   EXPECT_TRUE(refused(Bmp(40, 5, 1, 4, BI_RLE4, {K, R, B}, {5, 0x12, 0, 3, 1}, {}, 3)));  // absolute run past the end
   EXPECT_TRUE(refused(Bmp(40, 5, 1, 8, BI_RGB, {R}, Bytes(8, 0), {}, 300)));  // more colours than indices
+  EXPECT_TRUE(refused(Bmp(40, 8000, 8000, 8, BI_RLE8, {R}, {0, 1}, {}, 1)));  // a huge image from two bytes
   Bytes oddHeader = good;
   Put32(oddHeader, 14, 64);
   EXPECT_TRUE(refused(oddHeader));
