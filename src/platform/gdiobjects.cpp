@@ -10,7 +10,6 @@ namespace {
 struct Table {
   std::unordered_map<UINT_PTR, std::unique_ptr<Object>> objects;
   UINT_PTR next = 0x100;  // below: stock objects
-  int live = 0;
 };
 Table& table() {
   static Table t;
@@ -82,7 +81,6 @@ constexpr UINT_PTR kStockBitmapId = 0x40;  // the 1 x 1 monochrome bitmap of new
 HGDIOBJ Register(std::unique_ptr<Object> object) {
   Table& t = table();
   UINT_PTR id = t.next++;
-  if (!object->stock) ++t.live;
   t.objects.emplace(id, std::move(object));
   return ToHandle(id);
 }
@@ -117,7 +115,6 @@ bool Destroy(HGDIOBJ handle) {
   if (it == t.objects.end() || ToHandle(it->first) != handle || it->second->stock)
     return false;
   t.objects.erase(it);
-  --t.live;
   return true;
 }
 
@@ -152,7 +149,11 @@ FontObj& FontOf(const DcObj& dc) {
 
 using namespace plat::gdi;
 
-int plat::LiveObjectCount() { return table().live; }
+int plat::LiveObjectCount() {
+  int n = 0;
+  for (auto& [id, object] : table().objects) n += !object->stock;
+  return n;
+}
 
 int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
