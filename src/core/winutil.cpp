@@ -85,6 +85,22 @@ void GetMinMax(const double* values, int count, double* min, double* max)
     }
 }
 
+void EnableDlgItem(HWND dialog, int id, bool enable)
+{
+    if (HWND item = GetDlgItem(dialog, id))
+        EnableWindow(item, enable ? TRUE : FALSE);
+}
+
+void SetWaitCursor()
+{
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+}
+
+void SetArrowCursor()
+{
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
 double GetWindowsVersion()
 {
     return core::VersionNumber(4, 0);

@@ -8,6 +8,8 @@
 // plain file name. Results keep the separators as found.
 
 #include "core/str.h"
+#include "platform/cursor.h"
+#include "platform/dlgitem.h"
 
 #include <string>
 
@@ -35,6 +37,14 @@ void GetMinMax(const double* values, int count, double* min, double* max);
 
 // The platform version as major.minor; this program reports 4.0.
 double GetWindowsVersion();
+
+// Enables or disables the item with that id of a dialog's window; does
+// nothing when there is no such item.
+void EnableDlgItem(HWND dialog, int id, bool enable);
+
+// The wait (hourglass) cursor and the standard arrow.
+void SetWaitCursor();
+void SetArrowCursor();
 
 namespace core {
 
