@@ -159,12 +159,24 @@ int DrawText(HDC h, LPCSTR text, int count, RECT* rect, UINT format) {
     }
     DrawRun(*dc, x, y, u, &adv, TA_LEFT | TA_TOP, clip, opaque);
     if (under > 0) {
-      Painter out(*dc);
+      // The mnemonic's underline: one row below the baseline, in the text colour.
       int uy = y + m.ascent + m.underlinePos;
-      if (out.Ok() && (!clip || (uy >= clip->top && uy < clip->bottom)))
-        out.Span(uy, std::max<int>(x + underX, clip ? clip->left : INT32_MIN),
-                 std::min<int>(x + underX + under, clip ? clip->right : INT32_MAX),
-                 out.Value(dc->s.textColor), R2_COPYPEN);
+      RECT line{x + underX, uy, x + underX + under, uy + 1};
+      if (clip)
+        line = RECT{std::max(line.left, clip->left), std::max(line.top, clip->top),
+                    std::min(line.right, clip->right), std::min(line.bottom, clip->bottom)};
+      if (line.left < line.right && line.top < line.bottom) {
+        if (Recorded(*dc)) {
+          plat::RecordedOp op;
+          op.kind = plat::RecordedOp::FillRect;
+          op.rect = line;
+          op.colour = ResolvedColor(*dc, dc->s.textColor);
+          Record(*dc, op);
+        } else if (Painter out(*dc); out.Ok()) {
+          out.Fill(RegionData::FromRect(line.left, line.top, line.right, line.bottom),
+                   out.Value(dc->s.textColor), R2_COPYPEN);
+        }
+      }
     }
   }
   return toLogicalY(top - box.top + height);

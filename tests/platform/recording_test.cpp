@@ -58,7 +58,7 @@ void DrawPage(HDC dc, HDC source) {
   TextOut(dc, 185, 140, "Up", 2);
   SelectObject(dc, font);
   RECT box{10, 110, 90, 145};
-  DrawText(dc, "two\nlines", -1, &box, DT_CENTER);
+  DrawText(dc, "two\n&lines", -1, &box, DT_CENTER);
   RECT opaque{100, 110, 130, 120};
   ExtTextOut(dc, 100, 110, ETO_OPAQUE | ETO_CLIPPED, &opaque, "clipped text", 12, nullptr);
   HRGN rgn = CreateRectRgn(130, 70, 160, 90);
