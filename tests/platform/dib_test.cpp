@@ -190,6 +190,41 @@ TEST(TDibFiles, WriteFileAndReadBackAndRefuseUnreadable) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(TDibBlocks, AdoptsPackedBlocksAndCopies) {
+  // A packed 8-bit DIB in global memory: header, 2 colours, one 4-byte row.
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + 8 + 4);
+  auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
+  *h = BITMAPINFOHEADER{40, 3, 1, 1, 8, BI_RGB, 4, 0, 0, 2, 0};
+  reinterpret_cast<RGBQUAD*>(h + 1)[1] = RGBQUAD{0, 0, 255, 0};
+  GlobalUnlock(block);
+  TDib dib(block, AutoDelete);
+  ASSERT_TRUE(dib.IsOK());
+  EXPECT_EQ(dib.NumColors(), 2);
+  EXPECT_EQ(dib.GetColor(1), RGB(255, 0, 0));
+  EXPECT_EQ(dib.GetColor(2), RGB(0, 0, 0));  // past the table: nothing read
+  TDib copy(dib);
+  copy.SetColor(1, TColor(0, 255, 0));
+  EXPECT_EQ(dib.GetColor(1), RGB(255, 0, 0));
+  EXPECT_EQ(copy.GetColor(1), RGB(0, 255, 0));
+  EXPECT_NE(HGLOBAL(copy), HGLOBAL(dib));
+  // A block too small for what its header claims stays unusable.
+  HGLOBAL small = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 44);
+  *static_cast<BITMAPINFOHEADER*>(GlobalLock(small)) = BITMAPINFOHEADER{40, 100, 100, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  GlobalUnlock(small);
+  TDib bad(small, AutoDelete);
+  EXPECT_FALSE(bad.IsOK());
+  EXPECT_EQ(bad.ScanLine(0), nullptr);
+  EXPECT_EQ(bad.Width(), 0);
+  // Palette indices and back.
+  std::vector<PALETTEENTRY> e = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}};
+  TPalette pal(e.data(), 3);
+  EXPECT_TRUE(dib.ChangeModeToPal(pal));
+  EXPECT_EQ(dib.Usage(), DIB_PAL_COLORS);
+  EXPECT_EQ(dib.GetIndices()[1], 1);
+  EXPECT_TRUE(dib.ChangeModeToRGB(pal));
+  EXPECT_EQ(dib.GetColor(1), RGB(255, 0, 0));
+}
+
 TEST(DibTransfers, PartOfABottomUpImageShowsTheIntendedRows) {
   // 1 x 4 image, rows top to bottom red, green, blue, black.
   TDib dib(1, 4, 0);
