@@ -257,6 +257,7 @@ HDC CreateCompatibleDC(HDC dc) {
 }
 
 HDC plat::ScreenDC() { return ScreenDc(); }
+HDC plat::CreateScreenDC() { return NewDc(DcKind::Screen); }
 
 HDC plat::gdi::ScreenDc() {
   static HDC dc = [] {

@@ -171,8 +171,10 @@ void SetScreenDepthForTests(int bitsPerPixel);
 void SetScreenSize(int width, int height);
 int ScreenDepth();
 
-// The screen's DC (never deleted).
+// The screen's shared DC (never deleted), and a new screen DC with default
+// state for one use (deleted with DeleteDC).
 HDC ScreenDC();
+HDC CreateScreenDC();
 // A DC drawing on a bitmap with the screen's capabilities (window surfaces).
 HDC CreateSurfaceDC(HBITMAP target);
 // The bitmap a memory or surface DC draws on.

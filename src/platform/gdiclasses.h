@@ -350,7 +350,7 @@ class TMemoryDC : public TDC {
 
 class TScreenDC : public TDC {
  public:
-  TScreenDC() : TDC(plat::ScreenDC(), false) {}
+  TScreenDC() : TDC(plat::CreateScreenDC(), true) {}
 };
 
 namespace plat {

@@ -432,7 +432,12 @@ TEST(Objects, SaveAndRestoreDcBringBackStateAndObjects) {
 }
 
 TEST(Screen, CapabilitiesAndMetrics) {
-  TScreenDC screen;
+  {
+    TScreenDC first;
+    first.SetMapMode(MM_ANISOTROPIC);
+  }
+  TScreenDC screen;  // each screen DC starts with default state
+  EXPECT_EQ(screen.GetMapMode(), MM_TEXT);
   EXPECT_EQ(screen.GetDeviceCaps(LOGPIXELSX), 96);
   EXPECT_EQ(screen.GetDeviceCaps(LOGPIXELSY), 96);
   EXPECT_EQ(screen.GetDeviceCaps(BITSPIXEL), 32);
