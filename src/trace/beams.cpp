@@ -154,7 +154,7 @@ void TOpticalSystem::SetBestImagePlane(const Mem<double>* fieldsY, const Mem<dou
     if (n < 2 || fields == 0)
         return;
     const int zCount = fieldsZ ? fieldsZ->rows * fieldsZ->cols : 0;
-    const int N = std::max((Info.Nray / 2) * 2 + 1, 51);
+    const int N = BestPlaneFanRays(Info.Nray);
     const double D = Info.EntrancePupilDiameter, step = D / (N - 1);
     Fan tangential(N), sagittal(N);
     double sum = 0;

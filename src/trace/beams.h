@@ -12,6 +12,9 @@ double FanWidthSlope(double x, const double* y, const double* s, int m);
 // two rays or a fan whose width does not change.
 double BestFocusOfFan(const double* y, const double* s, int m);
 
+// Rays in each fan of the best-plane search: Nray made odd, at least 51.
+inline int BestPlaneFanRays(int nray) { return nray / 2 * 2 + 1 > 51 ? nray / 2 * 2 + 1 : 51; }
+
 // The label of a drawing's scale, " (1:s)", for a plot of widthPixels
 // showing world x from xMin to xMax on a screen of dpi pixels per inch (96
 // when not above 0). Empty for no width or a scale that is not finite.
