@@ -54,3 +54,8 @@ STRING FindNonTransparentGlasses(const TOpticalSystem& system)
     }
     return list;
 }
+
+STRING TOpticalSystem::FindNonTransparentGlasses() const
+{
+    return ::FindNonTransparentGlasses(*this);
+}

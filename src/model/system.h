@@ -111,6 +111,9 @@ public:
     // Deletes surface i; an index outside the list changes nothing.
     void DeleteSurface(int i);
     int HasRasterSurfaces() const;
+    // The catalog glasses of the system that are missing or not transparent
+    // over its spectrum, as the warning lists them; empty when all are usable.
+    STRING FindNonTransparentGlasses() const;
 
     // Frames of the surfaces. Indices count from 0; every setter sets
     // SystemModified, also when it changes nothing.
@@ -208,6 +211,22 @@ public:
     void ComputeDiscrete();
     // Turns the system around: last surface first.
     void Reverse();
+
+    // Copies source into target through a temporary system file: 1 copied;
+    // 0 when the file could not be written (target untouched) or read back.
+    static int Duplicate(TOpticalSystem& target, const TOpticalSystem& source);
+    // Moves surfaces first..last (mode 1; else first to the end) by the
+    // displacement in system coordinates; tilts stay.
+    void ShiftSurfaces(int first, int last, double dx, double dy, double dz, int mode);
+    void ShiftSurfaces(int first, int last, DPOINT3 displacement, int mode)
+    {
+        ShiftSurfaces(first, last, displacement.x, displacement.y, displacement.z, mode);
+    }
+    // The sum of the distances between consecutive vertices.
+    double GetLength() const;
+    // Strehl ratio of the on-axis image from two PSFs (real and ideal pupil)
+    // and its estimate exp(-4 pi^2 variance) from the wavefront.
+    void GetStrehlRatio(double& strehl, double& estimate, int nd);
 };
 
 // Nd := the smallest power of two >= Nd and >= 8; NdPower its logarithm.

@@ -180,7 +180,7 @@ TCurrentRay TOpticalSystem::SetupRayToSurface(int i, double a, double b, double 
 int TOpticalSystem::FindChiefRay(double beamY, double beamZ)
 {
     const int n = SurfaceCount();
-    if (n < 2 || !FindNonTransparentGlasses(*this).empty())
+    if (n < 2 || !FindNonTransparentGlasses().empty())
         return -1;
     TOpticalSystemInformation& info = Info;
     bool stopFixed = info.Naper > 0 && !info.AutoSetPupilParameters;

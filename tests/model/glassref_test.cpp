@@ -94,6 +94,7 @@ TEST_F(NonTransparentGlasses, ListsEachReferenceOnceAndSkipsMissingGlasses)
 {
     Glasses({"", "G_t", "1.5", "H_t", "G_t", "MISSING_t", "K_t", "G_nocatalog", "refl", "g_t"});
     EXPECT_EQ(FindNonTransparentGlasses(system), "G_t, K_t, g_t");
+    EXPECT_EQ(system.FindNonTransparentGlasses(), "G_t, K_t, g_t");  // the member spelling
 }
 
 TEST_F(NonTransparentGlasses, AllTransparentOrNoCatalogSet)
