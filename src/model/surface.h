@@ -181,8 +181,7 @@ public:
     // P with unit normal N, incident direction d and mu = n / n': lowers W,
     // lengthens t and gives the tangential term Dk of the new direction.
     // Returns 0 when the surface adds nothing.
-    int DiffractionTerms(const DPOINT3& P, const DPOINT3& N, const DPOINT3& d, double mu, double& W,
-                         double& t, DPOINT3& Dk) const;
+    int DiffractionTerms(DPOINT3 P, DPOINT3 N, DPOINT3 d, double mu, double& W, double& t, DPOINT3& Dk) const;
     // First-order power of the holographic structures.
     double DiffractivePower() const;
 

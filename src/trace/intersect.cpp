@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/surface.h"
+#include "trace/bounds.h"
 #include "trace/frames.h"
 
 namespace {
@@ -35,26 +36,38 @@ bool ConicDistance(double R, double Ex, bool cylinder, const DPOINT3& p, const D
         D = 0;
     if (D < 0)
         return false;
+    // The roots are t1 = (sqrt(D) - b) / 2a and t2 = (-b - sqrt(D)) / 2a; the
+    // hit of t2 is the one nearer the vertex plane exactly when
+    // |x2| <= |x1|, that is when 2 a p.x >= b d.x (x1 + x2 = 2 p.x - b d.x / a
+    // and x1 - x2 has the sign of a), which is known before the root.
+    const bool second = 2 * a * p.x >= b * d.x;
     const double q = -0.5 * (b + std::copysign(std::sqrt(D), b));
     if (q == 0) {  // b = 0 and a double root at p itself
         t = 0;
         return true;
     }
-    // t1 = (sqrt(D) - b) / 2a and t2 = (-b - sqrt(D)) / 2a.
-    const double near = q / a, far = k / q;
-    const double t1 = b >= 0 ? far : near, t2 = b >= 0 ? near : far;
-    t = std::fabs(p.x + t2 * d.x) <= std::fabs(p.x + t1 * d.x) ? t2 : t1;
+    // q / a is t2 for b >= 0 and t1 otherwise; k / q is the other root. The
+    // choice varies from ray to ray: the operands are chosen, not a branch.
+    const bool byA = second == (b >= 0);
+    t = (byA ? q : k) / (byA ? a : q);
     return true;
 }
 
+// 1 / |v| for the square x of a length. Normals of spheres and cylinders
+// and refracted directions are unit vectors to rounding: within 1e-9 of 1
+// one Newton step from 1 gives the inverse root to the last bit (the next
+// term, 3/8 (x - 1)^2, is below 4e-19), without the root and the division.
+double InverseLength(double x)
+{
+    const double e = x - 1;
+    return std::fabs(e) < 1e-9 ? 1 - 0.5 * e : 1 / std::sqrt(x);
+}
+
+double ZeroTiny(double v) { return std::fabs(v) < DirectionZero ? 0 : v; }
+
 void ZeroTiny(DPOINT3& v)
 {
-    if (std::fabs(v.x) < DirectionZero)
-        v.x = 0;
-    if (std::fabs(v.y) < DirectionZero)
-        v.y = 0;
-    if (std::fabs(v.z) < DirectionZero)
-        v.z = 0;
+    v = {ZeroTiny(v.x), ZeroTiny(v.y), ZeroTiny(v.z)};
 }
 
 }  // namespace
@@ -63,13 +76,11 @@ int TSurface::TraceRay(TCurrentRay& ray)
 {
     const TGeneralParameters& g = General;
     const double* m = TiltMatrix(*this);
-    const DPOINT3 arrivedPoint = ray.Point, arrivedDirection = ray.Direction;
-    // An early stop hands the ray back as it arrived.
-    const auto stop = [&](int status) {
+    // The ray record is written only at the end: an early stop hands the ray
+    // back as it arrived.
+    const auto stop = [&ray](int status) {
         ray.Stopped = 1;
         ray.Status = status;
-        ray.Point = arrivedPoint;
-        ray.Direction = arrivedDirection;
         return status;
     };
 
@@ -103,30 +114,32 @@ int TSurface::TraceRay(TCurrentRay& ray)
 
     DPOINT3 N;
     if (Special || RasterZones.rows * RasterZones.cols != 0) {
-        if (!IntersectNewton(P, d, N) || N.x == 0) {
+        // The search works on copies: the hot locals stay out of memory.
+        DPOINT3 hit = P, normal;
+        const DPOINT3 along = d;
+        const int found = IntersectNewton(hit, along, normal);
+        P = hit;
+        if (!found || normal.x == 0) {
             ray.Stopped = 1;
             ray.Status = 0;
             ray.Point = (m ? OutOfFrame(m, P) : P) + g.Vertex;
-            ray.Direction = arrivedDirection;
             return 0;
         }
+        N = normal;
         t = Dot(P - p, d);
     } else {
         const double c = g.Curvature;
         N = {1 - c * (1 - g.Ex) * P.x, -c * P.y, type == 6 ? 0 : -c * P.z};
-        N *= 1 / std::sqrt(Dot(N, N));
+        N *= InverseLength(Dot(N, N));
     }
     if (reversed)
         d = -d;
     if ((N.x >= 0) != (d.x >= 0))
         N = -N;  // along the ray
 
-    InAperture(ray, P.x, P.y, P.z);
-    if (!ray.IgnoreApertures && (ray.Status == -1 || ray.Status == -2)) {
-        ray.Point = arrivedPoint;
-        ray.Direction = arrivedDirection;
+    ApplyBounds(g, ray, P.y, P.z);  // InAperture, inline
+    if ((ray.Status == -1 || ray.Status == -2) && !ray.IgnoreApertures)
         return ray.Status;
-    }
 
     double cosI = Dot(d, N);
     if (std::fabs(cosI) > 1.000001)
@@ -141,7 +154,15 @@ int TSurface::TraceRay(TCurrentRay& ray)
     double s = mu < 0 ? -1 : 1;
     double W = 1 - (1 - cosI * cosI) * mu * mu;
     DPOINT3 Dk;
-    const bool diffracts = (HOE || Hologram || Grating) && DiffractionTerms(P, N, d, mu, W, t, Dk);
+    bool diffracts = false;
+    if (HOE || Hologram || Grating) {
+        double w = W, length = t;
+        DPOINT3 term;
+        diffracts = DiffractionTerms(P, N, d, mu, w, length, term);
+        W = w;
+        t = length;
+        Dk = term;
+    }
     double root;
     if (W < 0) {  // total internal reflection: reflected as by a mirror
         ray.Stopped = 1;
@@ -161,7 +182,7 @@ int TSurface::TraceRay(TCurrentRay& ray)
         P = OutOfFrame(m, P);
         out = OutOfFrame(m, out);
     }
-    out *= 1 / std::sqrt(Dot(out, out));
+    out *= InverseLength(Dot(out, out));
     ZeroTiny(out);
     ray.Point = P + g.Vertex;
     ray.Direction = out;

@@ -1,0 +1,219 @@
+// The real-ray tracer: one surface (untilted and tilted sphere) against a
+// plain scalar loop of the same optics, whole-system traces through a Cooke
+// triplet (plain, with a reused path list, path differences against a
+// reference), allocations per ray, and reflections in a long light pipe.
+// Times per ray-surface appear as the counter ns_per_ray_surface ("per
+// item" of the rate counters: lower is better).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "../tests/trace/fixture.h"
+#include "model/system.h"
+
+// Every allocation of the program is counted.
+namespace {
+long Allocations = 0;
+}
+
+void* operator new(std::size_t size)
+{
+    ++Allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+// Rays of one beam of the triplet: a square grid over the pupil inside a
+// radius of 11 mm at the field angle (degrees), starting before the object
+// plane.
+std::vector<TCurrentRay> PupilRays(double field)
+{
+    std::vector<TCurrentRay> rays;
+    const double t = std::tan(field * kDegree);
+    for (int i = -16; i <= 16; ++i)
+        for (int j = -16; j <= 16; ++j) {
+            const double y = i * 11.0 / 16, z = j * 11.0 / 16;
+            if (y * y + z * z <= 121)
+                rays.push_back(MakeRay({-20, y - 20 * t, z}, {1, t, 0}));
+        }
+    return rays;
+}
+
+// Both beams, traced up to (not through) the triplet's first lens surface:
+// the rays as they arrive there.
+std::vector<TCurrentRay> RaysAtFirstLens(TOpticalSystem& triplet)
+{
+    std::vector<TCurrentRay> rays = PupilRays(0);
+    for (const TCurrentRay& r : PupilRays(10))
+        rays.push_back(r);
+    for (TCurrentRay& r : rays)
+        triplet.Surfaces.data[0]->TraceRay(r);
+    return rays;
+}
+
+void SetPerRaySurface(benchmark::State& state, double raySurfaces)
+{
+    state.counters["ns_per_ray_surface"] =
+        benchmark::Counter(raySurfaces, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(static_cast<long>(state.iterations() * raySurfaces));
+}
+
+void TraceFirstLens(benchmark::State& state, DPOINT3 tilt)
+{
+    TOpticalSystem triplet;
+    BuildCookeTriplet(triplet);
+    const std::vector<TCurrentRay> rays = RaysAtFirstLens(triplet);
+    TSurface& lens = *triplet.Surfaces.data[1];
+    lens.SetAngles(tilt.x, tilt.y, tilt.z);
+    const long before = Allocations;
+    long passed = 0;
+    for (auto _ : state) {
+        for (const TCurrentRay& r : rays) {
+            TCurrentRay ray = r;
+            passed += lens.TraceRay(ray) == 1;
+            benchmark::DoNotOptimize(ray);
+        }
+    }
+    SetPerRaySurface(state, double(rays.size()));
+    state.counters["passed"] = double(passed) / double(state.iterations() * rays.size());
+    state.counters["allocs_per_call"] = double(Allocations - before) / double(state.iterations() * rays.size());
+}
+
+void BM_SurfaceSphere(benchmark::State& state) { TraceFirstLens(state, {}); }
+BENCHMARK(BM_SurfaceSphere);
+
+void BM_SurfaceTiltedSphere(benchmark::State& state) { TraceFirstLens(state, {0.001, 0.002, 0.003}); }
+BENCHMARK(BM_SurfaceTiltedSphere);
+
+// The floor: sphere intersection and vector Snell's law in a plain loop, no
+// frames, no apertures, no status.
+void BM_ScalarFloor(benchmark::State& state)
+{
+    TOpticalSystem triplet;
+    BuildCookeTriplet(triplet);
+    const std::vector<TCurrentRay> rays = RaysAtFirstLens(triplet);
+    const TGeneralParameters& g = triplet.Surfaces.data[1]->General;
+    const double R = g.R, c = 1 / R, mu = g.IndexInFront / g.IndexBehind;
+    const DPOINT3 vertex = g.Vertex;
+    for (auto _ : state) {
+        for (const TCurrentRay& r : rays) {
+            const DPOINT3 p = r.Point - vertex, d = r.Direction;
+            const double b = (p.x - R) * d.x + p.y * d.y + p.z * d.z;
+            const double k = (p.x - 2 * R) * p.x + p.y * p.y + p.z * p.z;
+            const double t = k / (-b + std::sqrt(b * b - k));
+            const DPOINT3 P = p + t * d;
+            const DPOINT3 N{1 - c * P.x, -c * P.y, -c * P.z};
+            const double cosI = Dot(d, N);
+            const double W = 1 - mu * mu * (1 - cosI * cosI);
+            TCurrentRay ray = r;
+            ray.Point = P + vertex;
+            ray.Direction = mu * d + (std::sqrt(W) - mu * cosI) * N;
+            ray.SegmentLength = t;
+            benchmark::DoNotOptimize(ray);
+        }
+    }
+    SetPerRaySurface(state, double(rays.size()));
+}
+BENCHMARK(BM_ScalarFloor);
+
+struct TTripletRun {
+    TOpticalSystem triplet;
+    std::vector<TCurrentRay> rays = PupilRays(0);
+    TTripletRun()
+    {
+        BuildCookeTriplet(triplet);
+        for (const TCurrentRay& r : PupilRays(10))
+            rays.push_back(r);
+    }
+    double RaySurfaces() const { return double(rays.size()) * triplet.SurfaceCount(); }
+};
+
+void BM_TripletMode1(benchmark::State& state)
+{
+    TTripletRun run;
+    long passed = 0;
+    for (auto _ : state)
+        for (const TCurrentRay& r : run.rays) {
+            TCurrentRay ray = r;
+            passed += run.triplet.TraceRay(ray, 1, nullptr, 0);
+            benchmark::DoNotOptimize(ray);
+        }
+    SetPerRaySurface(state, run.RaySurfaces());
+    state.counters["passed"] = double(passed) / double(state.iterations() * run.rays.size());
+}
+BENCHMARK(BM_TripletMode1);
+
+void BM_TripletMode1Path(benchmark::State& state)
+{
+    TTripletRun run;
+    Mem<TIntersectionPoint> path;
+    TCurrentRay first = run.rays[0];
+    run.triplet.TraceRay(first, 1, &path, 0);
+    const long before = Allocations;
+    for (auto _ : state)
+        for (const TCurrentRay& r : run.rays) {
+            TCurrentRay ray = r;
+            run.triplet.TraceRay(ray, 1, &path, 0);
+            benchmark::DoNotOptimize(path.data);
+        }
+    SetPerRaySurface(state, run.RaySurfaces());
+    state.counters["allocs_per_ray"] = double(Allocations - before) / double(state.iterations() * run.rays.size());
+}
+BENCHMARK(BM_TripletMode1Path);
+
+void BM_TripletMode3(benchmark::State& state)
+{
+    TTripletRun run;
+    TCurrentRay chief = MakeRay({-20, 0, 0}, {1, 0, 0});
+    run.triplet.TraceRay(chief, 2, nullptr, 0);
+    run.rays.resize(run.rays.size() / 2);  // the axial beam
+    double sum = 0;
+    for (auto _ : state)
+        for (const TCurrentRay& r : run.rays) {
+            TCurrentRay ray = r;
+            run.triplet.TraceRay(ray, 3, nullptr, 0);
+            sum += run.triplet.TraceResult.PathDifference;
+        }
+    benchmark::DoNotOptimize(sum);
+    SetPerRaySurface(state, run.RaySurfaces());
+}
+BENCHMARK(BM_TripletMode3);
+
+// The long rod: 231 reflections at the wall per ray.
+void BM_LightPipeReflections(benchmark::State& state)
+{
+    TOpticalSystem rod;
+    BuildRod(rod, 0.5, 400);
+    rod.Info.EnablePipe = 1;
+    const double s = 0.75, c = std::sqrt(1 - s * s);
+    const TCurrentRay entering = MakeRay({-1, -s / c, 0}, {c, s, 0});
+    Mem<TIntersectionPoint> path;
+    for (auto _ : state) {
+        TCurrentRay ray = entering;
+        rod.TraceRay(ray, 1, &path, 0);
+        benchmark::DoNotOptimize(path.data);
+    }
+    const double reflections = path.rows - 4;
+    state.counters["reflections"] = reflections;
+    state.counters["ns_per_reflection"] =
+        benchmark::Counter(reflections, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LightPipeReflections);
+
+}  // namespace
+
+BENCHMARK_MAIN();
