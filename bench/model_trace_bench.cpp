@@ -1,0 +1,184 @@
+// Loading and tracing the sample Cooke triplet: the paraxial trace, ray
+// set-up with and without a real trace, the first-order update, the best
+// image plane, reading with preparation and writing into an existing file.
+// Times per surface step or ray-surface appear as the counters ns_per_*
+// (lower is better); allocs_per_ray counts allocations per set-up or trace.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "model/system.h"
+
+namespace {
+long Allocations = 0;
+}
+
+void* operator new(std::size_t size)
+{
+    ++Allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+const std::string kTriplet =
+    (std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "os" / "cooke-triplet.os").string();
+
+void LoadTriplet(TOpticalSystem& system, int realRays = 1)
+{
+    system.Info.FirstOrderByRealRays = realRays;
+    if (system.ReadFile(kTriplet.c_str(), 0) != 1)
+        std::abort();
+}
+
+void SetPer(benchmark::State& state, const char* name, double units)
+{
+    state.counters[name] =
+        benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(static_cast<long>(state.iterations() * units));
+}
+
+void SetAllocations(benchmark::State& state, long before, double rays)
+{
+    state.counters["allocs_per_ray"] =
+        static_cast<double>(Allocations - before) / (static_cast<double>(state.iterations()) * rays);
+}
+
+// Pupil points of two beams (0 and 10 degrees) over the entrance pupil.
+struct PupilPoint {
+    double field, y, z;
+};
+std::vector<PupilPoint> PupilPoints(const TOpticalSystem& system)
+{
+    std::vector<PupilPoint> points;
+    const double r = system.Info.EntrancePupilDiameter / 2;
+    for (double field : {0.0, 10.0})
+        for (int i = -8; i <= 8; ++i)
+            for (int j = -8; j <= 8; ++j) {
+                const double y = i * r / 8, z = j * r / 8;
+                if (y * y + z * z <= r * r)
+                    points.push_back({field, y, z});
+            }
+    return points;
+}
+
+void BM_TraceParaxialRay(benchmark::State& state)
+{
+    TOpticalSystem system;
+    LoadTriplet(system);
+    const int n = system.SurfaceCount();
+    const TCurrentRay start = system.SetupRay(0, 0, 5, 0);
+    Mem<TIntersectionPoint> path;
+    const long before = Allocations;
+    for (auto _ : state) {
+        TCurrentRay ray = start;
+        benchmark::DoNotOptimize(system.TraceParaxialRay(ray, 0, n - 1, &path));
+        benchmark::DoNotOptimize(ray.Point);
+    }
+    SetAllocations(state, before, 1);
+    SetPer(state, "ns_per_surface_step", n);
+}
+BENCHMARK(BM_TraceParaxialRay);
+
+void BM_SetupRay(benchmark::State& state)
+{
+    TOpticalSystem system;
+    LoadTriplet(system);
+    const std::vector<PupilPoint> points = PupilPoints(system);
+    const long before = Allocations;
+    for (auto _ : state)
+        for (const PupilPoint& p : points) {
+            TCurrentRay ray = system.SetupRay(p.field, 0, p.y, p.z);
+            benchmark::DoNotOptimize(ray.Point);
+        }
+    SetAllocations(state, before, static_cast<double>(points.size()));
+    SetPer(state, "ns_per_ray", static_cast<double>(points.size()));
+}
+BENCHMARK(BM_SetupRay);
+
+void BM_SetupRayAndTrace(benchmark::State& state)
+{
+    TOpticalSystem system;
+    LoadTriplet(system);
+    const std::vector<PupilPoint> points = PupilPoints(system);
+    // Ray-surface steps of the rays that pass, the set-up's probe included.
+    double steps = 0;
+    for (const PupilPoint& p : points) {
+        TCurrentRay ray = system.SetupRay(p.field, 0, p.y, p.z);
+        system.TraceRay(ray, 1, nullptr, 0);
+        steps += ray.Status == 1 ? system.SurfaceCount() : ray.FailedSurface + 1;
+    }
+    for (auto _ : state)
+        for (const PupilPoint& p : points) {
+            TCurrentRay ray = system.SetupRay(p.field, 0, p.y, p.z);
+            benchmark::DoNotOptimize(system.TraceRay(ray, 1, nullptr, 0));
+        }
+    SetPer(state, "ns_per_ray_surface", steps);
+}
+BENCHMARK(BM_SetupRayAndTrace);
+
+void Update(benchmark::State& state, int realRays)
+{
+    TOpticalSystem system;
+    LoadTriplet(system, realRays);
+    for (auto _ : state) {
+        SystemModified = 1;
+        benchmark::DoNotOptimize(system.Update(5, 0));
+    }
+}
+void BM_UpdateRealRays(benchmark::State& state) { Update(state, 1); }
+void BM_UpdateParaxialRays(benchmark::State& state) { Update(state, 0); }
+BENCHMARK(BM_UpdateRealRays)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateParaxialRays)->Unit(benchmark::kMicrosecond);
+
+void BM_SetBestImagePlane(benchmark::State& state)
+{
+    TOpticalSystem system;
+    LoadTriplet(system);
+    const int last = system.SurfaceCount() - 1;
+    const DPOINT3 image = system.Surfaces.data[last]->General.Vertex;
+    for (auto _ : state) {
+        system.Surfaces.data[last]->General.Vertex = image;
+        system.SetBestImagePlane(nullptr, nullptr);  // fields 0, 5 and 10
+    }
+}
+BENCHMARK(BM_SetBestImagePlane)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFileAndPrepare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TOpticalSystem system;
+        LoadTriplet(system);
+    }
+}
+BENCHMARK(BM_ReadFileAndPrepare)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteFileIntoExisting(benchmark::State& state)
+{
+    TOpticalSystem system;
+    LoadTriplet(system);
+    const std::string path = (std::filesystem::temp_directory_path() / "kalmo-bench-triplet.os").string();
+    system.WriteFile(path.c_str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(system.WriteFile(path.c_str()));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteFileIntoExisting)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
