@@ -127,7 +127,7 @@ int plat::res::MatchAccelerator(const AccelTable& table, bool character, unsigne
     const Accel& a = table.entries[i];
     if (a.key != key) continue;
     const bool virtKey = a.flags & kAccelVirtKey;
-    if (character ? !virtKey && (!(a.flags & kAccelAlt) || alt)
+    if (character ? !virtKey && bool(a.flags & kAccelAlt) == alt
                   : virtKey && (a.flags & (kAccelShift | kAccelControl | kAccelAlt)) == held)
       return a.command;
   }

@@ -58,7 +58,8 @@ const String* FindString(HINSTANCE module, UINT id);
 bool NameMatches(const Name& stored, TResId asked);
 
 // The command of the first entry that a key stroke matches, or -1. A
-// character (WM_CHAR) matches the entries without kAccelVirtKey by its code;
+// character (WM_CHAR, or WM_SYSCHAR with Alt) matches the entries without
+// kAccelVirtKey by its code and Alt;
 // a key press (WM_KEYDOWN) matches the virtual-key entries whose Shift,
 // Ctrl and Alt are exactly those held.
 int MatchAccelerator(const AccelTable& table, bool character, unsigned key, bool shift, bool control,

@@ -116,6 +116,7 @@ TEST_F(Resources, AcceleratorsMatchExactModifiers) {
       {false, 0x2E, true, true, false, -1},       // Ctrl+Shift+Delete
       {false, 0x72, true, false, false, -1},      // Shift+F3
       {false, 'Q', true, true, false, 502},      {true, 'a', false, false, false, 500},
+      {true, 'a', false, false, true, -1},  // Alt+a is another key
       {true, 3, false, true, false, 501},  // Ctrl+C as a character
       {false, 'A', false, false, false, -1},     {true, 0x2E, false, false, false, -1},
   };
