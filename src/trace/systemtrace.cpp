@@ -64,6 +64,11 @@ private:
     }
 };
 
+// A ray that circles inside a pipe without moving along it (one running
+// across the axis of a cylinder) would be reflected for ever: it is taken as
+// lost after this many reflections, far more than any real pipe gives.
+constexpr int MaxWallReflections = 100000;
+
 // Follows a ray that left the surface before surface along the wall of the
 // latter's light pipe until it reaches surface, then traces surface again.
 // Each reflection at the wall is recorded; the segment length handed back
@@ -72,9 +77,9 @@ private:
 int FollowPipe(TSurface& surface, TCurrentRay& ray, TPathRecorder& recorder, int& passed)
 {
     double length = 0;
-    for (;;) {
+    for (int reflections = 0;; ++reflections) {
         const int r = surface.Pipe->TraceRay(ray);
-        if (r == 0)
+        if (r == 0 || reflections == MaxWallReflections)
             return 0;
         if (r == -3) {  // reflected at the wall
             length += ray.SegmentLength;

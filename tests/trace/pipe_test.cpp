@@ -174,6 +174,22 @@ TEST(LightPipe, ARayMissingTheWallAndTheFaceIsShownPastIt)
     EXPECT_EQ(ray.Status, -1);
 }
 
+TEST(LightPipe, ARayCirclingAcrossThePipeIsLost)
+{
+    // The pipe's axis turned across the rod: the ray runs at right angles to
+    // it and is reflected round the wall at one place along the axis.
+    TOpticalSystem system;
+    BuildRod(system);
+    system.Surfaces.data[1]->General.HalfDextY = 4;
+    system.Surfaces.data[1]->Pipe->SetAngles(0, 0, 1.5707963267948966);
+    system.Info.EnablePipe = 1;
+    TCurrentRay ray = MakeRay({-1, 0, 4.5}, {1, 0, 0});
+    Mem<TIntersectionPoint> path;
+    EXPECT_EQ(system.TraceRay(ray, -1, &path, 0), 0);
+    EXPECT_GT(path.rows, 1000);
+    EXPECT_TRUE(IsStopRecord(path.data[path.rows - 1]));
+}
+
 TEST(LightPipe, ALongRodReflectsAtEveryTurn)
 {
     TOpticalSystem system;
