@@ -1,12 +1,19 @@
-// Kalmo's entry point. For now it sets up the program folders and reports
-// its version and program folder.
+// Kalmo's entry point: the platform layer starts the application and runs
+// OwlMain. For now OwlMain sets up the program folders and reports its
+// version and program folder.
 #include "core/folders.h"
+#include "platform/app.h"
 
 #include <cstdio>
 
-int main()
+int OwlMain(int, char**)
 {
     const bool ready = InitProgramFolders();
     std::printf("Kalmo %s\nProgram folder: %s\n", KALMO_VERSION, ProgramDirectory.c_str());
     return ready ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    return plat::RunProgram(argc, argv, OwlMain);
 }

@@ -89,6 +89,8 @@ void Relayout(HWND window);
 
 // Frees the buffers and the private DC.
 void ReleaseBuffers(Window& w);
+// A click on a window scroll bar: sends WM_VSCROLL or WM_HSCROLL.
+void ClickScrollBar(HWND window, int hit, POINT screen);
 // Resizes the buffers after a geometry change.
 void SyncBuffers(Window& w);
 // Pushes geometry, visibility and pixels to the Qt view.

@@ -278,12 +278,17 @@ LRESULT DefSysCommand(HWND h, WPARAM wp) {
   }
 }
 
-LRESULT DefNcButtonDown(HWND h, WPARAM hit) {
+LRESULT DefNcButtonDown(HWND h, WPARAM hit, LPARAM lp) {
   switch (int(hit)) {
     case HTCLOSE: return SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
     case HTMINBUTTON: return SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     case HTMAXBUTTON:
       return SendMessage(h, WM_SYSCOMMAND, IsZoomed(h) ? SC_RESTORE : SC_MAXIMIZE, 0);
+    case HTVSCROLL:
+    case HTHSCROLL: {
+      plat::win::ClickScrollBar(h, int(hit), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      return 0;
+    }
     default: plat::win::StartSystemMoveOrSize(h, int(hit)); return 0;
   }
 }
@@ -331,7 +336,7 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_SETCURSOR: return DefSetCursor(h, wp, lp);
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_SYSCOMMAND: return DefSysCommand(h, wp);
-    case WM_NCLBUTTONDOWN: return DefNcButtonDown(h, wp);
+    case WM_NCLBUTTONDOWN: return DefNcButtonDown(h, wp, lp);
     case WM_SETTEXT:
       w->text = lp ? reinterpret_cast<const char*>(lp) : "";
       w->ncDirty = true;
