@@ -45,4 +45,16 @@ TEST_P(SampleTest, FirstOrderDataByRealAndParaxialRays)
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleTest, ::testing::ValuesIn(kSamples));
 
+TEST(SampleTriplet, StopAndEntrancePupil)
+{
+    TOpticalSystem system;
+    ASSERT_EQ(system.ReadFile(Sample("cooke-triplet.os").c_str(), 0), 1);
+    EXPECT_EQ(system.Info.StopSurface, 5);
+    EXPECT_EQ(system.Info.Naper, 6);
+    EXPECT_NEAR(system.Info.Dentr, 29.2056, 1e-4);
+    // The object plane lies 20 before the first lens vertex.
+    EXPECT_NEAR(system.Info.EntrancePupil.x - 20, 30.5294, 1e-4);
+    EXPECT_NEAR(system.Info.EntrancePupilDiameter, 29.2056, 1e-4);
+}
+
 }  // namespace

@@ -153,6 +153,24 @@ TEST(FirstOrder, ASecondUpdateChangesNothing)
     EXPECT_EQ(one.Info.FocalLength, 0);
 }
 
+TEST(FirstOrder, AFailedFirstOrderTraceLeavesTheValuesAsTheyWere)
+{
+    // A small sphere above the axis: the axial ray misses it, the chief ray
+    // of the 31 degree beam passes through it.
+    TOpticalSystem system;
+    BuildSystem(system, {{.Thickness = 20, .HalfAperture = 100}, {.Thickness = 10, .HalfAperture = 5},
+                         {.R = 3, .Type = 1, .Thickness = 20, .HalfAperture = 100}, {.HalfAperture = 1000}},
+                {-20, 0, 0});
+    system.Surfaces.data[2]->General.Vertex = {10, 6, 0};
+    system.Info.FocalLength = 777;
+    system.Info.BackFocalDistance = 888;
+    SystemModified = 1;
+    EXPECT_EQ(system.Update(31, 0), 1);
+    EXPECT_EQ(system.Info.StopSurface, 1);
+    EXPECT_EQ(system.Info.FocalLength, 777);
+    EXPECT_EQ(system.Info.BackFocalDistance, 888);
+}
+
 TEST(FirstOrder, ImageSurfaceIsPutBack)
 {
     TOpticalSystem system;
