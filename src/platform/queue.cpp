@@ -128,16 +128,16 @@ bool TakeTimer(MSG* out, HWND window, UINT first, UINT last, bool remove) {
 
 bool QuitVisible() { return Q().quit && Q().depth == 0; }
 
+// A pending quit ends the outermost loop as soon as control is back there,
+// before anything queued meanwhile.
 bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
-  if (TakeQueued(out, window, first, last, remove) || TakePaint(out, window, first, last) ||
-      TakeTimer(out, window, first, last, remove))
-    return true;
   if (QuitVisible()) {
     *out = Make(nullptr, WM_QUIT, WPARAM(Q().quitCode), 0);
     if (remove) Q().quit = false;
     return true;
   }
-  return false;
+  return TakeQueued(out, window, first, last, remove) || TakePaint(out, window, first, last) ||
+         TakeTimer(out, window, first, last, remove);
 }
 
 void Delivered(const MSG& m) {

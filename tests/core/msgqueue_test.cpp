@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
 
 std::vector<UINT> gReceived;
+std::function<void()> gCommand;
 
 LRESULT Record(HWND h, UINT m, WPARAM wp, LPARAM lp)
 {
+    if (m == WM_COMMAND && gCommand)
+        gCommand();
     if (m == WM_KEYDOWN || m == WM_USER)
         gReceived.push_back(m == WM_KEYDOWN ? UINT(wp) : WM_USER);
     return DefWindowProc(h, m, wp, lp);
@@ -118,16 +122,26 @@ TEST_F(PumpTest, DestructorAndEndAllDeactivate)
     EXPECT_FALSE(q.ProcessMessages());
 }
 
-TEST_F(PumpTest, PumpsLeaveAPendingQuitForTheOuterLoop)
+TEST_F(PumpTest, PumpsInsideACommandLeaveTheQuitForTheOuterLoop)
 {
     TMessageQueue q;
     q.Begin();
-    PostQuitMessage(3);
-    PostMessage(window, WM_USER, 0, 0);
-    EXPECT_TRUE(q.ProcessMessages());
-    PumpMessages();
-    EXPECT_EQ(gReceived, (std::vector<UINT>{WM_USER}));
+    gCommand = [&] {
+        PostQuitMessage(3);
+        PostMessage(window, WM_USER, 0, 0);
+        EXPECT_TRUE(q.ProcessMessages());
+        PostMessage(window, WM_USER, 0, 0);
+        PumpMessages();
+    };
+    SendMessage(window, WM_COMMAND, 1, 0);
+    gCommand = nullptr;
+    EXPECT_EQ(gReceived, (std::vector<UINT>{WM_USER, WM_USER}));
     EXPECT_TRUE(plat::QuitPending());
+    // Back in the outermost loop: the quit comes first, and the pumps there
+    // leave it alone.
+    PostMessage(window, WM_USER, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(gReceived.size(), 2u);
     MSG m;
     EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
     EXPECT_EQ(m.wParam, 3u);
