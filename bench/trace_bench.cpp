@@ -15,7 +15,9 @@
 #include "../tests/trace/fixture.h"
 #include "model/system.h"
 
-// Every allocation of the program is counted.
+// Every allocation of the program is counted. (g++ takes the replaced
+// operator delete's free() for a mismatch with new.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 long Allocations = 0;
 }

@@ -32,3 +32,23 @@ inline DPOINT3 OutOfFrame(const double* m, const DPOINT3& v)
     return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
             m[6] * v.x + m[7] * v.y + m[8] * v.z};
 }
+
+// A point and a direction of system coordinates into the frame of a surface
+// with this vertex and tilt matrix (null: untilted), and back.
+inline void IntoSurfaceFrame(const double* m, const DPOINT3& vertex, DPOINT3& point, DPOINT3& direction)
+{
+    point -= vertex;
+    if (m) {
+        point = IntoFrame(m, point);
+        direction = IntoFrame(m, direction);
+    }
+}
+
+inline void OutOfSurfaceFrame(const double* m, const DPOINT3& vertex, DPOINT3& point, DPOINT3& direction)
+{
+    if (m) {
+        point = OutOfFrame(m, point);
+        direction = OutOfFrame(m, direction);
+    }
+    point += vertex;
+}

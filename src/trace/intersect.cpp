@@ -84,11 +84,8 @@ int TSurface::TraceRay(TCurrentRay& ray)
         return status;
     };
 
-    DPOINT3 p = ray.Point - g.Vertex, d = ray.Direction;
-    if (m) {
-        p = IntoFrame(m, p);
-        d = IntoFrame(m, d);
-    }
+    DPOINT3 p = ray.Point, d = ray.Direction;
+    IntoSurfaceFrame(m, g.Vertex, p, d);
     if (std::fabs(d.x) < DirectionZero)
         return stop(-4);
     // Distances are measured along +x of the frame: a ray travelling toward
@@ -122,7 +119,8 @@ int TSurface::TraceRay(TCurrentRay& ray)
         if (!found || normal.x == 0) {
             ray.Stopped = 1;
             ray.Status = 0;
-            ray.Point = (m ? OutOfFrame(m, P) : P) + g.Vertex;
+            OutOfSurfaceFrame(m, g.Vertex, P, d);
+            ray.Point = P;  // the direction stays as it arrived
             return 0;
         }
         N = normal;
@@ -178,13 +176,10 @@ int TSurface::TraceRay(TCurrentRay& ray)
         out += Dk;
     out *= s;
 
-    if (m) {
-        P = OutOfFrame(m, P);
-        out = OutOfFrame(m, out);
-    }
+    OutOfSurfaceFrame(m, g.Vertex, P, out);
     out *= InverseLength(Dot(out, out));
     ZeroTiny(out);
-    ray.Point = P + g.Vertex;
+    ray.Point = P;
     ray.Direction = out;
     ray.SegmentLength = t;
     return ray.Stopped ? ray.Status : 1;
@@ -194,11 +189,8 @@ int TSurface::TraceParaxial(TCurrentRay& ray, int backwards)
 {
     const TGeneralParameters& g = General;
     const double* m = TiltMatrix(*this);
-    DPOINT3 p = ray.Point - g.Vertex, d = ray.Direction;
-    if (m) {
-        p = IntoFrame(m, p);
-        d = IntoFrame(m, d);
-    }
+    DPOINT3 p = ray.Point, d = ray.Direction;
+    IntoSurfaceFrame(m, g.Vertex, p, d);
     if (d.x == 0)
         return -1;
 
@@ -217,11 +209,8 @@ int TSurface::TraceParaxial(TCurrentRay& ray, int backwards)
     out.z = -out.x * v1;
     ZeroTiny(out);
     DPOINT3 q{0, h, k};
-    if (m) {
-        q = OutOfFrame(m, q);
-        out = OutOfFrame(m, out);
-    }
-    ray.Point = q + g.Vertex;
+    OutOfSurfaceFrame(m, g.Vertex, q, out);
+    ray.Point = q;
     ray.Direction = out;
     ray.Stopped = 0;
     ray.Status = 1;

@@ -63,11 +63,8 @@ int TPipeSurface::TraceRay(TCurrentRay& ray)
     ray.Status = 1;
     const TGeneralParameters& g = General;
     const double* m = TiltMatrix(*this);
-    DPOINT3 p = ray.Point - g.Vertex, d = ray.Direction;
-    if (m) {
-        p = IntoFrame(m, p);
-        d = IntoFrame(m, d);
-    }
+    DPOINT3 p = ray.Point, d = ray.Direction;
+    IntoSurfaceFrame(m, g.Vertex, p, d);
     // The ray handed back unchanged.
     const auto leave = [&](int stopped, int status) {
         ray.Stopped = stopped;
@@ -85,7 +82,7 @@ int TPipeSurface::TraceRay(TCurrentRay& ray)
     if (std::fabs(a) < DirectionZero || D < 0)
         return leave(0, -4);
     const double t = (-b + s * std::sqrt(D)) / (2 * a);
-    const DPOINT3 Q = p + t * d;
+    DPOINT3 Q = p + t * d;
     if (s * Q.x > Length)
         return leave(0, 1);  // the far end comes first
     if (s * Q.x < StartSag)
@@ -106,7 +103,8 @@ int TPipeSurface::TraceRay(TCurrentRay& ray)
         ray.Stopped = 1;
         ray.Status = 0;
     }
-    ray.Point = (m ? OutOfFrame(m, Q) : Q) + g.Vertex;
-    ray.Direction = m ? OutOfFrame(m, d) : d;
+    OutOfSurfaceFrame(m, g.Vertex, Q, d);
+    ray.Point = Q;
+    ray.Direction = d;
     return ray.Status;
 }

@@ -181,11 +181,7 @@ int TOpticalSystem::TraceRay(TCurrentRay& ray, int mode, Mem<TIntersectionPoint>
 
     if (mode > 0 && last >= 0) {
         const TSurface& s = *Surfaces.data[last];
-        ray.Point -= s.General.Vertex;
-        if (const double* m = TiltMatrix(s)) {
-            ray.Point = IntoFrame(m, ray.Point);
-            ray.Direction = IntoFrame(m, ray.Direction);
-        }
+        IntoSurfaceFrame(TiltMatrix(s), s.General.Vertex, ray.Point, ray.Direction);
     }
     if (kind == 2) {
         result.RefEndX = ray.Point.x;
