@@ -13,8 +13,8 @@
 #include "core/codepage.h"
 #include "core/read1nf.h"
 #include "core/sectiondelete.h"
-#include "model/notices.h"
 #include "model/system.h"
+#include "platform/msgbox.h"
 #include "trace/frames.h"
 
 namespace {
@@ -573,7 +573,7 @@ int TOpticalSystem::WriteFile(const char* path)
     TRead1NF writer;
     FILE* out = writer.Open(target, 1);
     if (!out) {
-        ModelMessageBeep(0xFFFFFFFF);
+        MessageBeep(MB_OK);
         return 0;
     }
     const int n = SurfaceCount();
@@ -609,7 +609,7 @@ int TOpticalSystem::WriteFile(const char* path)
         if (!written.data[i])
             ok = DeleteSection(target, SurfaceHeader(i + 1));
     if (!ok) {
-        ModelMessageBeep(0xFFFFFFFF);
+        MessageBeep(MB_OK);
         return 0;
     }
     return 1;

@@ -10,8 +10,8 @@
 #include "core/codepage.h"
 #include "model/glasslookup.h"
 #include "model/glassref.h"
-#include "model/notices.h"
 #include "model/system.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -102,8 +102,8 @@ int TOpticalSystem::Prepare(double lambdaW, int full, int showMessage)
     const STRING missing = CalcRefractiveIndices(lambdaW, 0, 0);
     if (!missing.empty()) {
         if (showMessage)
-            ModelMessageBox("These glasses are absent or not transparent:\n" + missing, "Warning",
-                            ModelMbOk | ModelMbIconWarning);
+            MessageBox(nullptr, ("These glasses are absent or not transparent:\n" + missing).c_str(), "Warning",
+                       MB_OK | MB_ICONWARNING);
         return -1;
     }
     ApplyThermalExpansion();

@@ -9,8 +9,8 @@
 #include "core/decimal.h"
 #include "model/glasslookup.h"
 #include "model/glassref.h"
-#include "model/notices.h"
 #include "model/surface.h"
+#include "platform/msgbox.h"
 #include "trace/frames.h"
 
 namespace {
@@ -240,7 +240,7 @@ int TSurface::CheckGlass(double lambda, double temperature, double pressure)
         index = glass->GetEnvironmentIndex(lambda, temperature, pressure);
         if (index < 0) {
             index = -index;
-            ModelMessageBeep(0xFFFFFFFF);
+            MessageBeep(MB_SIMPLEBEEP);
         }
         usable = 1;
     }

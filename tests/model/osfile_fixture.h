@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the system-file and preparation tests: a fresh temporary
-// folder, the sample systems of data/os, the golden files, recorded notices
-// and the shared glass catalog set of the built program directory.
+// folder, the sample systems of data/os, the golden files, recorded message
+// boxes and beeps, and the shared glass catalog set of the built program
+// directory.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@
 
 #include "core/folders.h"
 #include "model/glasscatalog.h"
-#include "model/notices.h"
 #include "model/system.h"
+#include "platform/msgbox.h"
 #include "glassfixture.h"
 
 namespace ostest {
@@ -45,43 +46,27 @@ inline void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// What the model showed: boxes as "caption|text", and the beeps.
-struct Notices {
-    static std::vector<std::string>& Boxes()
-    {
-        static std::vector<std::string> boxes;
-        return boxes;
-    }
-    static int& Beeps()
-    {
-        static int beeps = 0;
-        return beeps;
-    }
-};
-
-// Records the model's notices while it lives.
+// Answers every message box with OK and records it as "caption|text";
+// counts the beeps, while it lives.
 class NoticeRecorder {
 public:
-    NoticeRecorder()
+    NoticeRecorder() : beepsBefore_(plat::BeepLog().size())
     {
-        Notices::Boxes().clear();
-        Notices::Beeps() = 0;
-        MessageBoxHook = [](const std::string& text, const std::string& caption, unsigned) {
-            Notices::Boxes().push_back(caption + "|" + text);
-            return static_cast<int>(ModelIdOk);
-        };
-        MessageBeepHook = [](unsigned) { ++Notices::Beeps(); };
+        plat::test::SetMessageBoxAnswerer([this](const plat::MessageBoxCall& call) {
+            boxes_.push_back(call.caption + "|" + call.text);
+            return static_cast<int>(IDOK);
+        });
     }
-    ~NoticeRecorder()
-    {
-        MessageBoxHook = nullptr;
-        MessageBeepHook = nullptr;
-    }
+    ~NoticeRecorder() { plat::test::SetMessageBoxAnswerer(nullptr); }
     NoticeRecorder(const NoticeRecorder&) = delete;
     NoticeRecorder& operator=(const NoticeRecorder&) = delete;
 
-    const std::vector<std::string>& Boxes() const { return Notices::Boxes(); }
-    int Beeps() const { return Notices::Beeps(); }
+    const std::vector<std::string>& Boxes() const { return boxes_; }
+    int Beeps() const { return static_cast<int>(plat::BeepLog().size() - beepsBefore_); }
+
+private:
+    std::vector<std::string> boxes_;
+    std::size_t beepsBefore_;
 };
 
 // The catalogs built beside the test program as the shared set while it
