@@ -11,9 +11,8 @@
 #include "platform/gdi.h"
 #include "platform/resource.h"
 
-// Compiled from test.krc by the build; weak so that a build without the
-// script still links, and its tests say why they skip.
-[[gnu::weak]] extern const plat::res::Table testResources;
+// Compiled from test.krc by the build.
+extern const plat::res::Table testResources;
 
 namespace {
 
@@ -24,7 +23,6 @@ HINSTANCE OtherModule() { return reinterpret_cast<HINSTANCE>(0x1000); }
 class Resources : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!&testResources) GTEST_SKIP() << "test.krc is not compiled into this build";
     plat::RegisterResources(testResources);
   }
   void TearDown() override { plat::RegisterResources(kNothing, OtherModule()); }
