@@ -177,12 +177,16 @@ public:
     // Iterative hit of the special and raster surfaces, in the surface frame
     // (d.x >= 0): on success p becomes the hit, normal the unit normal, 1.
     int IntersectNewton(DPOINT3& p, const DPOINT3& d, DPOINT3& normal);
+    // Raster surface against the ray p + s d: 1 with the unit normal n and
+    // the distance t, otherwise a miss (t then says where the ray stops).
+    int IntersectRaster(const DPOINT3& p, const DPOINT3& d, DPOINT3& n, double& t);
     // The gratings' and holographic elements' share of a refraction at hit
     // P with unit normal N, incident direction d and mu = n / n': lowers W,
     // lengthens t and gives the tangential term Dk of the new direction.
     // Returns 0 when the surface adds nothing.
     int DiffractionTerms(DPOINT3 P, DPOINT3 N, DPOINT3 d, double mu, double& W, double& t, DPOINT3& Dk) const;
-    // First-order power of the holographic structures.
+    // First-order power of the holographic structures for a forward step
+    // (a backward step takes it with the opposite sign).
     double DiffractivePower() const;
 
     // Shape probes (traced by TraceRay). PointAt: system (x, y) of the

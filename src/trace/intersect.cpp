@@ -200,7 +200,8 @@ int TSurface::TraceParaxial(TCurrentRay& ray, int backwards)
     const double nA = backwards ? g.IndexBehind : g.IndexInFront;
     const double nB = backwards ? g.IndexInFront : g.IndexBehind;
     const double s = nA / nB < 0 ? -1 : 1;
-    const double power = (nB - nA) * g.Curvature + DiffractivePower();
+    // A backward step turns the sign of every power, as it does of (nB - nA).
+    const double power = (nB - nA) * g.Curvature + (backwards ? -DiffractivePower() : DiffractivePower());
     const double u1 = (power * h + nA * u) / nB, v1 = (power * k + nA * v) / nB;
 
     DPOINT3 out;

@@ -51,7 +51,8 @@ TEST(TracerNames, FramesTraceAndPipes)
     EXPECT_EQ((s.*traceSurface)(ray), 1);
     EXPECT_EQ((s.*paraxial)(ray, 0), 1);
     DPOINT3 p, normal;
-    EXPECT_EQ((s.*newton)(p, {1, 0, 0}, normal), 0);
+    EXPECT_EQ((s.*newton)(p, {1, 0, 0}, normal), 1);  // a plane: no search, the normal stays 0
+    EXPECT_EQ(normal.x, 0);
     (s.Pipe.get()->*setup)(system.Surfaces.data[0], &s, 1.0);
     EXPECT_EQ((s.Pipe.get()->*tracePipe)(ray), -4);
     EXPECT_EQ(turnOffset({1, 0, 0}, {1, 0, 0}, {}, 1).x, 2);

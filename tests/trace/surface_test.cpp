@@ -209,10 +209,12 @@ TEST(SurfaceInteraction, AParaboloidMirrorFocusesParallelRays)
     }
 }
 
-TEST(SurfaceInteraction, IterativeShapesStopOnTheTangentPlane)
+// Only a file gives a closed-form shape the special flag; such a surface
+// stops every ray where it crosses the tangent plane.
+TEST(SurfaceInteraction, ClosedFormShapesWithTheSpecialFlagStopOnTheTangentPlane)
 {
     TOpticalSystem system;
-    TSurface& s = Single(system, {.R = 40, .Type = 5, .Index = 1.5});
+    TSurface& s = Single(system, {.Type = 0, .Index = 1.5});
     s.Special = 1;
     TCurrentRay ray = MakeRay({-2, 1, 0}, {1, 0, 0});
     EXPECT_EQ(s.TraceRay(ray), 0);
