@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/gadget.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/queue.h"
@@ -105,7 +106,10 @@ int TApplication::Run() {
 
 bool TApplication::CanClose() { return !MainWindow || MainWindow->CanClose(); }
 
-bool TApplication::IdleAction(long) { return false; }
+bool TApplication::IdleAction(long) {
+  plat::GadgetIdle();
+  return false;
+}
 
 int TApplication::BeginModal(TWindow* window, int) {
   HWND owner = nullptr;

@@ -380,7 +380,7 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (GetActiveWindow() == h) SetActiveWindow(nullptr);
   }
   plat::win::SyncView(*w);
-  if (activate && Get(h)) SetActiveWindow(h);
+  if (activate && Get(h) && !(Get(h)->exStyle & WS_EX_NOACTIVATE)) SetActiveWindow(h);
   return was;
 }
 

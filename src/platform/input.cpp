@@ -9,6 +9,8 @@
 #include "platform/queue.h"
 #include "platform/window_internal.h"
 
+using plat::win::Window;
+
 namespace {
 
 struct InputState {
@@ -82,8 +84,10 @@ bool RouteMouse(MSG& m) {
   if (!plat::win::Get(target) || hit == HTTRANSPARENT || hit == HTNOWHERE) return false;
   if (!IsWindowEnabled(target)) return false;
   if (IsButtonDown(m.message)) {
+    // Palettes never take the activation from the window they serve.
     HWND top = TopLevelOf(target);
-    if (top && top != S().active) SetActiveWindow(top);
+    Window* tw = plat::win::Get(top);
+    if (top && top != S().active && !(tw->exStyle & WS_EX_NOACTIVATE)) SetActiveWindow(top);
     if (!plat::win::Get(target)) return false;
   }
   SendMessage(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(int(hit), int(m.message)));

@@ -78,13 +78,22 @@ END_RESPONSE_TABLE;
 TWindow::TWindow(TWindow* parent, const char* title, TModule* module)
     : Title(title ? title : ""), Parent(parent), Module(module) {
   if (!Module) Module = TApplication::Current();
+  Attr.Style = WS_CHILD | WS_VISIBLE;
   if (parent) {
     parent->Children.push_back(this);
-    Attr.Style = WS_CHILD | WS_VISIBLE;
     SetFlag(wfAutoCreate);
-  } else {
-    Attr.Style = WS_OVERLAPPEDWINDOW;
   }
+}
+
+void TWindow::SetParent(TWindow* parent) {
+  if (Parent == parent) return;
+  if (Parent) std::erase(Parent->Children, this);
+  Parent = parent;
+  if (parent) {
+    parent->Children.push_back(this);
+    SetFlag(wfAutoCreate);
+  }
+  if (Handle) ::SetParent(Handle, parent ? parent->Handle : nullptr);
 }
 
 TWindow::~TWindow() {

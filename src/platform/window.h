@@ -73,6 +73,8 @@ class TWindow {
   operator HWND() const { return Handle; }
   bool IsWindow() const { return Handle && ::IsWindow(Handle); }
   TWindow* GetParentO() const { return Parent; }
+  // Moves the object (and its window, when made) under another parent.
+  void SetParent(TWindow* parent);
   HWND GetParentH() const { return Parent ? Parent->Handle : nullptr; }
   TApplication* GetApplication() const;
   TModule* GetModule() const { return Module; }

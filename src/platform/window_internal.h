@@ -122,6 +122,8 @@ HWND WindowAt(POINT screen);
 // window; its default processing takes the widget's geometry.
 constexpr UINT kSyncGeometry = 0x03F0;
 void ApplyViewGeometry(HWND window);
+// Asks a frame to show the hint of a command (wParam: the id).
+constexpr UINT kShowHint = 0x03F1;
 
 // Shows a stock cursor (IDC_*_ID; module cursors show as the arrow) over
 // one window, or the wait cursor over all of them.

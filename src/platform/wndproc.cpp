@@ -139,7 +139,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     w.parent = parent;
     w.id = int(reinterpret_cast<UINT_PTR>(menu));
   } else {
-    w.owner = parent;
+    // An owned window floats above its owner's top-level window.
+    HWND owner = parent;
+    for (Window* o = Get(owner); o && o->Child(); o = Get(owner)) owner = o->parent;
+    w.owner = owner;
     w.menu = menu;
   }
   DefaultPlacement(w, x, y, cx, cy);

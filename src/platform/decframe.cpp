@@ -1,0 +1,76 @@
+#include "platform/decframe.h"
+
+#include <algorithm>
+
+#include "platform/gadget.h"
+#include "platform/statusbar.h"
+#include "platform/window_internal.h"
+
+DEFINE_RESPONSE_TABLE1(TDecoratedFrame, TFrameWindow)
+  EV_MESSAGE(plat::win::kShowHint, EvShowHint),
+END_RESPONSE_TABLE;
+
+TDecoratedFrame::TDecoratedFrame(TWindow* parent, const char* title, TWindow* client,
+                                 bool trackMenuSelection, TModule* module)
+    : TFrameWindow(parent, title, client, false, module), trackMenu_(trackMenuSelection) {}
+
+void TDecoratedFrame::Insert(TWindow& decoration, TLocation location) {
+  decoration.SetParent(this);
+  decoration.Attr.Style |= WS_CHILD | WS_VISIBLE;
+  if (auto* g = dynamic_cast<TGadgetWindow*>(&decoration); g && (location == Left || location == Right))
+    if (g->GetDirection() == TGadgetWindow::Horizontal && !dynamic_cast<TToolBox*>(g))
+      g->SetDirection(TGadgetWindow::Vertical);
+  decorations_.push_back(Decoration{&decoration, location});
+  if (Handle) {
+    if (!decoration.GetHandle()) decoration.Create();
+    Layout();
+  }
+}
+
+void TDecoratedFrame::Layout() {
+  TRect room = GetClientRect();
+  for (auto& d : decorations_) {
+    TWindow* w = d.window;
+    if (!w->GetHandle() || !(w->GetStyle() & WS_VISIBLE)) continue;
+    TSize s;
+    if (auto* g = dynamic_cast<TGadgetWindow*>(w))
+      g->GetDesiredSize(s);
+    else
+      s = w->GetWindowRect().Size();
+    switch (d.location) {
+      case Top:
+        w->MoveWindow(room.left, room.top, room.Width(), s.cy, true);
+        room.top += s.cy;
+        break;
+      case Bottom:
+        w->MoveWindow(room.left, room.bottom - s.cy, room.Width(), s.cy, true);
+        room.bottom -= s.cy;
+        break;
+      case Left:
+        w->MoveWindow(room.left, room.top, s.cx, room.Height(), true);
+        room.left += s.cx;
+        break;
+      case Right:
+        w->MoveWindow(room.right - s.cx, room.top, s.cx, room.Height(), true);
+        room.right -= s.cx;
+        break;
+      default:
+        break;
+    }
+  }
+  if (ClientWnd && ClientWnd->GetHandle())
+    ClientWnd->MoveWindow(room.left, room.top, std::max(room.Width(), 0),
+                          std::max(room.Height(), 0), true);
+}
+
+std::string TDecoratedFrame::GetHintText(UINT) { return {}; }
+
+void TDecoratedFrame::SetHintText(const char* text) {
+  for (auto& d : decorations_)
+    if (auto* bar = dynamic_cast<TStatusBar*>(d.window)) bar->SetText(text);
+}
+
+LRESULT TDecoratedFrame::EvShowHint(WPARAM id, LPARAM) {
+  SetHintText(GetHintText(UINT(id)).c_str());
+  return 0;
+}

@@ -1,0 +1,37 @@
+// A frame with decorations (control bars, tool boxes, the status bar) along
+// its edges and the client in the room that is left.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/frame.h"
+
+class TDecoratedFrame : public TFrameWindow {
+ public:
+  enum TLocation { None = 0, Top = 1, Left = 2, Bottom = 3, Right = 4 };
+  TDecoratedFrame(TWindow* parent, const char* title, TWindow* client,
+                  bool trackMenuSelection = false, TModule* module = nullptr);
+
+  // Adds a decoration; bars nearer the edge first.
+  void Insert(TWindow& decoration, TLocation location = Top);
+  // Shows a text in the status bar, when the frame has one.
+  void SetHintText(const char* text);
+  // The hint of a command id (the resources' string table fills it).
+  virtual std::string GetHintText(UINT id);
+  bool TrackMenuSelection() const { return trackMenu_; }
+
+ protected:
+  void Layout() override;
+  LRESULT EvShowHint(WPARAM id, LPARAM);
+
+ private:
+  struct Decoration {
+    TWindow* window;
+    TLocation location;
+  };
+  std::vector<Decoration> decorations_;
+  bool trackMenu_;
+
+  DECLARE_RESPONSE_TABLE(TDecoratedFrame);
+};

@@ -1,0 +1,69 @@
+#include "platform/frame.h"
+
+DEFINE_RESPONSE_TABLE1(TFrameWindow, TWindow)
+  EV_WM_SIZE,
+  EV_WM_SETFOCUS,
+END_RESPONSE_TABLE;
+
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* client,
+                           bool shrinkToClient, TModule* module)
+    : TWindow(parent, title, module) {
+  Attr.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  ClearFlag(wfAutoCreate);
+  if (shrinkToClient) SetFlag(wfShrinkToClient);
+  SetClientWindow(client);
+}
+
+TWindow* TFrameWindow::SetClientWindow(TWindow* client) {
+  TWindow* old = ClientWnd;
+  ClientWnd = client;
+  if (client) {
+    client->SetParent(this);
+    client->Attr.Style = (client->Attr.Style | WS_CHILD | WS_VISIBLE) & ~(WS_POPUP | WS_CAPTION);
+    if (Handle && !client->GetHandle()) client->Create();
+  }
+  if (Handle) Layout();
+  return old;
+}
+
+bool TFrameWindow::AssignMenu(HMENU menu) {
+  Attr.Menu = menu;
+  return !Handle || ::SetMenu(Handle, menu);
+}
+
+bool TFrameWindow::SetIcon(TModule* module, int iconId) {
+  IconModule = module;
+  IconId = iconId;
+  return true;
+}
+
+void TFrameWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  if (ClientWnd && !ClientWnd->GetHandle()) ClientWnd->Create();
+  if (IsFlagSet(wfShrinkToClient) && ClientWnd && ClientWnd->GetHandle()) {
+    // The frame takes the size that holds the client's window rectangle.
+    TRect inner = ClientWnd->GetWindowRect(), outer = GetWindowRect(), room = GetClientRect();
+    SetWindowPos(nullptr, 0, 0, inner.Width() + outer.Width() - room.Width(),
+                 inner.Height() + outer.Height() - room.Height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Layout();
+}
+
+void TFrameWindow::Layout() {
+  if (!ClientWnd || !ClientWnd->GetHandle()) return;
+  TRect c = GetClientRect();
+  ClientWnd->MoveWindow(c, true);
+}
+
+void TFrameWindow::EvSize(UINT, const TSize&) {
+  Layout();
+  DefaultProcessing();
+}
+
+void TFrameWindow::EvSetFocus(HWND) {
+  if (ClientWnd && ClientWnd->GetHandle())
+    ClientWnd->SetFocus();
+  else
+    DefaultProcessing();
+}

@@ -1,0 +1,32 @@
+// Frame windows: a top-level window with a client window that fills its
+// client area and receives the commands the frame does not handle.
+#pragma once
+
+#include "platform/window.h"
+
+class TFrameWindow : public TWindow {
+ public:
+  TFrameWindow(TWindow* parent, const char* title = nullptr, TWindow* client = nullptr,
+               bool shrinkToClient = false, TModule* module = nullptr);
+
+  TWindow* GetClientWindow() const { return ClientWnd; }
+  // Makes the window the frame's client (its child); returns the old one.
+  virtual TWindow* SetClientWindow(TWindow* client);
+  TWindow* GetCommandTarget() override { return ClientWnd; }
+  // The menu bar (filled by the resources); a null menu removes it.
+  virtual bool AssignMenu(HMENU menu);
+  bool SetIcon(TModule* module, int iconId);
+  void SetupWindow() override;
+
+ protected:
+  // Places the client (and, in derived frames, the decorations).
+  virtual void Layout();
+  void EvSize(UINT sizeType, const TSize& size);
+  void EvSetFocus(HWND lost);
+
+  TWindow* ClientWnd = nullptr;
+  TModule* IconModule = nullptr;
+  int IconId = 0;
+
+  DECLARE_RESPONSE_TABLE(TFrameWindow);
+};
