@@ -155,6 +155,22 @@ TEST(Prepare, ThermalExpansionIsAppliedOnce)
     }
 }
 
+TEST(Prepare, AFileHoldsItsGeometryAtItsOwnTemperature)
+{
+    const FixtureCatalogs catalogs;
+    const std::string path = catalogs.dir.File("warm.os");
+    WriteText(path, "[Common]\nLambda=0.55\nLambdaW=0.55\nTemperature=30\nNsurf=3\n[Surfaces]\n"
+                    "{ R=0; Dx=10; DextY=20; }\n{ R=50; Glass=\"fix70_fix\"; Dx=10; DextY=20; }\n"
+                    "{ R=-50; Dx=50; DextY=20; }\n");
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        TOpticalSystem system;
+        ASSERT_EQ(system.ReadFile(path.c_str(), 0), 1);
+        EXPECT_EQ(system.Surfaces.data[1]->General.R, 50);
+        EXPECT_EQ(system.Surfaces.data[2]->General.Vertex.x, 20);
+        ASSERT_EQ(system.WriteFile(path.c_str()), 1);
+    }
+}
+
 TEST(Prepare, TemperatureAndPressureZeroKeepTheSystemsValues)
 {
     TOpticalSystem system;
