@@ -113,7 +113,8 @@ int TSurface::DiffractionTerms(DPOINT3 P, DPOINT3 N, DPOINT3 d, double mu, doubl
     int added = 0;
     // Every structure lowers W and lengthens the path; the direction takes
     // the tangential term of the last one. A term that is not finite (a hit
-    // on a recording point, a normal across the axis) is left out.
+    // on a recording point, a normal at right angles to the axis) is left
+    // out.
     const auto add = [&](const TDiffraction& term) {
         if (!std::isfinite(term.lowering + term.path + term.Dk.x + term.Dk.y + term.Dk.z))
             return;
