@@ -3,6 +3,7 @@
 // image plane, reading with preparation and writing into an existing file.
 // Times per surface step or ray-surface appear as the counters ns_per_*
 // (lower is better); allocs_per_ray counts allocations per set-up or trace.
+// The floors are plain references measured in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "model/system.h"
 
@@ -93,6 +96,33 @@ void BM_TraceParaxialRay(benchmark::State& state)
     SetPer(state, "ns_per_surface_step", n);
 }
 BENCHMARK(BM_TraceParaxialRay);
+
+// Reference: the same first-order trace as a plain y-nu loop over arrays of
+// curvatures, gaps and indices (no frames, no records).
+void BM_ParaxialScalarFloor(benchmark::State& state)
+{
+    TOpticalSystem system;
+    LoadTriplet(system);
+    const int n = system.SurfaceCount();
+    std::vector<double> c(n), t(n), n0(n), n1(n);
+    for (int k = 0; k < n; ++k) {
+        const TGeneralParameters& g = system.Surfaces.data[k]->General;
+        c[k] = g.Curvature;
+        n0[k] = g.IndexInFront;
+        n1[k] = g.IndexBehind;
+        t[k] = k + 1 < n ? system.Surfaces.data[k + 1]->General.Vertex.x - g.Vertex.x : 0;
+    }
+    for (auto _ : state) {
+        double y = 5, u = 0;
+        for (int k = 0; k < n; ++k) {
+            u = (n0[k] * u - y * (n1[k] - n0[k]) * c[k]) / n1[k];
+            y += t[k] * u;
+        }
+        benchmark::DoNotOptimize(y);
+    }
+    SetPer(state, "ns_per_surface_step", n);
+}
+BENCHMARK(BM_ParaxialScalarFloor);
 
 void BM_SetupRay(benchmark::State& state)
 {
@@ -178,6 +208,34 @@ void BM_WriteFileIntoExisting(benchmark::State& state)
     std::remove(path.c_str());
 }
 BENCHMARK(BM_WriteFileIntoExisting)->Unit(benchmark::kMicrosecond);
+
+// Reference: the least a safe save does, the file's bytes written beside it,
+// flushed to disk and renamed over it.
+void BM_SafeSaveFloor(benchmark::State& state)
+{
+    TOpticalSystem system;
+    LoadTriplet(system);
+    const std::string path = (std::filesystem::temp_directory_path() / "kalmo-bench-floor.os").string();
+    system.WriteFile(path.c_str());
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(f);
+    }
+    const std::string temporary = path + ".tmp";
+    for (auto _ : state) {
+        FILE* f = std::fopen(temporary.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        fsync(fileno(f));
+        std::fclose(f);
+        std::rename(temporary.c_str(), path.c_str());
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_SafeSaveFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
