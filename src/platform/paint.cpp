@@ -27,16 +27,18 @@ PaintState& P() {
 }
 
 // Resizes a 32-bit bitmap in place, keeping the pixels that still fit.
-void Resize(HBITMAP& bits, int w, int h) {
+// New pixels take the value fill.
+void Resize(HBITMAP& bits, int w, int h, std::uint32_t fill) {
   w = std::max(w, 1);
   h = std::max(h, 1);
   if (!bits) {
     bits = CreateBitmap(w, h, 1, 32, nullptr);
+    if (gdi::BitmapObj* b = gdi::GetBitmap(bits)) std::fill(b->px.begin(), b->px.end(), fill);
     return;
   }
   gdi::BitmapObj* b = gdi::GetBitmap(bits);
   if (!b || (b->width == w && b->height == h)) return;
-  std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h), 0xFFFFFFu);
+  std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h), fill);
   int cw = std::min(w, b->width), ch = std::min(h, b->height);
   for (int y = 0; y < ch; ++y)
     std::copy_n(b->px.begin() + std::ptrdiff_t(y) * b->width, cw, px.begin() + std::ptrdiff_t(y) * w);
@@ -56,8 +58,8 @@ HDC ProvideWindowDc(HWND h, bool whole) { return whole ? GetWindowDC(h) : GetDC(
 
 void plat::win::SyncBuffers(Window& w) {
   RECT c = ClientInWindow(w);
-  Resize(w.frameBits, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
-  Resize(w.clientBits, c.right - c.left, c.bottom - c.top);
+  Resize(w.frameBits, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top, kTransparent);
+  Resize(w.clientBits, c.right - c.left, c.bottom - c.top, 0xFFFFFFu);
   if (w.OwnDc() && !w.privateDc) {
     static bool installed = (plat::SetWindowDcProvider(&ProvideWindowDc), true);
     (void)installed;

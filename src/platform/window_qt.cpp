@@ -41,8 +41,14 @@ class View : public QWidget {
     Window* w = Get(handle_);
     if (!w) return;
     QPainter p(this);
+    if (auto* b = gdi::GetBitmap(w->clientBits)) {
+      RECT c = ClientInWindow(*w);
+      QImage client(reinterpret_cast<const uchar*>(b->px.data()), b->width, b->height,
+                    b->width * 4, QImage::Format_RGB32);
+      p.drawImage(QPoint(c.left, c.top), client, QRect(0, 0, c.right - c.left, c.bottom - c.top));
+    }
+    // Frame pixels over it; the unpainted ones are transparent.
     if (auto* b = gdi::GetBitmap(w->frameBits)) {
-      // Unpainted frame pixels are transparent.
       QImage frame(b->width, b->height, QImage::Format_ARGB32);
       for (int y = 0; y < b->height; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
@@ -51,12 +57,6 @@ class View : public QWidget {
           line[x] = src[x] == kTransparent ? 0u : (0xFF000000u | src[x]);
       }
       p.drawImage(0, 0, frame);
-    }
-    if (auto* b = gdi::GetBitmap(w->clientBits)) {
-      RECT c = ClientInWindow(*w);
-      QImage client(reinterpret_cast<const uchar*>(b->px.data()), b->width, b->height,
-                    b->width * 4, QImage::Format_RGB32);
-      p.drawImage(QPoint(c.left, c.top), client, QRect(0, 0, c.right - c.left, c.bottom - c.top));
     }
   }
   void moveEvent(QMoveEvent*) override { Resync(); }
