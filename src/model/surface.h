@@ -180,6 +180,23 @@ public:
     // Raster surface against the ray p + s d: 1 with the unit normal n and
     // the distance t, otherwise a miss (t then says where the ray stops).
     int IntersectRaster(const DPOINT3& p, const DPOINT3& d, DPOINT3& n, double& t);
+    // The steps of a raster hit. Carrier and base surface: 1 with t, 0 when
+    // missed. Zone coordinates (u, v) of a carrier hit go to l.y, l.z (1
+    // placed, 0 not); up to four candidate cells; a cell's frame is an
+    // origin and a row-major rotation m whose rows are the element's axes.
+    int IntersectRasterCarrier(const DPOINT3& p, const DPOINT3& d, double& t) const;
+    int IntersectRasterBase(DPOINT3 p, const DPOINT3& d, int zone, double& t) const;
+    int RasterZoneCoordinates(int zone, const DPOINT3& h, DPOINT3& l) const;
+    void RasterCandidateCells(int zone, const DPOINT3& l, DPOINT3 cells[4], int& count) const;
+    void RasterCellFrame(int zone, const DPOINT3& cell, DPOINT3& origin, double m[9]) const;
+    static void ToCellFrame(const DPOINT3& w, DPOINT3& out, const double m[9]);
+    static void FromCellFrame(const DPOINT3& w, DPOINT3& out, const double m[9]);
+    // The zone's micro-surface against the ray q + dt e of a cell frame: 1
+    // with the local unit normal n and dt (the caller sets dt to 0), 0 a miss.
+    int IntersectMicroSurface(int zone, const DPOINT3& q, const DPOINT3& e, DPOINT3& n, double& dt,
+                              const DPOINT3& cell) const;
+    // a[0] x + a[1] x^2 + ... + a[count-1] x^count, its derivative in slope.
+    static double EvaluateAxialPolynomial(const double a[], int count, double x, double& slope);
     // The gratings' and holographic elements' share of a refraction at hit
     // P with unit normal N, incident direction d and mu = n / n': lowers W,
     // lengthens t and gives the tangential term Dk of the new direction.
