@@ -81,18 +81,23 @@ void TraceFirstLens(benchmark::State& state, DPOINT3 tilt)
     const std::vector<TCurrentRay> rays = RaysAtFirstLens(triplet);
     TSurface& lens = *triplet.Surfaces.data[1];
     lens.SetAngles(tilt.x, tilt.y, tilt.z);
-    const long before = Allocations;
-    long passed = 0;
     for (auto _ : state) {
         for (const TCurrentRay& r : rays) {
             TCurrentRay ray = r;
-            passed += lens.TraceRay(ray) == 1;
+            benchmark::DoNotOptimize(lens.TraceRay(ray));
             benchmark::DoNotOptimize(ray);
         }
     }
     SetPerRaySurface(state, double(rays.size()));
-    state.counters["passed"] = double(passed) / double(state.iterations() * rays.size());
-    state.counters["allocs_per_call"] = double(Allocations - before) / double(state.iterations() * rays.size());
+    // One more pass, outside the timing, counts what passes and allocates.
+    long passed = 0;
+    const long before = Allocations;
+    for (const TCurrentRay& r : rays) {
+        TCurrentRay ray = r;
+        passed += lens.TraceRay(ray) == 1;
+    }
+    state.counters["allocs_per_call"] = double(Allocations - before) / double(rays.size());
+    state.counters["passed"] = double(passed) / double(rays.size());
 }
 
 void BM_SurfaceSphere(benchmark::State& state) { TraceFirstLens(state, {}); }
@@ -147,17 +152,40 @@ struct TTripletRun {
 void BM_TripletMode1(benchmark::State& state)
 {
     TTripletRun run;
-    long passed = 0;
     for (auto _ : state)
         for (const TCurrentRay& r : run.rays) {
             TCurrentRay ray = r;
-            passed += run.triplet.TraceRay(ray, 1, nullptr, 0);
+            benchmark::DoNotOptimize(run.triplet.TraceRay(ray, 1, nullptr, 0));
             benchmark::DoNotOptimize(ray);
         }
     SetPerRaySurface(state, run.RaySurfaces());
-    state.counters["passed"] = double(passed) / double(state.iterations() * run.rays.size());
+    long passed = 0;
+    for (const TCurrentRay& r : run.rays) {
+        TCurrentRay ray = r;
+        passed += run.triplet.TraceRay(ray, 1, nullptr, 0);
+    }
+    state.counters["passed"] = double(passed) / double(run.rays.size());
 }
 BENCHMARK(BM_TripletMode1);
+
+// Allocations per ray of one pass over the rays with a reused path list,
+// after the first ray: all rays, and the rays that pass only.
+void CountPathAllocations(benchmark::State& state, TTripletRun& run, Mem<TIntersectionPoint>& path)
+{
+    long all = 0, passing = 0, passed = 0;
+    for (const TCurrentRay& r : run.rays) {
+        TCurrentRay ray = r;
+        const long before = Allocations;
+        const int result = run.triplet.TraceRay(ray, 1, &path, 0);
+        all += Allocations - before;
+        if (result) {
+            passing += Allocations - before;
+            ++passed;
+        }
+    }
+    state.counters["allocs_per_ray"] = double(all) / double(run.rays.size());
+    state.counters["allocs_per_passing_ray"] = double(passing) / double(passed);
+}
 
 void BM_TripletMode1Path(benchmark::State& state)
 {
@@ -165,7 +193,6 @@ void BM_TripletMode1Path(benchmark::State& state)
     Mem<TIntersectionPoint> path;
     TCurrentRay first = run.rays[0];
     run.triplet.TraceRay(first, 1, &path, 0);
-    const long before = Allocations;
     for (auto _ : state)
         for (const TCurrentRay& r : run.rays) {
             TCurrentRay ray = r;
@@ -173,7 +200,7 @@ void BM_TripletMode1Path(benchmark::State& state)
             benchmark::DoNotOptimize(path.data);
         }
     SetPerRaySurface(state, run.RaySurfaces());
-    state.counters["allocs_per_ray"] = double(Allocations - before) / double(state.iterations() * run.rays.size());
+    CountPathAllocations(state, run, path);
 }
 BENCHMARK(BM_TripletMode1Path);
 
