@@ -11,8 +11,10 @@ namespace {
 
 // Writes the records of one path into a caller's list. The list keeps its
 // block from call to call: it is cut to the records written through its row
-// count alone and grows only for a path longer than the block, so a list
-// reused ray after ray is written in place.
+// count alone (Mem frees its block whole, whatever the count) and grows by
+// doubling, so a list reused ray after ray is written in place. Mem keeps no
+// capacity: after a shorter path the next call knows the block only as long
+// as that path, and a longer path allocates again.
 class TPathRecorder {
 public:
     TPathRecorder(Mem<TIntersectionPoint>* path, int expected) : path(path)
