@@ -15,18 +15,22 @@ using namespace ostest;
 struct SampleCase {
     const char* file;
     double focalLength, backFocus;
+    double paraxialTolerance;  // relative
 };
 
+// Expected values from a paraxial matrix calculation of the prescriptions.
+// The doublet's were worked out with its catalog indices rounded to seven
+// digits, hence its wider paraxial tolerance.
 const SampleCase kSamples[] = {
-    {"singlet.os", 100.8403361, 99.1596639},  {"doublet.os", 99.4076208, 93.4365685},
-    {"cooke-triplet.os", 101.1812972, 77.4053480}, {"mirror.os", 100, 100},
-    {"fold.os", 100.8403361, 59.1596639},
+    {"singlet.os", 100.840336134454, 99.159663865546, 1e-9},
+    {"doublet.os", 99.4076208, 93.4365685, 1e-6},
+    {"cooke-triplet.os", 101.181297178502, 77.405347966824, 1e-9},
+    {"mirror.os", 100, 100, 1e-9},
+    {"fold.os", 100.840336134454, 59.159663865546, 1e-9},
 };
 
 class SampleTest : public ::testing::TestWithParam<SampleCase> {};
 
-// Expected values are given to seven digits: 5e-8 relative of their own
-// rounding, so the paraxial check allows for that.
 TEST_P(SampleTest, FirstOrderDataByRealAndParaxialRays)
 {
     const SharedCatalogs catalogs;
@@ -36,7 +40,7 @@ TEST_P(SampleTest, FirstOrderDataByRealAndParaxialRays)
         TOpticalSystem system;
         system.Info.FirstOrderByRealRays = realRays;
         ASSERT_EQ(system.ReadFile(Sample(c.file).c_str(), 0), 1) << c.file;
-        const double tol = realRays ? 1e-5 : 1e-7;
+        const double tol = realRays ? 1e-5 : c.paraxialTolerance;
         EXPECT_NEAR(system.Info.FocalLength / c.focalLength, 1, tol) << c.file << " real " << realRays;
         EXPECT_NEAR(system.Info.BackFocalDistance / c.backFocus, 1, tol) << c.file << " real " << realRays;
     }
