@@ -92,16 +92,17 @@ TDiffraction Recording(const THologramParameters& h, const DPOINT3& P, const DPO
     return Holographic(h.nOrder * phi, h.nOrder * gy, h.nOrder * gz, h.LambdaRatio, N, d, m);
 }
 
-// Rulings equally spaced along the frame's y: the tangential vector is the
-// unit projection of the y axis on the tangent plane.
+// Rulings equally spaced along the frame's y: the tangential vector k is the
+// unit projection of the y axis on the tangent plane, (-Ny Nx, q, -Ny Nz) / s
+// with q = Nx^2 + Nz^2 and s = sqrt(q), and D = m g lambda s / n'. D k and
+// D^2 need no root; only the path share does.
 TDiffraction Ruled(const TGratingParameters& g, const DPOINT3& P, const DPOINT3& N, const DPOINT3& d,
                    const TMedia& m)
 {
-    const double q = N.x * N.x + N.z * N.z, inverse = 1 / std::sqrt(q), s = q * inverse, across = -N.y * inverse;
-    const DPOINT3 k{across * N.x, s, across * N.z};
-    const double Dn = g.nOrder * g.Spacing * s * (0.001 * g.Lambda);  // D n', the wavelength in mm
-    const double D = Dn / m.behind;
-    return {2 * m.mu * D * Dot(d, k) + D * D, P.y * Dn / m.inFront, D * k};
+    const double mgl = g.nOrder * g.Spacing * (0.001 * g.Lambda);  // the wavelength in mm
+    const double q = N.x * N.x + N.z * N.z, scale = mgl / m.behind;
+    const DPOINT3 Dk = scale * DPOINT3{-N.y * N.x, q, -N.y * N.z};
+    return {2 * m.mu * Dot(d, Dk) + scale * scale * q, P.y * mgl * std::sqrt(q) / m.inFront, Dk};
 }
 
 }  // namespace
