@@ -103,18 +103,14 @@ bool TakeQueued(MSG* out, HWND window, UINT first, UINT last, bool remove) {
 
 bool TakePaint(MSG* out, HWND window, UINT first, UINT last) {
   if (!InRange(WM_PAINT, first, last)) return false;
-  for (HWND h : plat::win::AllWindows()) {
-    plat::win::Window* w = plat::win::Get(h);
-    if (!w || !plat::win::NeedsPaint(*w)) continue;
-    if (window && h != window && !IsChild(window, h)) continue;
-    *out = Make(h, WM_PAINT, 0, 0);
-    return true;
-  }
-  return false;
+  HWND h = plat::win::FirstNeedingPaint(window);
+  if (!h) return false;
+  *out = Make(h, WM_PAINT, 0, 0);
+  return true;
 }
 
 bool TakeTimer(MSG* out, HWND window, UINT first, UINT last, bool remove) {
-  if (!InRange(WM_TIMER, first, last)) return false;
+  if (!InRange(WM_TIMER, first, last) || Q().timers.empty()) return false;
   std::int64_t now = NowMs();
   for (auto& t : Q().timers) {
     if (t.due > now) continue;

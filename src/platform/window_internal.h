@@ -99,6 +99,9 @@ void UpdateView(Window& w);
 void DestroyView(Window& w);
 bool HaveGui();
 
+// The first window (in creation order) with a paint pending, inside filter
+// when one is given.
+HWND FirstNeedingPaint(HWND filter);
 // Paints pending for the window (used by the queue and UpdateWindow).
 bool NeedsPaint(const Window& w);
 // Frame-buffer value of a pixel no one painted: the parent shows through.

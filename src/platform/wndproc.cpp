@@ -58,6 +58,13 @@ std::vector<HWND> AllWindows() {
 
 std::vector<HWND>& ZOrder() { return T().zorder; }
 
+HWND FirstNeedingPaint(HWND filter) {
+  for (auto& [key, w] : T().windows)
+    if (NeedsPaint(*w) && (!filter || w->handle == filter || IsChild(filter, w->handle)))
+      return w->handle;
+  return nullptr;
+}
+
 bool Showing(const Window& w) {
   for (const Window* p = &w; p; p = Get(p->parent))
     if (!p->visible) return false;
