@@ -473,6 +473,82 @@ bool IsReadOnly(const std::string& path)
     return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// What "[Common]" gives besides the fields it is read into.
+struct CommonValues {
+    char name[NameCapacity] = "";
+    int count = 0;  // surfaces
+    double lambda[MaxSpectralLines] = {}, weight[MaxSpectralLines] = {};
+};
+
+// "[Common]": every key the file lacks leaves its field as it was.
+void ReadCommon(TRead1NF& reader, TOpticalSystemInformation& info, CommonValues& common)
+{
+    if (!reader.FindSection("[Common]"))
+        return;
+    reader.BindChars("Name", common.name);
+    reader.BindInt("MonochromeSystem", &info.MonochromeSystem);
+    reader.BindDouble("LambdaW", &info.LambdaW);
+    reader.BindDouble("Lambda", common.lambda);
+    reader.BindDouble("Weight", common.weight);
+    reader.BindDouble("Temperature", &info.Temperature);
+    reader.BindDouble("Pressure", &info.Pressure);
+    reader.BindInt("EnablePipe", &info.EnablePipe);
+    reader.BindDouble("N1", &info.N1);
+    reader.BindInt("Coord", &info.Coord);
+    reader.BindInt("Difrac", &info.Difrac);
+    reader.BindDouble("Discrete", &info.Discrete);
+    reader.BindDouble("Discrette", &info.Discrete);
+    reader.BindInt("ShowRecommendation", &info.ShowRecommendation);
+    reader.BindInt("Nd", &info.Nd);
+    reader.BindInt("Unit", &info.Unit);
+    reader.BindDouble("AlfaM", info.AlfaM);
+    reader.BindInt("Nray", &info.Nray);
+    reader.BindInt("DrawAllRays", &info.DrawAllRays);
+    reader.BindInt("Nsurf", &common.count);
+    reader.BindInt("Npow", &common.count);
+    reader.BindInt("TurnSystem", &info.TurnSystem);
+    reader.BindInt("ObjectFinite", &info.ObjectFinite);
+    reader.BindInt("ImageFinite", &info.ImageFinite);
+    reader.BindInt("AutoSetPupilParameters", &info.AutoSetPupilParameters);
+    reader.BindInt("Naper", &info.Naper);
+    reader.BindDouble("Dentr", &info.Dentr);
+    reader.Read(0);
+
+    info.Nd = std::min(std::max(info.Nd, 64), 2048);
+    info.AlfaM = FirstValues(info.AlfaM, std::max(UsedLength(info.AlfaM), 1));
+    if (info.Unit == 1)
+        for (int k = 0; k < Count(info.AlfaM); ++k)
+            info.AlfaM.data[k] *= 1.0 / 60;
+}
+
+// count surfaces from "[Surfaces]" and their own sections, then their tilts.
+void ReadSurfaces(TRead1NF& reader, TOpticalSystem& system, int count)
+{
+    const int coord = system.Info.Coord;
+    SurfaceTable table(count);
+    if (reader.FindSection("[Surfaces]")) {
+        table.Bind(reader);
+        reader.Read(0);
+    }
+    DPOINT3 vertex;
+    for (int i = 0; i < count; ++i) {
+        const DPOINT3 step{table.Dx.data[i], table.Dy.data[i], table.Dz.data[i]};
+        if (coord == 1)
+            vertex = step;
+        TSurface* s = system.AddSurface(new TSurface());
+        const TGeneralParameters g = table.Line(i, vertex);
+        s->SetGeneralParameters(&g);
+        s->General.Curvature = g.Curvature;
+        s->Special = 0;
+        if (coord != 1)
+            vertex += step;
+        ReadSurfaceSection(reader, i + 1, *s);
+    }
+    reader.Close();
+    system.Surfaces.data[0]->General.IndexBehind = system.Info.N1;
+    ApplyTilts(system, table, coord);
+}
+
 }  // namespace
 
 int TOpticalSystem::ReadFile(const char* path, int nameMode)
@@ -480,86 +556,26 @@ int TOpticalSystem::ReadFile(const char* path, int nameMode)
     TRead1NF reader;
     if (!path || !reader.Open(path, 0) || !WithinCapacities(reader))
         return 0;
-    TOpticalSystemInformation& info = Info;
     const STRING oldName = Name;
-    info.AlfaM = Zeros(MaxFieldValues);
+    Info.AlfaM = Zeros(MaxFieldValues);
     DeleteSurfaces();
-    info.N1 = 1.0;
-    info.WorkFlag = 1;
-    info.TurnSystem = 0;
-    char name[NameCapacity] = "";
-    int count = 0;
-    double lambda[MaxSpectralLines] = {}, weight[MaxSpectralLines] = {};
-
-    if (reader.FindSection("[Common]")) {
-        reader.BindChars("Name", name);
-        reader.BindInt("MonochromeSystem", &info.MonochromeSystem);
-        reader.BindDouble("LambdaW", &info.LambdaW);
-        reader.BindDouble("Lambda", lambda);
-        reader.BindDouble("Weight", weight);
-        reader.BindDouble("Temperature", &info.Temperature);
-        reader.BindDouble("Pressure", &info.Pressure);
-        reader.BindInt("EnablePipe", &info.EnablePipe);
-        reader.BindDouble("N1", &info.N1);
-        reader.BindInt("Coord", &info.Coord);
-        reader.BindInt("Difrac", &info.Difrac);
-        reader.BindDouble("Discrete", &info.Discrete);
-        reader.BindDouble("Discrette", &info.Discrete);
-        reader.BindInt("ShowRecommendation", &info.ShowRecommendation);
-        reader.BindInt("Nd", &info.Nd);
-        reader.BindInt("Unit", &info.Unit);
-        reader.BindDouble("AlfaM", info.AlfaM);
-        reader.BindInt("Nray", &info.Nray);
-        reader.BindInt("DrawAllRays", &info.DrawAllRays);
-        reader.BindInt("Nsurf", &count);
-        reader.BindInt("Npow", &count);
-        reader.BindInt("TurnSystem", &info.TurnSystem);
-        reader.BindInt("ObjectFinite", &info.ObjectFinite);
-        reader.BindInt("ImageFinite", &info.ImageFinite);
-        reader.BindInt("AutoSetPupilParameters", &info.AutoSetPupilParameters);
-        reader.BindInt("Naper", &info.Naper);
-        reader.BindDouble("Dentr", &info.Dentr);
-        reader.Read(0);
-    }
+    Info.N1 = 1.0;
+    Info.WorkFlag = 1;
+    Info.TurnSystem = 0;
+    CommonValues common;
+    ReadCommon(reader, Info, common);
     if (nameMode == 0)
-        Name = name[0] ? STRING(name) : oldName;
+        Name = common.name[0] ? STRING(common.name) : oldName;
     else if (nameMode == 1)
         Name = path;
     else
         Name = oldName;
-    info.Nd = std::min(std::max(info.Nd, 64), 2048);
-    info.AlfaM = FirstValues(info.AlfaM, std::max(UsedLength(info.AlfaM), 1));
-    if (info.Unit == 1)
-        for (int k = 0; k < Count(info.AlfaM); ++k)
-            info.AlfaM.data[k] *= 1.0 / 60;
-
-    if (count > 0) {
-        SurfaceTable table(count);
-        if (reader.FindSection("[Surfaces]")) {
-            table.Bind(reader);
-            reader.Read(0);
-        }
-        DPOINT3 vertex;
-        for (int i = 0; i < count; ++i) {
-            if (info.Coord == 1)
-                vertex = {table.Dx.data[i], table.Dy.data[i], table.Dz.data[i]};
-            TSurface* s = AddSurface(new TSurface());
-            const TGeneralParameters g = table.Line(i, vertex);
-            s->SetGeneralParameters(&g);
-            s->General.Curvature = g.Curvature;
-            s->Special = 0;
-            if (info.Coord != 1)
-                vertex += DPOINT3{table.Dx.data[i], table.Dy.data[i], table.Dz.data[i]};
-            ReadSurfaceSection(reader, i + 1, *s);
-        }
-        reader.Close();
-        Surfaces.data[0]->General.IndexBehind = info.N1;
-        ApplyTilts(*this, table, info.Coord);
-    }
+    if (common.count > 0)
+        ReadSurfaces(reader, *this, common.count);
     reader.Close();
-    SetSpectrum(info, lambda, weight);
+    SetSpectrum(Info, common.lambda, common.weight);
     // The geometry of the file holds at the file's temperature.
-    info.GeometryTemperature = info.Temperature;
+    Info.GeometryTemperature = Info.Temperature;
 
     SystemModified = 1;
     return Prepare(0, 1, 1) >= 0 ? 1 : 0;
