@@ -77,6 +77,7 @@ inline TSurface* MakeSurface(const SurfaceSpec& spec)
     s->General.Type = spec.R == 0 ? 0 : 1;
     s->SetRadius(spec.R);
     s->General.Glass = spec.glass;
+    s->General.Reflect = s->General.Glass == "refl";
     s->General.HalfDextX = s->General.HalfDextY = spec.half;
     return s;
 }
