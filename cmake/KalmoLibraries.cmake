@@ -35,7 +35,10 @@ function(kalmo_test folder)
   add_executable(test_${folder} ${sources})
   target_include_directories(test_${folder} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test names carry their folder ("trace.SystemTrace.CleanPass"), so that
+  # `ctest -R trace` picks a folder's suites.
   gtest_discover_tests(test_${folder}
+    TEST_PREFIX "${folder}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENV}")
