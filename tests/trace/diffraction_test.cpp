@@ -173,6 +173,59 @@ TEST(Diffraction, RecordedHologramOfAPointIsALens)
     EXPECT_NEAR(-forward.Direction.y / forward.Direction.x, 5 * (0.01 - 1e-9), 1e-15);
 }
 
+// On a sphere in air each structure changes the ray's direction along the
+// surface by its phase gradient: (d' - d) . T = D dPhi/ds for the tangent
+// T = (dx/dy, 1, 0) or (dx/dz, 0, 1) of the surface x(y, z). The phases are
+// written out here and differentiated numerically along the sphere.
+TEST(Diffraction, DirectionChangesByThePhaseGradientAlongTheSurface)
+{
+    const double R = 50;
+    const auto sag = [R](double y, double z) { return R - std::sqrt(R * R - y * y - z * z); };
+    const DPOINT3 object{-300, 3, 2}, reference{-120, -4, 1};
+    const auto distanceChange = [](DPOINT3 P, DPOINT3 S) { return Abs(P - S) - Abs(S); };
+    const struct {
+        std::function<void(TSurface&)> add;
+        std::function<double(DPOINT3)> phase;  // Phi D at the surface point, n = n' = 1
+    } kinds[] = {
+        {[](TSurface& s) { AddLensHOE(s, 10, kLambda, {-0.5, 0.2, -0.03}); },
+         [](DPOINT3 P) {
+             const double u = (P.y * P.y + P.z * P.z) / 100;
+             return -0.5 * u + 0.2 * u * u - 0.03 * u * u * u;
+         }},
+        {[&](TSurface& s) { AddRecording(s, object, reference, 2); },
+         [&](DPOINT3 P) { return 2 * (distanceChange(P, object) - distanceChange(P, reference)); }},
+        {[](TSurface& s) { AddGrating(s, 600, 1); }, [](DPOINT3 P) { return 600 * 0.0005 * P.y; }},
+    };
+    int index = 0;
+    for (const auto& kind : kinds) {
+        const bool holographic = index < 2;
+        SCOPED_TRACE(index++);
+        TSurface s;
+        kind.add(s);
+        Prepare(s, R, 1);
+        for (const DPOINT3 from : {DPOINT3{-1, 7, -3}, DPOINT3{-1, -12, 9}}) {
+            const DPOINT3 d = {1, 0.1, -0.05};
+            const TCurrentRay ray = Across(s, from, d);
+            ASSERT_EQ(ray.Status, 1);
+            const DPOINT3 P = ray.Point, change = ray.Direction - MakeRay({}, d).Direction;
+            const double h = 1e-4;
+            const auto at = [&](double y, double z) { return kind.phase({sag(y, z), y, z}); };
+            const double gy = (at(P.y + h, P.z) - at(P.y - h, P.z)) / (2 * h);
+            const double gz = (at(P.y, P.z + h) - at(P.y, P.z - h)) / (2 * h);
+            const double fy = (sag(P.y + h, P.z) - sag(P.y - h, P.z)) / (2 * h);
+            const double fz = (sag(P.y, P.z + h) - sag(P.y, P.z - h)) / (2 * h);
+            EXPECT_NEAR(Dot(change, {fy, 1, 0}), gy, 1e-8);
+            EXPECT_NEAR(Dot(change, {fz, 0, 1}), gz, 1e-8);
+            // The holographic kinds lengthen the path by their phase.
+            if (holographic) {
+                TSurface bare;
+                Prepare(bare, R, 1);
+                EXPECT_NEAR(ray.SegmentLength - Across(bare, from, d).SegmentLength, kind.phase(P), 1e-12);
+            }
+        }
+    }
+}
+
 // The grating's path share keeps a diffracted plane wave plane: no path
 // difference with the image at infinity.
 TEST(Diffraction, GratingKeepsACollimatedBeamPlane)
