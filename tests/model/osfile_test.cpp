@@ -206,6 +206,22 @@ TEST(OsFileWrite, ExistingFileKeepsOtherSectionsAndLosesStaleSurfaceSections)
     EXPECT_EQ(text.find("[Common]"), 0u);
 }
 
+TEST(OsFileWrite, ANameIsOneLineOfTheFile)
+{
+    TempDir dir;
+    TOpticalSystem system;
+    ASSERT_EQ(system.ReadFile(Sample("singlet.os").c_str(), 0), 1);
+    system.Name = "Lens\n[Surfaces]\nNsurf=0";
+    const std::string path = dir.File("name.os");
+    ASSERT_EQ(system.WriteFile(path.c_str()), 1);
+    const std::string text = ReadText(path);
+    EXPECT_NE(text.find("Name=Lens\nMonochromeSystem="), std::string::npos) << text;
+    TOpticalSystem back;
+    ASSERT_EQ(back.ReadFile(path.c_str(), 0), 1);
+    EXPECT_EQ(back.SurfaceCount(), 4);
+    EXPECT_EQ(back.Name, "Lens");
+}
+
 TEST(OsFileWrite, RefusedTargets)
 {
     const NoticeRecorder notices;
