@@ -161,6 +161,22 @@ TEST(Beams, ReverseTwiceRestoresTheSystem)
     }
 }
 
+TEST(Beams, ReversedMirrorTakesTheMediumBeforeIt)
+{
+    TOpticalSystem system;
+    BuildSystem(system, {{.Thickness = 10, .HalfAperture = 100}, {.Index = 1.5, .Thickness = 10},
+                         {.R = -200, .Type = 1, .Index = -1.5, .Thickness = -10, .HalfAperture = 20},
+                         {.Index = -1, .HalfAperture = 100}});
+    system.Surfaces.data[0]->General.Glass = "air";
+    system.Reverse();
+    // Old surface 3 takes the mirror's medium in front, the glass of surface 1.
+    EXPECT_EQ(system.Surfaces.data[0]->General.Glass, "1.5");
+    EXPECT_EQ(system.Surfaces.data[1]->General.Reflect, 1);
+    EXPECT_EQ(system.Surfaces.data[1]->General.Glass, "1.5");
+    EXPECT_EQ(system.Surfaces.data[2]->General.Glass, "air");
+    EXPECT_EQ(system.Surfaces.data[3]->General.Glass, "air");
+}
+
 TEST(Beams, ScaleLabel)
 {
     EXPECT_EQ(FormatScaleLabel(96, 200, 0, 100), " (1:1.4)");
