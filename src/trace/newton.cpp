@@ -308,10 +308,3 @@ int TSurface::IntersectNewton(DPOINT3& p, const DPOINT3& d, DPOINT3& normal)
     default: return 1;
     }
 }
-
-// Raster surfaces are not intersected yet: every ray misses at its start.
-int TSurface::IntersectRaster(const DPOINT3&, const DPOINT3&, DPOINT3&, double& t)
-{
-    t = 0;
-    return -4;
-}

@@ -242,18 +242,4 @@ TEST(IterativeSurfaces, ShortCoefficientListsReadAsZero)
     EXPECT_EQ(result, 1);
 }
 
-// A raster surface is not intersected yet: it stops every ray where it
-// crosses the vertex plane.
-TEST(IterativeSurfaces, RasterSurfacesStopTheRay)
-{
-    TSurface raster;
-    Shape(raster, 5, {0.02});
-    raster.RasterZones = Mem<TRasterZone>(1, 1);
-    int result;
-    const TCurrentRay ray = Parallel(raster, 4, 0, &result);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(ray.Status, 0);
-    EXPECT_POINT_NEAR(ray.Point, (DPOINT3{0, 4, 0}), 0);
-}
-
 }  // namespace
