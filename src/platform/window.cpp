@@ -97,7 +97,6 @@ void TWindow::SetParent(TWindow* parent) {
 }
 
 TWindow::~TWindow() {
-  Deleting = true;
   for (TWindow* c : std::vector<TWindow*>(Children)) delete c;
   if (Handle && ::IsWindow(Handle)) {
     HWND h = Handle;

@@ -179,11 +179,10 @@ class TWindow {
   TColor BkgndColor;
   bool HasBkgnd = false;
   UINT Flags = 0;
+  std::vector<TWindow*> Children;  // creation order
 
  private:
   friend LRESULT TWindowProcedure(HWND, UINT, WPARAM, LPARAM);
-  std::vector<TWindow*> Children;
-  bool Deleting = false;
 };
 
 // The procedure of framework windows: passes each message to the object.

@@ -125,6 +125,8 @@ void DestroyView(Window& w) {
 void PollGui() {
   if (!QCoreApplication::instance()) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Widgets of destroyed windows go now; no program code runs in them.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void WaitGui(int ms) {
