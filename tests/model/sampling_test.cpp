@@ -1,0 +1,118 @@
+// The preferred values and the diffraction sampling advisor.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "document_fixture.h"
+#include "model/document.h"
+
+using namespace doctest;
+
+TEST(PreferredValues, NearestAndNext)
+{
+    const struct {
+        double v, lower, upper;
+    } cases[] = {
+        {3, 2.5, 4},     {7, 8, 10},       {0.1, 0.1, 0.15}, {1.25, 1, 1.5},
+        {0.95, 0.8, 1},  {1000, 1000, 1500}, {0.0042, 0.004, 0.005},
+        {0, 0, 0},       {-1, 0, 0},
+        {std::numeric_limits<double>::infinity(), 0, 0}, {std::nan(""), 0, 0},
+    };
+    for (const auto& c : cases) {
+        double lower = -1, upper = -1;
+        RoundToPreferredValue(c.v, &lower, &upper);
+        EXPECT_DOUBLE_EQ(lower, c.lower) << c.v;
+        EXPECT_DOUBLE_EQ(upper, c.upper) << c.v;
+    }
+}
+
+namespace {
+
+bool IsPreferred(double v)
+{
+    double lower = 0, upper = 0;
+    RoundToPreferredValue(v, &lower, &upper);
+    return std::fabs(lower - v) < 1e-12 * v;
+}
+
+// A strong biconvex lens with its image plane near the paraxial focus, or
+// a small paraboloid mirror free of aberration.
+void Lens(TOpticalSystem& system)
+{
+    Fill(system, {{0, 0, 50, "1.5168", 15}, {8, 0, -50, "1", 15}, {53, 0, 0, "1", 15}});
+    system.Info.Dentr = 24;
+    system.Info.Nd = 64;
+    ASSERT_GE(system.Prepare(0, 1, 0), 0);
+}
+
+void Mirror(TOpticalSystem& system)
+{
+    Fill(system, {{0, 0, 0, "1", 5}, {50, 0, -200, "refl", 5}, {-50, 0, 0, "1", 5}});
+    system.Surfaces.data[1]->General.Type = 2;
+    system.Surfaces.data[1]->General.Ex = 1;
+    system.Info.Dentr = 4;
+    system.Info.Naper = 2;
+    ASSERT_GE(system.Prepare(0, 1, 0), 0);
+}
+
+}  // namespace
+
+TEST(SamplingAdvisor, FewerThanTwoSurfacesLeaveTheOutputs)
+{
+    TOpticalSystem one;
+    Fill(one, {{0}});
+    double discrete = 7;
+    int difrac = 3;
+    EXPECT_EQ(TSystemImage::CalcRecommendedDiscrete(one, &discrete, &difrac, 0), 1);
+    EXPECT_EQ(discrete, 7);
+    EXPECT_EQ(difrac, 3);
+}
+
+TEST(SamplingAdvisor, ALargeSpreadTurnsDiffractionOff)
+{
+    TOpticalSystem system;
+    Lens(system);
+    system.Info.Difrac = 1;
+    system.Info.Discrete = 1e-4;
+    double discrete = 0;
+    int difrac = 1;
+    EXPECT_EQ(TSystemImage::CalcRecommendedDiscrete(system, &discrete, &difrac, 0), 0);
+    EXPECT_EQ(difrac, 0);
+    EXPECT_GT(discrete, 1e-4);
+    EXPECT_TRUE(IsPreferred(discrete)) << discrete;
+    EXPECT_EQ(system.Info.Discrete, 1e-4);  // a present scale is left alone
+    EXPECT_EQ(system.Info.Difrac, 1);
+    EXPECT_EQ(system.Info.LambdaW, 0.54);
+}
+
+TEST(SamplingAdvisor, DiffractionThatFitsIsProposed)
+{
+    TOpticalSystem system;
+    Mirror(system);
+    system.Info.Difrac = 0;
+    system.Info.Discrete = 0;
+    double discrete = 0;
+    int difrac = 1;  // a zero scale takes the natural one
+    EXPECT_EQ(TSystemImage::CalcRecommendedDiscrete(system, &discrete, &difrac, 0), 0);
+    EXPECT_EQ(difrac, 1);
+    EXPECT_TRUE(IsPreferred(discrete)) << discrete;
+    EXPECT_GT(system.Info.Discrete, 0);  // filled in by the natural scale
+}
+
+TEST(SamplingAdvisor, NoExitPupilAndNoSpreadGiveZero)
+{
+    TOpticalSystem system;
+    Mirror(system);
+    // Every ray of the fans is stopped; only the chief ray passes.
+    system.Surfaces.data[1]->General.HalfDintX = system.Surfaces.data[1]->General.HalfDintY = 30;
+    system.Info.Difrac = 1;
+    system.Info.Discrete = 0;
+    system.Info.ExitPupilDiameter = 0;
+    double discrete = -1;
+    int difrac = 0;
+    TSystemImage::CalcRecommendedDiscrete(system, &discrete, &difrac, 0);
+    EXPECT_EQ(difrac, 1);
+    EXPECT_TRUE(discrete == 0 || IsPreferred(discrete)) << discrete;
+}
