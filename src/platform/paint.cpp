@@ -60,9 +60,10 @@ void plat::win::SyncBuffers(Window& w) {
   RECT c = ClientInWindow(w);
   Resize(w.frameBits, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top, kTransparent);
   Resize(w.clientBits, c.right - c.left, c.bottom - c.top, 0xFFFFFFu);
+  // The drawing classes' window DCs come from here.
+  static bool installed = (plat::SetWindowDcProvider(&ProvideWindowDc), true);
+  (void)installed;
   if (w.OwnDc() && !w.privateDc) {
-    static bool installed = (plat::SetWindowDcProvider(&ProvideWindowDc), true);
-    (void)installed;
     w.privateDc = plat::CreateSurfaceDC(w.clientBits);
     // Marked as the system's own so that a DC wrapper cannot delete it.
     gdi::Find(w.privateDc)->stock = true;

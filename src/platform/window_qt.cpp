@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
+
 #include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
@@ -122,8 +124,20 @@ void DestroyView(Window& w) {
   v->deleteLater();
 }
 
+// A private DC draws outside paints too, and nothing says when: its
+// window's widget is refreshed now and then.
+void RefreshPrivateDcViews() {
+  static auto last = std::chrono::steady_clock::now();
+  auto now = std::chrono::steady_clock::now();
+  if (now - last < std::chrono::milliseconds(40)) return;
+  last = now;
+  for (HWND h : AllWindows())
+    if (Window* w = Get(h); w && w->view && w->OwnDc() && Showing(*w)) w->view->update();
+}
+
 void PollGui() {
   if (!QCoreApplication::instance()) return;
+  if (HaveGui()) RefreshPrivateDcViews();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Widgets of destroyed windows go now; no program code runs in them.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -219,6 +219,20 @@ TEST_F(WindowClassTest, PrivateDcKeepsItsStateFromPaintToPaint) {
   DeleteObject(pen);
 }
 
+TEST_F(WindowClassTest, ClientDcDrawsOnTheWindowsPixels) {
+  auto* frame = new TFrameLike("frame");
+  ASSERT_TRUE(frame->Create());
+  {
+    TClientDC dc(frame->GetHandle());
+    ASSERT_TRUE(dc.IsValid());
+    SetPixelV(dc, 3, 4, RGB(1, 2, 3));
+  }
+  HDC dc = GetDC(frame->GetHandle());
+  EXPECT_EQ(GetPixel(dc, 3, 4), RGB(1, 2, 3));
+  ReleaseDC(frame->GetHandle(), dc);
+  delete frame;
+}
+
 TEST_F(WindowClassTest, ChildrenAreDeletedWithTheParentUnlessDeletedFirst) {
   static int alive = 0;
   struct TCounted : TWindow {
