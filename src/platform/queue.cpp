@@ -34,6 +34,7 @@ struct Queue {
   DWORD lastTime = 0;
   POINT lastPos{0, 0};
   std::function<void()> idle;
+  bool busySinceIdle = true;  // something was delivered since the last idle step
   std::chrono::steady_clock::time_point lastPoll{};
   UINT_PTR nextTimerId = 1;
 };
@@ -137,6 +138,7 @@ bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
 }
 
 void Delivered(const MSG& m) {
+  Q().busySinceIdle = true;
   Q().lastTime = m.time;
   Q().lastPos = m.pt;
   plat::NoteKeyMessage(m);
@@ -149,7 +151,11 @@ int WaitBudget() {
   return int(best);
 }
 
+// The idle step runs when the queue runs empty after delivering something,
+// so polling an empty queue stays cheap.
 void RunIdle() {
+  if (!Q().busySinceIdle) return;
+  Q().busySinceIdle = false;
   if (Q().idle) {
     auto hook = Q().idle;
     hook();
