@@ -217,7 +217,13 @@ void ApplyViewGeometry(HWND h) {
 
 namespace {
 
-int VirtualKey(int key) {
+// Virtual keys of the punctuation keys, and of keys known only by the
+// character they type.
+constexpr int kOemPlus = 0xBB, kOemComma = 0xBC, kOemMinus = 0xBD, kOemPeriod = 0xBE,
+              kOemSlash = 0xBF, kPacket = 0xE7;
+
+int VirtualKey(int key, bool keypad) {
+  if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
@@ -242,10 +248,13 @@ int VirtualKey(int key) {
     case Qt::Key_Alt: return VK_MENU;
     case Qt::Key_CapsLock: return VK_CAPITAL;
     case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Plus: return VK_ADD;
-    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Plus: return keypad ? VK_ADD : kOemPlus;
+    case Qt::Key_Equal: return kOemPlus;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : kOemMinus;
     case Qt::Key_Asterisk: return VK_MULTIPLY;
-    case Qt::Key_Slash: return VK_DIVIDE;
+    case Qt::Key_Slash: return keypad ? VK_DIVIDE : kOemSlash;
+    case Qt::Key_Period: return keypad ? VK_DECIMAL : kOemPeriod;
+    case Qt::Key_Comma: return kOemComma;
     default: return 0;
   }
 }
@@ -304,8 +313,9 @@ class InputFilter : public QObject {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         auto* ke = static_cast<QKeyEvent*>(e);
-        int vk = VirtualKey(ke->key());
-        if (!vk) return true;
+        int vk = VirtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+        if (!vk && ke->text().isEmpty()) return true;
+        if (!vk) vk = kPacket;
         bool alt = ke->modifiers() & Qt::AltModifier;
         bool down = e->type() == QEvent::KeyPress;
         UINT m = alt && vk != VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
