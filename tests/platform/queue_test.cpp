@@ -249,3 +249,49 @@ TEST_F(QueueTest, DoubleClicksNeedTheClassStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+class TreeTest : public WindowTest {};
+
+TEST_F(TreeTest, ChildrenInCreationOrderAndWindowsAtPoints) {
+  HWND parent = Make(WS_POPUP | WS_VISIBLE, {100, 100, 400, 300});
+  HWND a = Make(WS_CHILD | WS_VISIBLE, {10, 10, 60, 60}, parent, 7);
+  HWND b = Make(WS_CHILD | WS_VISIBLE, {40, 40, 90, 90}, parent, 7);
+  HWND c = Make(WS_CHILD, {100, 100, 150, 150}, parent, 8);  // hidden
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), a);
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), c);
+  EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), nullptr);
+  EXPECT_EQ(GetDlgItem(parent, 7), a);  // the first with the id
+  EXPECT_EQ(GetDlgCtrlID(c), 8);
+  EXPECT_EQ(ChildWindowFromPoint(parent, POINT{50, 50}), a);  // overlap: the first
+  EXPECT_EQ(ChildWindowFromPoint(parent, POINT{200, 150}), parent);
+  EXPECT_EQ(ChildWindowFromPoint(parent, POINT{-1, 5}), nullptr);
+  EXPECT_EQ(WindowFromPoint(POINT{100 + 80, 100 + 80}), b);
+  EXPECT_EQ(WindowFromPoint(POINT{100 + 120, 100 + 120}), parent);  // c is hidden
+  POINT p{0, 0};
+  MapWindowPoints(b, a, &p, 1);
+  EXPECT_EQ(p.x, 30);
+  EXPECT_EQ(p.y, 30);
+  EXPECT_FALSE(IsWindowVisible(c));
+  ShowWindow(parent, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(a));  // a parent hides its children
+}
+
+TEST_F(TreeTest, CaretShowAndHideAreCounted) {
+  HWND h = Make();
+  ASSERT_TRUE(CreateCaret(h, nullptr, 2, 14));
+  ShowCaret(h);
+  ShowCaret(h);
+  HideCaret(h);
+  EXPECT_EQ(plat::CaretShowCount(), 1);
+  SetCaretPos(5, 6);
+  POINT p;
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 5);
+  DestroyCaret();
+  EXPECT_FALSE(ShowCaret(h));
+}
+
+}  // namespace
