@@ -110,6 +110,19 @@ inline std::vector<SurfaceSpec> ThreeElements()
     return {{0, 0, 50, "1.5168"}, {5, 0, -50, "1"}, {30, 0, 0, "1"}, {60, 0, 0, "1"}};
 }
 
+// A paraboloid mirror (focal length 100) with its focal plane, the
+// aperture its own: free of aberration on axis.
+inline void Paraboloid(TOpticalSystem& system, double aperture)
+{
+    const double half = std::max(aperture, 5.0);
+    Fill(system, {{0, 0, 0, "1", half}, {50, 0, -200, "refl", half}, {-50, 0, 0, "1", half}});
+    system.Surfaces.data[1]->General.Type = 2;
+    system.Surfaces.data[1]->General.Ex = 1;
+    system.Info.Dentr = aperture;
+    system.Info.Naper = 2;
+    ASSERT_GE(system.Prepare(0, 1, 0), 0);
+}
+
 inline void Select(TSurface* s, int on = 1)
 {
     if (!s->EditData)

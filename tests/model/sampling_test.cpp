@@ -37,23 +37,12 @@ bool IsPreferred(double v)
     return std::fabs(lower - v) < 1e-12 * v;
 }
 
-// A strong biconvex lens with its image plane near the paraxial focus, or
-// a small paraboloid mirror free of aberration.
+// A strong biconvex lens with its image plane near the paraxial focus.
 void Lens(TOpticalSystem& system)
 {
     Fill(system, {{0, 0, 50, "1.5168", 15}, {8, 0, -50, "1", 15}, {53, 0, 0, "1", 15}});
     system.Info.Dentr = 24;
     system.Info.Nd = 64;
-    ASSERT_GE(system.Prepare(0, 1, 0), 0);
-}
-
-void Mirror(TOpticalSystem& system)
-{
-    Fill(system, {{0, 0, 0, "1", 5}, {50, 0, -200, "refl", 5}, {-50, 0, 0, "1", 5}});
-    system.Surfaces.data[1]->General.Type = 2;
-    system.Surfaces.data[1]->General.Ex = 1;
-    system.Info.Dentr = 4;
-    system.Info.Naper = 2;
     ASSERT_GE(system.Prepare(0, 1, 0), 0);
 }
 
@@ -90,7 +79,7 @@ TEST(SamplingAdvisor, ALargeSpreadTurnsDiffractionOff)
 TEST(SamplingAdvisor, DiffractionThatFitsIsProposed)
 {
     TOpticalSystem system;
-    Mirror(system);
+    Paraboloid(system, 4);
     system.Info.Difrac = 0;
     system.Info.Discrete = 0;
     double discrete = 0;
@@ -104,7 +93,7 @@ TEST(SamplingAdvisor, DiffractionThatFitsIsProposed)
 TEST(SamplingAdvisor, NoExitPupilAndNoSpreadGiveZero)
 {
     TOpticalSystem system;
-    Mirror(system);
+    Paraboloid(system, 4);
     // Every ray of the fans is stopped; only the chief ray passes.
     system.Surfaces.data[1]->General.HalfDintX = system.Surfaces.data[1]->General.HalfDintY = 30;
     system.Info.Difrac = 1;

@@ -110,24 +110,12 @@ int FakePsf(TOpticalSystem& system, double, double)
     return 1;
 }
 
-// A paraboloid mirror with its focal plane: free of aberration on axis.
-void Paraboloid(TOpticalSystem& system)
-{
-    Fill(system, {{0, 0, 0, "1", 20}, {50, 0, -200, "refl", 20}, {-50, 0, 0, "1", 20}});
-    system.Surfaces.data[1]->General.Type = 2;
-    system.Surfaces.data[1]->General.Ex = 1;
-    system.Info.Dentr = 20;
-    system.Info.ImageFinite = 1;
-    system.Info.Naper = 2;
-    ASSERT_GE(system.Prepare(0, 1, 0), 0);
-}
-
 }  // namespace
 
 TEST(SystemStrehl, RatioOfThePeaksAndTheSettingsComeBack)
 {
     TOpticalSystem system;
-    Paraboloid(system);
+    Paraboloid(system, 20);
     system.Info.Nd = 128;
     system.Info.Difrac = 0;
     system.Info.Discrete = 0.5;
@@ -158,7 +146,7 @@ TEST(SystemStrehl, RatioOfThePeaksAndTheSettingsComeBack)
 TEST(SystemStrehl, NoRayPassingGivesEstimateOne)
 {
     TOpticalSystem system;
-    Paraboloid(system);
+    Paraboloid(system, 20);
     // An obscuration over the whole mirror stops every ray.
     system.Surfaces.data[1]->General.HalfDintX = system.Surfaces.data[1]->General.HalfDintY = 30;
     double strehl = -1, estimate = -1;
