@@ -11,6 +11,7 @@
 
 #include "core/codepage.h"
 #include "core/decimal.h"
+#include "core/safefile.h"
 #include "core/winutil.h"
 
 namespace {
@@ -96,18 +97,6 @@ std::string_view ReadText(std::string_view line, std::size_t& at, char& delimite
     return text;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Writes the new content of a data file: byte ranges of other files and
 // texts, each joined so that it begins at the start of a line.
 class ContentWriter {
@@ -137,7 +126,7 @@ private:
     bool BeginLine() { return atLineStart_ || Put("\n", 1); }
     bool Put(const char* data, std::size_t size)
     {
-        if (!WriteAll(fd_, data, size)) return false;
+        if (!core::WriteAll(fd_, data, size)) return false;
         atLineStart_ = data[size - 1] == '\n';
         return true;
     }
@@ -279,11 +268,9 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
         created = true;
     }
     // A rewrite replaces the file a link points to, never the link.
-    char* resolved = realpath(fileName.c_str(), nullptr);
-    targetPath_ = resolved ? resolved : fileName;
-    std::free(resolved);
+    targetPath_ = core::ResolveLinks(fileName);
 
-    std::string pattern = TemporaryPattern();
+    std::string pattern = core::SiblingTemporaryPattern(targetPath_);
     const int fd = mkstemp(pattern.data());
     if (fd >= 0 && !(output_ = fdopen(fd, "w+b"))) ::close(fd);
     if (!output_) {
@@ -297,15 +284,6 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
     if (mode == 2 && !created && ::ftruncate(fileno(input_), 0) != 0) failed_ = true;
     lines_ = std::make_unique<LineSource>(input_);
     return output_;
-}
-
-// A mkstemp pattern for a new file in the folder of the data file.
-std::string TRead1NF::TemporaryPattern() const
-{
-    const std::string name = "readnf.tmp.XXXXXX";
-    const STRING folder = GetFileDirectory(targetPath_);
-    const char separator = folder.size() < targetPath_.size() ? targetPath_[folder.size()] : '\0';
-    return separator == '/' || separator == '\\' ? folder + separator + name : name;
 }
 
 int TRead1NF::FindSection(const std::string& header)
@@ -480,14 +458,13 @@ bool TRead1NF::Rewrite(long long keepEnd, std::string_view inserted, bool withOu
     struct stat old;
     bool ok = !lines_->Failed() && fstat(input, &old) == 0 && std::fflush(output_) == 0 && !std::ferror(output_);
     const long long outputSize = ok && withOutput ? FileSize(output_) : 0;
-    std::string path = TemporaryPattern();
+    std::string path = core::SiblingTemporaryPattern(targetPath_);
     const int fd = ok ? mkstemp(path.data()) : -1;
     if (fd >= 0) {
         ContentWriter writer(fd, lines_->Scratch(), kBufferSize);
         ok = outputSize >= 0 && writer.Range(input, 0, keepEnd) && writer.Text(inserted) &&
              writer.Range(fileno(output_), 0, outputSize) && writer.Range(input, resumeAt, old.st_size) &&
-             ::fchmod(fd, old.st_mode & 07777) == 0 && ::fsync(fd) == 0 &&
-             std::rename(path.c_str(), targetPath_.c_str()) == 0;
+             core::FinishReplacement(fd, path, targetPath_, old.st_mode);
     }
     if (!ok) {
         if (fd >= 0) {

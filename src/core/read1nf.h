@@ -145,7 +145,6 @@ private:
     void Bind(const char* name, void* address, char type, int capacity, AssignText assign = nullptr);
 
     bool Writable() const { return output_ != nullptr; }
-    std::string TemporaryPattern() const;
     bool FindHeader();
     bool AppendHeader(const std::string& header);
     bool Rewrite(long long keepEnd, std::string_view inserted, bool withOutput, long long resumeAt);

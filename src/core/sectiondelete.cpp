@@ -4,14 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "core/codepage.h"
-#include "core/winutil.h"
+#include "core/safefile.h"
 
 namespace {
 
@@ -23,34 +21,17 @@ std::string_view LineText(std::string_view line)
     return line;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Writes content beside target and renames it over target, keeping the
 // permission bits.
 bool ReplaceFile(const std::string& target, const std::string& content, mode_t mode)
 {
-    const STRING folder = GetFileDirectory(target);
-    std::string path = (folder.empty() ? std::string() : folder + target[folder.size()]) + "readnf.tmp.XXXXXX";
+    std::string path = core::SiblingTemporaryPattern(target);
     const int fd = mkstemp(path.data());
     if (fd < 0) return false;
-    const bool ok = WriteAll(fd, content.data(), content.size()) && ::fchmod(fd, mode & 07777) == 0 &&
-                    ::fsync(fd) == 0;
+    const bool ok = core::WriteAll(fd, content.data(), content.size()) && core::FinishReplacement(fd, path, target, mode);
     ::close(fd);
-    if (!ok || std::rename(path.c_str(), target.c_str()) != 0) {
-        ::unlink(path.c_str());
-        return false;
-    }
-    return true;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -58,9 +39,7 @@ bool ReplaceFile(const std::string& target, const std::string& content, mode_t m
 bool DeleteSection(const std::string& fileName, const std::string& header)
 {
     // A rewrite replaces the file a link points to, never the link.
-    char* resolved = realpath(fileName.c_str(), nullptr);
-    const std::string target = resolved ? resolved : fileName;
-    std::free(resolved);
+    const std::string target = core::ResolveLinks(fileName);
 
     std::ifstream in(target, std::ios::binary);
     struct stat st;

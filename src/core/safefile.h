@@ -1,0 +1,27 @@
+#pragma once
+// Replacing a file safely: the new content goes into a fresh file beside the
+// target, which takes the target's name by a rename only once it is complete,
+// so a failed write leaves the old file as it was.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace core {
+
+// Writes all size bytes to fd, retrying after interruptions.
+bool WriteAll(int fd, const char* data, std::size_t size);
+
+// The file a rewrite of path replaces: links resolved, so a link stays a link.
+std::string ResolveLinks(const std::string& path);
+
+// A mkstemp pattern ("readnf.tmp.XXXXXX") for a new file in target's folder.
+std::string SiblingTemporaryPattern(const std::string& target);
+
+// Gives the complete temporary file (open as fd) the permission bits mode,
+// flushes it to disk and renames it over target. fd stays open; on failure
+// the caller removes the temporary file.
+bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode);
+
+}  // namespace core
