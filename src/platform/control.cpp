@@ -4,6 +4,7 @@
 
 #include "platform/button.h"
 #include "platform/dialog.h"
+#include "platform/edit.h"
 #include "platform/gdi.h"
 #include "platform/static.h"
 #include "platform/window_internal.h"
@@ -32,7 +33,7 @@ void RegisterClasses() {
         {"BorCheck", &ButtonProc, COLOR_BTNFACE}, {"STATIC", &StaticProc, COLOR_BTNFACE},
         {"BorShade", &ShadeProc, COLOR_BTNFACE},
         // Boxes drawn as framed statics until their own classes take over.
-        {"EDIT", &StaticProc, COLOR_WINDOW},      {"LISTBOX", &StaticProc, COLOR_WINDOW},
+        {"EDIT", &EditProc, COLOR_WINDOW},        {"LISTBOX", &StaticProc, COLOR_WINDOW},
         {"COMBOBOX", &StaticProc, COLOR_WINDOW},  {"SCROLLBAR", &StaticProc, COLOR_BTNFACE},
     };
     for (const ClassDef& d : defs) {

@@ -1,0 +1,166 @@
+// Edit controls: notification order and timing, multi-line positions with
+// CR LF, the limit against typing and paste, the modification flag, exact
+// bytes, bounded reads, the filter, and repeated ids in one template.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/button.h"
+#include "platform/dialog.h"
+#include "platform/edit.h"
+#include "platform/msgbox.h"
+#include "window_fixture.h"
+
+extern const plat::res::Table testResources;
+
+namespace {
+
+class Edits : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    parent = Make();
+    On(parent, WM_COMMAND, [this](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (lp) codes.push_back(HIWORD(wp));
+      return 0;
+    });
+    plat::ctl::RegisterClasses();
+  }
+  HWND MakeEdit(DWORD style = 0) {
+    return CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | style, 5, 5, 120, 40, parent,
+                        reinterpret_cast<HMENU>(UINT_PTR(10)), nullptr, nullptr);
+  }
+  void Type(HWND e, const char* text) {
+    for (const char* p = text; *p; ++p) SendMessage(e, WM_CHAR, static_cast<unsigned char>(*p), 0);
+  }
+  HWND parent = nullptr;
+  std::vector<UINT> codes;
+};
+
+TEST_F(Edits, UpdateComesBeforeChangeAndSetTextNotifiesSingleLineOnly) {
+  HWND single = MakeEdit();
+  Type(single, "a");
+  EXPECT_EQ(codes, (std::vector<UINT>{EN_UPDATE, EN_CHANGE}));
+  codes.clear();
+  SetWindowText(single, "abc");
+  EXPECT_EQ(codes, (std::vector<UINT>{EN_UPDATE, EN_CHANGE}));
+  codes.clear();
+  HWND multi = MakeEdit(ES_MULTILINE);
+  SetWindowText(multi, "abc");
+  EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(Edits, MultiLinePositionsCountCarriageReturnAndLineFeed) {
+  HWND e = MakeEdit(ES_MULTILINE);
+  SetWindowText(e, "ab\r\ncd\r\n");
+  EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 1, 0), 4);
+  EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 2, 0), 8);
+  EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 3, 0), -1);
+  EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 5, 0), 1);
+  EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 4, 0), 2);
+  char line[8] = {};
+  WORD size = 7;
+  std::memcpy(line, &size, sizeof size);
+  EXPECT_EQ(SendMessage(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 2);
+  EXPECT_EQ(std::string(line, 2), "cd");
+  // Backspace after a line end takes both bytes.
+  SendMessage(e, EM_SETSEL, 4, 4);
+  SendMessage(e, WM_CHAR, '\b', 0);
+  EXPECT_EQ(plat::GetWindowString(e), "abcd\r\n");
+}
+
+TEST_F(Edits, LimitCutsTypingAndPaste) {
+  HWND e = MakeEdit();
+  SendMessage(e, EM_LIMITTEXT, 5, 0);
+  Type(e, "abcdefg");
+  EXPECT_EQ(plat::GetWindowString(e), "abcde");
+  SendMessage(e, EM_SETSEL, 0, -1);
+  plat::ctl::ClipboardText() = "0123456789";
+  SendMessage(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(plat::GetWindowString(e), "01234");
+  // Paste over a selection counts the room the selection frees.
+  SendMessage(e, EM_SETSEL, 1, 3);
+  plat::ctl::ClipboardText() = "xyz";
+  SendMessage(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(plat::GetWindowString(e), "0xy34");
+}
+
+TEST_F(Edits, ModifiedAfterTypingUntilCleared) {
+  HWND e = MakeEdit();
+  SetWindowText(e, "x");
+  EXPECT_EQ(SendMessage(e, EM_GETMODIFY, 0, 0), 0);
+  Type(e, "y");
+  EXPECT_NE(SendMessage(e, EM_GETMODIFY, 0, 0), 0);
+  SendMessage(e, EM_SETMODIFY, 0, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETMODIFY, 0, 0), 0);
+  EXPECT_NE(SendMessage(e, EM_CANUNDO, 0, 0), 0);
+  SendMessage(e, WM_UNDO, 0, 0);
+  EXPECT_EQ(plat::GetWindowString(e), "x");
+}
+
+TEST_F(Edits, BytesComeBackExactlyAndReadsStayInTheBuffer) {
+  HWND e = MakeEdit(ES_READONLY);
+  const char* utf8 = "/home/\xD0\xBF\xD1\x83\xD1\x82\xD1\x8C/a.os";
+  SetWindowText(e, utf8);
+  EXPECT_EQ(plat::GetWindowString(e), utf8);
+  Type(e, "z");  // read-only: no change
+  EXPECT_EQ(plat::GetWindowString(e), utf8);
+  char small[10];
+  std::memset(small, 'x', sizeof small);
+  EXPECT_EQ(GetDlgItemText(parent, 10, small, 10), 9u);
+  EXPECT_EQ(std::string(small), std::string(utf8, 9));
+  EXPECT_EQ(GetDlgItemText(parent, 99, small, 10), 0u);
+  EXPECT_STREQ(small, "");
+}
+
+TEST_F(Edits, FilterRefusesOtherCharacters) {
+  TWindow owner(nullptr, "owner");
+  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(owner.Create());
+  auto* edit = new TEdit(&owner, 20, "", 0, 0, 80, 20, 128);
+  edit->SetValidator(new TFilterValidator("0-9.+"));
+  ASSERT_TRUE(edit->Create());
+  std::size_t beeps = plat::BeepLog().size();
+  Type(*edit, "1.5a+2");
+  EXPECT_EQ(edit->GetText(), "1.5+2");
+  EXPECT_EQ(plat::BeepLog().size(), beeps + 1);
+  EXPECT_EQ(SendMessage(*edit, EM_GETLIMITTEXT, 0, 0), 127);
+}
+
+// In a template that repeats ids, typing in the edit reaches only its
+// EN_CHANGE entry and the button of the same id only the command.
+class TRepeated : public TDialog {
+ public:
+  explicit TRepeated(TWindow* parent) : TDialog(parent, 13995) {}
+  void EnChange() { log.push_back("change"); }
+  void CmZones() { log.push_back("zones"); }
+  std::vector<std::string> log;
+  DECLARE_RESPONSE_TABLE(TRepeated);
+};
+DEFINE_RESPONSE_TABLE1(TRepeated, TDialog)
+  EV_CHILD_NOTIFY(10448, EN_CHANGE, EnChange),
+  EV_COMMAND(10448, CmZones),
+END_RESPONSE_TABLE;
+
+TEST_F(Edits, RepeatedIdsReachTheirOwnEntries) {
+  plat::RegisterResources(testResources);
+  TWindow owner(nullptr, "owner");
+  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(owner.Create());
+  auto* d = new TRepeated(&owner);
+  ASSERT_TRUE(d->Create());
+  HWND edit = d->GetDlgItem(10448);
+  Type(edit, "1");
+  EXPECT_EQ(d->log, (std::vector<std::string>{"change"}));
+  d->log.clear();
+  HWND zones = GetWindow(edit, GW_HWNDNEXT);
+  zones = GetWindow(zones, GW_HWNDNEXT);
+  ASSERT_EQ(GetDlgCtrlID(zones), 10448);
+  SendMessage(zones, BM_CLICK, 0, 0);
+  EXPECT_EQ(d->log, (std::vector<std::string>{"zones"}));
+}
+
+}  // namespace
