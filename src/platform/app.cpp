@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -144,7 +145,14 @@ void plat::test::EnsureGui() {
 int plat::RunProgram(int argc, char** argv, int (*owlMain)(int, char**)) {
   // The program places its windows at absolute positions, which X11 allows:
   // without a user choice it runs on xcb (XWayland under Wayland).
-  if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 0);
+  if (!std::getenv("QT_QPA_PLATFORM")) {
+    if (std::getenv("DISPLAY")) {
+      setenv("QT_QPA_PLATFORM", "xcb", 0);
+    } else if (!std::getenv("WAYLAND_DISPLAY")) {
+      std::fprintf(stderr, "No display: running without windows on screen.\n");
+      setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+  }
   std::unique_ptr<QApplication> app;
   if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
   if (auto* widgets = qobject_cast<QApplication*>(QCoreApplication::instance())) {
