@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/codepage.h"
 #include "model/glasscatalog.h"
+#include "model/glasslookup.h"
 #include "model/system.h"
 
 STRING GlassNameOf(const STRING& reference)
@@ -36,13 +36,7 @@ STRING FindNonTransparentGlasses(const TOpticalSystem& system)
         if (!surface)
             continue;
         const STRING& reference = surface->General.Glass;
-        const STRING catalog = CatalogNameOf(reference);
-        if (catalog.empty())
-            continue;
-        GlassCatalogs->Open(catalog);
-        STRING name = GlassNameOf(reference);
-        core::CharToOemA(name.c_str(), name.data());
-        const auto glass = GlassCatalogs->GetGlass(name.c_str());
+        const auto glass = FindCatalogGlass(reference);
         if (!glass || (glass->GetLambdaMin() <= lmin && glass->GetLambdaMax() >= lmax))
             continue;
         if (std::find(listed.begin(), listed.end(), reference) != listed.end())
