@@ -1,6 +1,7 @@
 // The message queue, timers and the quit request.
 #include "platform/queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -15,6 +16,7 @@ namespace {
 struct Entry {
   MSG msg;
   bool input;  // raw input: routed when it leaves the queue
+  std::uint64_t serial = 0;
 };
 
 struct TimerRec {
@@ -37,6 +39,7 @@ struct Queue {
   bool busySinceIdle = true;  // something was delivered since the last idle step
   std::chrono::steady_clock::time_point lastPoll{};
   UINT_PTR nextTimerId = 1;
+  std::uint64_t nextSerial = 1;
 };
 
 Queue& Q() {
@@ -80,13 +83,19 @@ bool TakeQueued(MSG* out, HWND window, UINT first, UINT last, bool remove) {
       // Input is routed in order, only from the head, so capture changes made
       // by earlier messages apply to later ones.
       if (i != 0) break;
+      // Routing sends messages whose handlers may use the queue meanwhile:
+      // the entry is found again by its serial number.
       MSG routed = e.msg;
-      if (!plat::win::RouteInput(routed)) {
-        q.pop_front();
+      bool taken = plat::win::RouteInput(routed);
+      auto it = std::find_if(q.begin(), q.end(), [&](const Entry& x) { return x.serial == e.serial; });
+      if (it == q.end()) continue;
+      if (!taken) {
+        q.erase(it);
         continue;
       }
-      q[0] = Entry{routed, false};
-      e = q[0];
+      *it = Entry{routed, false, e.serial};
+      i = std::size_t(it - q.begin());
+      e = *it;
     }
     if (e.msg.hwnd && !plat::win::Get(e.msg.hwnd)) {
       q.erase(q.begin() + std::ptrdiff_t(i));
@@ -223,7 +232,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wp, LPARAM lp) {
   if (window && !plat::win::Get(window)) return FALSE;
-  Q().entries.push_back(Entry{Make(window, message, wp, lp), false});
+  Q().entries.push_back(Entry{Make(window, message, wp, lp), false, Q().nextSerial++});
   return TRUE;
 }
 
@@ -303,7 +312,9 @@ bool plat::QuitPending(int* exitCode) {
 
 void plat::SetIdleHook(std::function<void()> hook) { Q().idle = std::move(hook); }
 
-void plat::win::QueueInput(const MSG& m) { Q().entries.push_back(Entry{m, true}); }
+void plat::win::QueueInput(const MSG& m) {
+  Q().entries.push_back(Entry{m, true, Q().nextSerial++});
+}
 
 void plat::test::PostInput(UINT message, WPARAM wp, POINT pt) {
   plat::win::QueueInput(MSG{nullptr, message, wp, 0, GetTickCount(), pt});

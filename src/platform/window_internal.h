@@ -132,6 +132,11 @@ constexpr UINT kShowHint = 0x03F1;
 // one window, or the wait cursor over all of them.
 void ApplyCursor(HWND window, int stockId);
 
+// Opens a window's system menu (the menus install it): a click on the
+// system-menu box calls it with the screen point.
+using SystemMenuHandler = void (*)(HWND window, POINT screen);
+SystemMenuHandler& SystemMenuHook();
+
 // Queues raw input (routed when it leaves the queue).
 void QueueInput(const MSG& msg);
 

@@ -58,6 +58,11 @@ std::vector<HWND> AllWindows() {
 
 std::vector<HWND>& ZOrder() { return T().zorder; }
 
+SystemMenuHandler& SystemMenuHook() {
+  static SystemMenuHandler hook = nullptr;
+  return hook;
+}
+
 HWND FirstNeedingPaint(HWND filter) {
   for (auto& [key, w] : T().windows)
     if (NeedsPaint(*w) && (!filter || w->handle == filter || IsChild(filter, w->handle)))
@@ -294,6 +299,9 @@ LRESULT DefNcButtonDown(HWND h, WPARAM hit, LPARAM lp) {
     case HTMINBUTTON: return SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     case HTMAXBUTTON:
       return SendMessage(h, WM_SYSCOMMAND, IsZoomed(h) ? SC_RESTORE : SC_MAXIMIZE, 0);
+    case HTSYSMENU:
+      if (auto hook = plat::win::SystemMenuHook()) hook(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      return 0;
     case HTVSCROLL:
     case HTHSCROLL: {
       plat::win::ClickScrollBar(h, int(hit), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
@@ -360,6 +368,13 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       reinterpret_cast<char*>(lp)[n] = 0;
       return LRESULT(n);
     }
+    case WM_SYSKEYDOWN:
+      if (wp == WPARAM(VK_F4)) {
+        HWND top = h;
+        for (Window* t = Get(top); t && t->Child(); t = Get(top)) top = t->parent;
+        PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
     case plat::win::kSyncGeometry: plat::win::ApplyViewGeometry(h); return 0;
     default: return 0;
