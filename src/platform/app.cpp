@@ -99,6 +99,7 @@ int TApplication::Run() {
   if (!MainWindow || !MainWindow->GetHandle()) return 0;
   MSG m{};
   while (GetMessage(&m, nullptr, 0, 0)) {
+    if (plat::PreTranslate(m)) continue;
     TranslateMessage(&m);
     DispatchMessage(&m);
   }

@@ -298,10 +298,17 @@ void plat::ModalLoop(const std::function<bool()>& done) {
       PostQuitMessage(int(m.wParam));  // keep it for the outermost loop
       return;
     }
+    if (PreTranslate(m)) continue;
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
 }
+
+namespace {
+bool (*gPreTranslate)(MSG&) = nullptr;
+}
+bool plat::PreTranslate(MSG& msg) { return gPreTranslate && gPreTranslate(msg); }
+void plat::SetPreTranslateHook(bool (*hook)(MSG&)) { gPreTranslate = hook; }
 
 int plat::DispatchDepth() { return Q().depth; }
 

@@ -40,7 +40,12 @@ namespace plat {
 int DispatchDepth();
 // Whether a quit request is pending, and its exit code.
 bool QuitPending(int* exitCode = nullptr);
-// A modal loop of the layer: gets, translates and dispatches messages until
+// Gives the windows a look at a message before it is translated and
+// dispatched (dialog keys, accelerators); true when one of them took it.
+// The window layer installs the hook.
+bool PreTranslate(MSG& msg);
+void SetPreTranslateHook(bool (*hook)(MSG&));
+// A modal loop of the layer: gets, pre-translates, translates and dispatches messages until
 // done() is true. A quit request stays pending for the outermost loop.
 void ModalLoop(const std::function<bool()>& done);
 // Called whenever a loop finds the queue empty (command enablers of bars).

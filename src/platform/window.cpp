@@ -43,6 +43,14 @@ bool Matches(const plat::rt::Entry& e, const TEventInfo& info) {
   return false;
 }
 
+// The loops' look before dispatch: the message's window and its parents,
+// innermost first.
+bool PreTranslateThroughWindows(MSG& msg) {
+  for (HWND h = msg.hwnd; h; h = (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+    if (TWindow* w = TWindow::FromHandle(h); w && w->PreProcessMsg(msg)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool plat::rt::Search(const Entry* entries, TEventInfo& info, TWindow* self) {
@@ -78,6 +86,8 @@ END_RESPONSE_TABLE;
 TWindow::TWindow(TWindow* parent, const char* title, TModule* module)
     : Title(title ? title : ""), Parent(parent), Module(module) {
   if (!Module) Module = TApplication::Current();
+  static bool hooked = (plat::SetPreTranslateHook(&PreTranslateThroughWindows), true);
+  (void)hooked;
   Attr.Style = WS_CHILD | WS_VISIBLE;
   if (parent) {
     parent->Children.push_back(this);
@@ -167,6 +177,8 @@ void TWindow::Destroy(int) {
 }
 
 void TWindow::Paint(TDC&, bool, TRect&) {}
+
+bool TWindow::PreProcessMsg(MSG&) { return false; }
 
 void TWindow::SetCaption(const char* title) {
   Title = title ? title : "";

@@ -66,6 +66,9 @@ class TWindow {
   // Commands without a control handle go along the command route.
   virtual LRESULT EvCommand(UINT id, HWND control, UINT notifyCode);
   virtual void EvCommandEnable(TCommandEnabler& enabler);
+  // A look at a message of this window or its children before it is
+  // translated and dispatched; true when taken (dialog keys, accelerators).
+  virtual bool PreProcessMsg(MSG& msg);
   // The window that commands reach after this one (a frame's client).
   virtual TWindow* GetCommandTarget() { return nullptr; }
 
