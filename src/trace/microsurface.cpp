@@ -16,11 +16,12 @@ enum EPacking { LineOX = 0, LineOY, Rectangle, Hexagon, Ring, Radial, RadialRing
 // The element's aperture half-widths; 0 is unbounded.
 struct TAperture {
     double A1, A2;
-    // Inside the ellipse of the two half-widths (NaN is outside).
+    // Inside the ellipse of the two half-widths (NaN is outside):
+    // (y / A1)^2 + (z / A2)^2 <= 1 without the divisions.
     bool Holds(double y, double z) const
     {
-        const double a = y / A1, b = z / A2;
-        return a * a + b * b <= 1;
+        const double a = y * A2, b = z * A1, c = A1 * A2;
+        return a * a + b * b <= c * c;
     }
 };
 
@@ -42,14 +43,15 @@ bool IntersectConicElement(int kind, double r, double K, const TAperture& a, con
                            DPOINT3& n, double& dt)
 {
     const bool withY = kind != CylinderOY, withZ = kind != CylinderOX;
-    if (!raster::NearQuadricRoot(r, K, withY, withZ, q, e, 0, dt))
+    if (r == 0 || !raster::NearQuadricRoot(r, K, withY, withZ, q, e, 0, dt))
         return false;
     const DPOINT3 h = q + dt * e;
     if (kind == CylinderOX ? !(std::fabs(h.y) <= a.A1)
         : kind == CylinderOY ? !(std::fabs(h.z) <= a.A2)
                              : !a.Holds(h.y, h.z))
         return false;
-    n = {1 - (1 - K) * h.x / r, withY ? -h.y / r : 0, withZ ? -h.z / r : 0};
+    // (1 - (1 - K) x / r, -y / r, -z / r) times r.
+    n = {r - (1 - K) * h.x, withY ? -h.y : 0, withZ ? -h.z : 0};
     return true;
 }
 
@@ -60,6 +62,8 @@ bool IntersectPolynomialElement(const Mem<double>& coef, const TAperture& a, con
 {
     const double r = raster::ListValue(coef, 0), E1 = raster::ListValue(coef, 1) - 1;
     const double Ax = raster::ListValue(coef, 2), Ay = raster::ListValue(coef, 3);
+    if (r == 0)
+        return false;
     const int tail = coef.rows * coef.cols - 4;
     // f(x) = 2 r x + (E - 1) x^2 + x^2 g(x), g the polynomial of c4 on.
     auto f = [&](double x, double& slope) {
@@ -305,10 +309,10 @@ double TSurface::EvaluateAxialPolynomial(const double a[], int count, double x, 
     return v * x;
 }
 
-int TSurface::IntersectMicroSurface(int zone, const DPOINT3& q, const DPOINT3& e, DPOINT3& n, double& dt,
-                                    const DPOINT3& cell) const
+int raster::MicroSurfaceHit(const TSurface& s, int zone, const DPOINT3& q, const DPOINT3& e, DPOINT3& n, double& dt,
+                            const DPOINT3& cell)
 {
-    const TRasterZone& z = RasterZones.data[zone];
+    const TRasterZone& z = s.RasterZones.data[zone];
     const Mem<double>& coef = z.MicroCoef;
     const TAperture a = ApertureOf(z);
     bool hit;
@@ -325,7 +329,7 @@ int TSurface::IntersectMicroSurface(int zone, const DPOINT3& q, const DPOINT3& e
                                     dt);
         break;
     case AsphereRHS: hit = IntersectPolynomialElement(coef, a, q, e, n, dt); break;
-    case Tor: hit = IntersectTorusElement(*this, z, a, q, e, cell, n, dt); break;
+    case Tor: hit = IntersectTorusElement(s, z, a, q, e, cell, n, dt); break;
     case DiaphragmRect:
     case DiaphragmEllipse: hit = IntersectDiaphragm(z.MicroType, coef, q, e, n, dt); break;
     case Fresnel: hit = IntersectFresnelElement(coef, q, e, n, dt); break;
@@ -334,9 +338,15 @@ int TSurface::IntersectMicroSurface(int zone, const DPOINT3& q, const DPOINT3& e
     if (!hit || !std::isfinite(dt))
         return 0;
     // A normal of length 0, or one a degenerate formula left non-finite, is a miss.
-    const double length = Abs(n);
-    if (!(length > 0 && std::isfinite(length)))
+    const double length2 = Dot(n, n);
+    return length2 > 0 && std::isfinite(length2);
+}
+
+int TSurface::IntersectMicroSurface(int zone, const DPOINT3& q, const DPOINT3& e, DPOINT3& n, double& dt,
+                                    const DPOINT3& cell) const
+{
+    if (!raster::MicroSurfaceHit(*this, zone, q, e, n, dt, cell))
         return 0;
-    n /= length;
+    n /= Abs(n);
     return 1;
 }

@@ -23,9 +23,10 @@ bool NearerRoot(double Qa, double Qb, double Qc, double x0, double dx, double mi
     const double D = Qb * Qb - Qa * Qc;
     if (!(D >= minD))
         return false;
+    // The two hits lie at x1 +- x2 with x1 = x0 + Qb dx / Qa, x2 = s dx / Qa;
+    // the plus root is nearer when x1 and x2 have opposite signs.
     const double s = std::sqrt(D);
-    const double x1 = Qb * dx / Qa + x0, x2 = s * dx / Qa;
-    t = std::fabs(x1 - x2) > std::fabs(x1 + x2) ? (Qb + s) / Qa : (Qb - s) / Qa;
+    t = ((Qb * dx + x0 * Qa) * s * dx < 0 ? Qb + s : Qb - s) / Qa;
     return true;
 }
 
@@ -158,23 +159,19 @@ int TSurface::RasterZoneCoordinates(int zone, const DPOINT3& h, DPOINT3& l) cons
     const bool polar = IsPolar(packing);
     const TCarrier carrier = raster::CarrierOf(General.Type);
     const double r = raster::CarrierRadius(*this);
-    const double rho = std::sqrt(h.y * h.y + h.z * h.z);
-    const bool onAxis = rho < 1e-12;
-    const double phi = onAxis ? 0 : Azimuth(h.y, h.z, rho);
-
-    if (carrier == TCarrier::Plane) {
-        l.y = polar ? (onAxis ? 0 : rho) : h.y;
-        l.z = polar ? phi : h.z;
-        return 1;
-    }
-    if (carrier == TCarrier::Cylinder) {
-        if (polar || !(std::fabs(h.y / r) < 1))
-            return 0;
-        l.y = std::asin(h.y / r);
-        l.z = h.z / r;
-        return 1;
-    }
     if (!polar) {
+        if (carrier == TCarrier::Plane) {
+            l.y = h.y;
+            l.z = h.z;
+            return 1;
+        }
+        if (carrier == TCarrier::Cylinder) {
+            if (!(std::fabs(h.y / r) < 1))
+                return 0;
+            l.y = std::asin(h.y / r);
+            l.z = h.z / r;
+            return 1;
+        }
         if (carrier == TCarrier::Conic)
             return 0;
         const double w = r * r - h.y * h.y;
@@ -188,6 +185,16 @@ int TSurface::RasterZoneCoordinates(int zone, const DPOINT3& h, DPOINT3& l) cons
         return 1;
     }
 
+    if (carrier == TCarrier::Cylinder)
+        return 0;
+    const double rho = std::sqrt(h.y * h.y + h.z * h.z);
+    const bool onAxis = rho < 1e-12;
+    const double phi = onAxis ? 0 : Azimuth(h.y, h.z, rho);
+    if (carrier == TCarrier::Plane) {
+        l.y = onAxis ? 0 : rho;
+        l.z = phi;
+        return 1;
+    }
     const double Ex = General.Ex;
     if (carrier == TCarrier::Conic && (Ex < 0 || (packing == Ring && Ex == 1)))
         return 0;  // the conic constructions take sqrt(Ex) and 1 - sqrt(Ex)
@@ -197,17 +204,18 @@ int TSurface::RasterZoneCoordinates(int zone, const DPOINT3& h, DPOINT3& l) cons
     } else if (std::fabs(r) <= rho) {
         return 0;
     }
+    // u by carrier and packing ("Radial" has none); 0 on the axis.
     double u = 0;
     if (!onAxis && packing != Radial) {
-        if (carrier == TCarrier::Sphere)
-            u = packing == Ring ? std::asin(rho / std::fabs(r)) : std::asin(rho / r);
-        else if (packing == Ring) {
+        if (carrier == TCarrier::Sphere) {
+            u = std::asin(rho / (packing == Ring ? std::fabs(r) : r));
+        } else if (packing == Ring) {
             const double q = h.x - r / (1 - std::sqrt(Ex));
             u = std::asin(rho / std::sqrt(q * q + rho * rho));
+        } else {
+            u = std::fabs(h.x) / r;  // conic "Radial-Ring"
         }
     }
-    if (carrier == TCarrier::Conic && packing == RadialRing && !onAxis)
-        u = std::fabs(h.x) / r;
     l.y = u;
     l.z = packing == Ring ? 0 : phi;
     return 1;
@@ -267,20 +275,22 @@ void TSurface::RasterCellFrame(int zone, const DPOINT3& cell, DPOINT3& origin, d
     const double u = cell.y, v = cell.z;
     const TCarrier carrier = raster::CarrierOf(General.Type);
     const double r = raster::CarrierRadius(*this);
-    const double cu = std::cos(u), su = std::sin(u), cv = std::cos(v), sv = std::sin(v);
     SetRows(m, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
-
+    if (carrier == TCarrier::Plane && !IsPolar(packing)) {
+        origin = {0, u, v};
+        return;
+    }
+    const double cv = std::cos(v), sv = std::sin(v);
     if (carrier == TCarrier::Plane) {
         if (packing == Ring) {
             origin = {0, 0, 0};
-        } else if (packing == Radial || packing == RadialRing) {
+        } else {
             origin = {0, u * cv, u * sv};
             SetRows(m, {1, 0, 0}, {0, cv, sv}, {0, -sv, cv});
-        } else {
-            origin = {0, u, v};
         }
         return;
     }
+    const double cu = std::cos(u), su = std::sin(u);
     if (carrier == TCarrier::Cylinder) {
         origin = {r - r * cu, r * su, r * v};
         SetRows(m, {cu, -su, 0}, {su, cu, 0}, {0, 0, 1});
@@ -364,7 +374,7 @@ int TSurface::IntersectRaster(const DPOINT3& p, const DPOINT3& d, DPOINT3& n, do
 
     double best = 10000.0;
     DPOINT3 bestNormal;
-    double bestFrame[9];
+    double bestFrame[9] = {};
     for (int i = 0; i < count; ++i) {
         DPOINT3 origin, q, e, N;
         double m[9];
@@ -372,7 +382,7 @@ int TSurface::IntersectRaster(const DPOINT3& p, const DPOINT3& d, DPOINT3& n, do
         ToCellFrame(H - origin, q, m);
         ToCellFrame(d, e, m);
         double dt = 0;
-        if (IntersectMicroSurface(k, q, e, N, dt, cells[i]) && std::fabs(dt) < std::fabs(best)) {
+        if (raster::MicroSurfaceHit(*this, k, q, e, N, dt, cells[i]) && std::fabs(dt) < std::fabs(best)) {
             best = dt;
             bestNormal = N;
             for (int j = 0; j < 9; ++j)
@@ -388,5 +398,6 @@ int TSurface::IntersectRaster(const DPOINT3& p, const DPOINT3& d, DPOINT3& n, do
     }
     t += best;
     FromCellFrame(bestNormal, n, bestFrame);
+    n /= Abs(n);
     return 1;
 }

@@ -46,4 +46,9 @@ bool NearerRoot(double Qa, double Qb, double Qc, double x0, double dx, double mi
 bool NearQuadricRoot(double r, double K, bool withY, bool withZ, const DPOINT3& q, const DPOINT3& e, double minD,
                      double& t);
 
+// TSurface::IntersectMicroSurface with the normal left at its length, which
+// is positive and finite on a hit.
+int MicroSurfaceHit(const TSurface& s, int zone, const DPOINT3& q, const DPOINT3& e, DPOINT3& n, double& dt,
+                    const DPOINT3& cell);
+
 }  // namespace raster
