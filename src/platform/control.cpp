@@ -5,6 +5,7 @@
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/listbox.h"
 #include "platform/gdi.h"
 #include "platform/static.h"
 #include "platform/window_internal.h"
@@ -33,7 +34,7 @@ void RegisterClasses() {
         {"BorCheck", &ButtonProc, COLOR_BTNFACE}, {"STATIC", &StaticProc, COLOR_BTNFACE},
         {"BorShade", &ShadeProc, COLOR_BTNFACE},
         // Boxes drawn as framed statics until their own classes take over.
-        {"EDIT", &EditProc, COLOR_WINDOW},        {"LISTBOX", &StaticProc, COLOR_WINDOW},
+        {"EDIT", &EditProc, COLOR_WINDOW},        {"LISTBOX", &ListBoxProc, COLOR_WINDOW},
         {"COMBOBOX", &StaticProc, COLOR_WINDOW},  {"SCROLLBAR", &StaticProc, COLOR_BTNFACE},
     };
     for (const ClassDef& d : defs) {

@@ -1,0 +1,281 @@
+#include "platform/listbox.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi.h"
+
+namespace plat::ctl {
+
+namespace {
+
+unsigned char Fold(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDF) return c + 32;  // А..Я
+  if (c == 0xA8) return 0xB8;                   // Ё
+  return c;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  std::size_t n = std::strlen(prefix);
+  if (n > text.size()) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (Fold(static_cast<unsigned char>(text[i])) != Fold(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
+struct ListState {
+  ItemList items;
+  int cur = -1;
+  int top = 0;
+  bool focus = false;
+};
+
+PerWindow<ListState>& States() {
+  static PerWindow<ListState> states;
+  return states;
+}
+
+DWORD StyleOf(HWND h) { return DWORD(GetWindowLongPtr(h, GWL_STYLE)); }
+
+constexpr int kItemHeight = 13;
+
+int VisibleRows(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return std::max(1, int(r.bottom - r.top) / kItemHeight);
+}
+
+void ShowItem(HWND h, ListState& s, int index) {
+  if (index < 0) return;
+  int rows = VisibleRows(h);
+  if (index < s.top) s.top = index;
+  if (index >= s.top + rows) s.top = index - rows + 1;
+}
+
+// A selection the user made: repainted and, with LBS_NOTIFY, reported.
+void UserSelect(HWND h, int index) {
+  ListState& s = States()[h];
+  if (!s.items.Valid(index) || index == s.cur) return;
+  s.cur = index;
+  ShowItem(h, s, index);
+  InvalidateRect(h, nullptr, TRUE);
+  if (StyleOf(h) & LBS_NOTIFY) Notify(h, LBN_SELCHANGE);
+}
+
+void Paint(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT r;
+  GetClientRect(h, &r);
+  ListState& s = States()[h];
+  HBRUSH brush = PrepareColours(h, dc, WM_CTLCOLORLISTBOX);
+  FillRect(dc, &r, brush);
+  HGDIOBJ oldFont = SelectObject(dc, FontOf(h));
+  COLORREF text = GetTextColor(dc), back = GetBkColor(dc);
+  for (int i = s.top, y = 0; i < s.items.Count() && y < r.bottom; ++i, y += kItemHeight) {
+    RECT row{r.left, y, r.right, y + kItemHeight};
+    bool selected = i == s.cur;
+    if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+    SetBkColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
+    RECT t{row.left + 2, row.top, row.right, row.bottom};
+    const std::string& str = s.items.At(i)->text;
+    DrawText(dc, str.c_str(), int(str.size()), &t, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(h, &ps);
+}
+
+}  // namespace
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int d = int(Fold(static_cast<unsigned char>(a[i]))) - int(Fold(static_cast<unsigned char>(b[i])));
+    if (d) return d;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+int ItemList::Add(const char* text, bool sorted) {
+  Item item{text ? text : "", 0};
+  auto at = items_.end();
+  if (sorted)
+    at = std::upper_bound(items_.begin(), items_.end(), item, [](const Item& a, const Item& b) {
+      return CompareNoCase(a.text, b.text) < 0;
+    });
+  auto placed = items_.insert(at, std::move(item));
+  return int(placed - items_.begin());
+}
+
+int ItemList::Insert(int index, const char* text) {
+  if (index < -1 || index > Count()) return LB_ERR;
+  if (index == -1) index = Count();
+  items_.insert(items_.begin() + index, Item{text ? text : "", 0});
+  return index;
+}
+
+int ItemList::Delete(int index) {
+  if (!Valid(index)) return LB_ERR;
+  items_.erase(items_.begin() + index);
+  return Count();
+}
+
+int ItemList::Find(int start, const char* text, bool exact) const {
+  if (!text || items_.empty()) return LB_ERR;
+  int n = Count();
+  int from = start < 0 || start >= n ? 0 : start + 1;
+  for (int k = 0; k < n; ++k) {
+    int i = (from + k) % n;
+    const std::string& t = items_[std::size_t(i)].text;
+    if (exact ? CompareNoCase(t, text) == 0 : StartsWithNoCase(t, text)) return i;
+  }
+  return LB_ERR;
+}
+
+LRESULT CopyItemText(const ItemList& items, int index, LPARAM buffer) {
+  const ItemList::Item* item = items.At(index);
+  if (!item) return LB_ERR;
+  if (buffer) std::memcpy(reinterpret_cast<char*>(buffer), item->text.c_str(), item->text.size() + 1);
+  return LRESULT(item->text.size());
+}
+
+LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT common;
+  if (CommonMessage(h, msg, wp, lp, common)) return common;
+  ListState& s = States()[h];
+  int index = int(INT_PTR(wp));
+  const char* text = reinterpret_cast<const char*>(lp);
+  switch (msg) {
+    case WM_PAINT: Paint(h); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+      int at = msg == LB_ADDSTRING ? s.items.Add(text, StyleOf(h) & LBS_SORT) : s.items.Insert(index, text);
+      if (at >= 0 && s.cur >= at) ++s.cur;
+      InvalidateRect(h, nullptr, TRUE);
+      return at;
+    }
+    case LB_DELETESTRING: {
+      int left = s.items.Delete(index);
+      if (left >= 0) {
+        if (s.cur == index) s.cur = -1;
+        else if (s.cur > index) --s.cur;
+        s.top = std::min(s.top, std::max(0, left - 1));
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return left;
+    }
+    case LB_RESETCONTENT:
+      s.items.Clear();
+      s.cur = -1;
+      s.top = 0;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETCOUNT: return s.items.Count();
+    case LB_GETCURSEL: return s.cur;
+    case LB_SETCURSEL:
+      s.cur = s.items.Valid(index) ? index : -1;
+      ShowItem(h, s, s.cur);
+      InvalidateRect(h, nullptr, TRUE);
+      return s.cur == index ? index : LB_ERR;
+    case LB_GETTEXT: return CopyItemText(s.items, index, lp);
+    case LB_GETTEXTLEN: return s.items.Valid(index) ? LRESULT(s.items.At(index)->text.size()) : LB_ERR;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: return s.items.Find(index, text, msg == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: {
+      int found = s.items.Find(index, text, false);
+      if (found >= 0) {
+        s.cur = found;
+        ShowItem(h, s, found);
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return found;
+    }
+    case LB_GETITEMDATA: return s.items.Valid(index) ? LRESULT(s.items.At(index)->data) : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!s.items.Valid(index)) return LB_ERR;
+      s.items.At(index)->data = UINT_PTR(lp);
+      return LB_OKAY;
+    case LB_GETTOPINDEX: return s.top;
+    case LB_SETTOPINDEX:
+      if (!s.items.Valid(index)) return LB_ERR;
+      s.top = index;
+      InvalidateRect(h, nullptr, TRUE);
+      return LB_OKAY;
+    case LB_GETITEMHEIGHT: return kItemHeight;
+    case LB_GETITEMRECT: {
+      if (!s.items.Valid(index) || !lp) return LB_ERR;
+      RECT c;
+      GetClientRect(h, &c);
+      int y = (index - s.top) * kItemHeight;
+      *reinterpret_cast<RECT*>(lp) = RECT{c.left, y, c.right, y + kItemHeight};
+      return LB_OKAY;
+    }
+    case WM_LBUTTONDOWN:
+      SetFocus(h);
+      UserSelect(h, s.top + GET_Y_LPARAM(lp) / kItemHeight);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (StyleOf(h) & LBS_NOTIFY) Notify(h, LBN_DBLCLK);
+      return 0;
+    case WM_KEYDOWN: {
+      int rows = VisibleRows(h), n = s.items.Count();
+      int to = s.cur;
+      switch (wp) {
+        case VK_UP: case VK_LEFT: to = std::max(0, s.cur - 1); break;
+        case VK_DOWN: case VK_RIGHT: to = std::min(n - 1, s.cur + 1); break;
+        case VK_PRIOR: to = std::max(0, s.cur - rows); break;
+        case VK_NEXT: to = std::min(n - 1, std::max(0, s.cur) + rows); break;
+        case VK_HOME: to = 0; break;
+        case VK_END: to = n - 1; break;
+        default: return 0;
+      }
+      UserSelect(h, to);
+      return 0;
+    }
+    case WM_CHAR: {
+      char prefix[2] = {char(wp), 0};
+      UserSelect(h, s.items.Find(s.cur, prefix, false));
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      s.focus = msg == WM_SETFOCUS;
+      InvalidateRect(h, nullptr, TRUE);
+      if (StyleOf(h) & LBS_NOTIFY) Notify(h, s.focus ? LBN_SETFOCUS : LBN_KILLFOCUS);
+      return 0;
+    case WM_NCDESTROY: States().Drop(h); return DefWindowProc(h, msg, wp, lp);
+    default: return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+}  // namespace plat::ctl
+
+TListBox::TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
+    : TControl(parent, id, nullptr, x, y, w, h, module) {
+  Attr.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_STANDARD;
+}
+
+int TListBox::GetString(char* out, int size, int index) const {
+  if (!out || size <= 0) return -1;
+  out[0] = '\0';
+  if (GetStringLen(index) < 0) return -1;
+  std::string all = GetString(index);
+  int n = std::min(int(all.size()), size - 1);
+  std::memcpy(out, all.data(), std::size_t(n));
+  out[n] = '\0';
+  return n;
+}
+
+std::string TListBox::GetString(int index) const {
+  int len = GetStringLen(index);
+  if (len < 0) return std::string();
+  std::string all(std::size_t(len) + 1, '\0');
+  ::SendMessage(Handle, LB_GETTEXT, WPARAM(index), LPARAM(all.data()));
+  all.resize(std::size_t(len));
+  return all;
+}

@@ -1,0 +1,88 @@
+// List boxes: sorted insertion without case, prefix and exact search,
+// selection set by the program without a notification and by a click with
+// one, item data, bounded text reads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/listbox.h"
+#include "window_fixture.h"
+
+namespace {
+
+class ListBoxes : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    parent = Make();
+    On(parent, WM_COMMAND, [this](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (lp) codes.push_back(HIWORD(wp));
+      return 0;
+    });
+    owner = std::make_unique<TWindow>(nullptr, "owner");
+    owner->Attr.Style = WS_OVERLAPPEDWINDOW;
+    ASSERT_TRUE(owner->Create());
+    list = new TListBox(owner.get(), 30, 0, 0, 100, 130);
+    ASSERT_TRUE(list->Create());
+    ::SetParent(*list, parent);
+  }
+  HWND parent = nullptr;
+  std::unique_ptr<TWindow> owner;
+  TListBox* list = nullptr;
+  std::vector<UINT> codes;
+};
+
+TEST_F(ListBoxes, SortedWithoutCaseAndFoundByPrefix) {
+  for (const char* s : {"cherry", "Banana", "apple", "\xC1\xE5\xF0\xE5\xE7\xE0", "\xE0\xE9\xE2\xE0"})
+    list->AddString(s);
+  ASSERT_EQ(list->GetCount(), 5);
+  EXPECT_EQ(list->GetString(0), "apple");
+  EXPECT_EQ(list->GetString(1), "Banana");
+  EXPECT_EQ(list->GetString(2), "cherry");
+  EXPECT_EQ(list->GetString(3), "\xE0\xE9\xE2\xE0");  // "айва" before "Береза"
+  EXPECT_EQ(list->FindString("BAN"), 1);
+  EXPECT_EQ(list->FindString("\xE1\xE5\xF0"), 4);  // Cyrillic without case
+  EXPECT_EQ(list->FindString("apple", 0), 0);      // wraps past the start
+  EXPECT_EQ(list->FindExactString("banan"), LB_ERR);
+  EXPECT_EQ(list->FindExactString("BANANA"), 1);
+  EXPECT_EQ(list->InsertString("zz", 0), 0);  // inserting does not sort
+  EXPECT_EQ(list->InsertString("bad", 9), LB_ERR);
+  EXPECT_EQ(list->DeleteString(0), 5);
+}
+
+TEST_F(ListBoxes, ProgramSelectionIsSilentAndAClickNotifies) {
+  for (const char* s : {"a", "b", "c"}) list->AddString(s);
+  EXPECT_EQ(list->SetSelIndex(2), 2);
+  EXPECT_EQ(list->SetSelString("b"), 1);
+  EXPECT_TRUE(codes.empty());
+  EXPECT_EQ(list->SetSelIndex(7), LB_ERR);
+  EXPECT_EQ(list->GetSelIndex(), -1);
+  SendMessage(*list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 13 * 2 + 3));
+  EXPECT_EQ(list->GetSelIndex(), 2);
+  EXPECT_EQ(codes, (std::vector<UINT>{LBN_SETFOCUS, LBN_SELCHANGE}));
+  codes.clear();
+  SendMessage(*list, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(list->GetSelIndex(), 1);
+  EXPECT_EQ(codes, (std::vector<UINT>{LBN_SELCHANGE}));
+  // Deleting an item above the selection keeps the selected item.
+  list->DeleteString(0);
+  EXPECT_EQ(list->GetSelIndex(), 0);
+  EXPECT_EQ(list->GetString(0), "b");
+}
+
+TEST_F(ListBoxes, ItemDataAndBoundedTexts) {
+  int target = 0;
+  int i = list->AddString("a rather long item text");
+  EXPECT_EQ(list->SetItemData(i, UINT_PTR(&target)), LB_OKAY);
+  EXPECT_EQ(list->GetItemData(i), UINT_PTR(&target));
+  EXPECT_EQ(list->SetItemData(4, 1), LB_ERR);
+  char buf[10];
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(list->GetString(buf, 10, i), 9);
+  EXPECT_STREQ(buf, "a rather ");
+  EXPECT_EQ(list->GetSelString(buf, 10), -1);
+  EXPECT_STREQ(buf, "");
+}
+
+}  // namespace
