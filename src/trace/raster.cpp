@@ -93,6 +93,14 @@ void NearestLines(double w, double p, double& first, double& second)
     second = sign * k1 * p;
 }
 
+// fmod(x, 3) of an integral x, by integer arithmetic where it is exact.
+double Mod3(double x)
+{
+    if (std::fabs(x) < 9e15)
+        return static_cast<double>(static_cast<long long>(x) % 3);
+    return std::fmod(x, 3);
+}
+
 // The nearest site of the hexagonal lattice of pitch a, stretch ratio b, to
 // (u, v), by the lattice's three line families: I, J and K count lines
 // from an origin far enough away to keep them positive, and the residues of
@@ -112,7 +120,7 @@ DPOINT3 HexagonCell(double u, double v, double a, double b)
     const double P = (T + X) * 0.5 / h, Q = (T - X) * 0.5 / h;
     const double I = std::trunc(X / h), J = std::trunc(P), K = std::trunc(Q);
     double fP = P - J, fQ = Q - K;
-    const double code = std::trunc(std::fmod(I, 3) + 0.01 + 3 * std::fmod(J, 3) + 9 * std::fmod(K, 3));
+    const double code = std::trunc(Mod3(I) + 0.01 + 3 * Mod3(J) + 9 * Mod3(K));
     if (code >= 0 && code < 27) {
         const int fix = kCorrection[static_cast<int>(code)];
         if (fix & 1)
@@ -236,9 +244,16 @@ void TSurface::RasterCandidateCells(int zone, const DPOINT3& l, DPOINT3 cells[4]
     if (packing == Radial || packing == RadialRing)
         b = carrier == TCarrier::Plane ? b * 0.017453292519943295 : b * r * kPi * (1.0 / 180);
 
-    double u0, u1, v0, v1;
-    NearestLines(l.y, a, u0, u1);
-    NearestLines(l.z, b, v0, v1);
+    if (packing == Hexagon) {
+        cells[0] = HexagonCell(l.y, l.z, a, b);
+        count = 1;
+        return;
+    }
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    if (packing != LineOX && packing != Radial)
+        NearestLines(l.y, a, u0, u1);
+    if (packing != LineOY && packing != Ring)
+        NearestLines(l.z, b, v0, v1);
     switch (packing) {
     case LineOX:
     case Radial:
@@ -259,10 +274,6 @@ void TSurface::RasterCandidateCells(int zone, const DPOINT3& l, DPOINT3 cells[4]
         cells[2] = {0, u0, v1};
         cells[3] = {0, u1, v1};
         count = 4;
-        return;
-    case Hexagon:
-        cells[0] = HexagonCell(l.y, l.z, a, b);
-        count = 1;
         return;
     default: count = 0;  // no cells of an unknown packing: the ray falls through
     }
