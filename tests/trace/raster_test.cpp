@@ -269,6 +269,42 @@ TEST(RasterFrames, SphereCellCentreAlongTheInwardNormal)
     EXPECT_POINT_NEAR(Oriented(h.normal), (DPOINT3{0.9900333, -0.0998334, -0.0993347}), 1e-7);
 }
 
+TEST(RasterFrames, CylinderCellCentreAlongTheInwardNormal)
+{
+    // Cylinder of radius 100 along z, "Rectangle" of pitch 10: the cell
+    // (0.1, 0.1) lies at angle 0.1 round the axis and 10 along z.
+    TSurface s;
+    MakeRasterSurface(s, 6, 100);
+    const DPOINT3 O{100 - 100 * std::cos(0.1), 100 * std::sin(0.1), 10};
+    DPOINT3 inward = DPOINT3{100, 0, 10} - O;
+    Normalize(inward);
+    DPOINT3 l;
+    ASSERT_EQ(s.RasterZoneCoordinates(0, O, l), 1);
+    EXPECT_NEAR(l.y, 0.1, 1e-12);
+    EXPECT_NEAR(l.z, 0.1, 1e-12);
+    const TRasterHit h = RasterHit(s, O - 3 * inward, inward);
+    ASSERT_EQ(h.result, 1);
+    EXPECT_POINT_NEAR(h.point, O, 1e-9);
+    EXPECT_POINT_NEAR(Oriented(h.normal), inward, 1e-9);
+}
+
+TEST(RasterFrames, OtherSurfaceTypesUseTheirVertexSphere)
+{
+    // An even asphere of vertex radius 50 with a raster table traces as the
+    // sphere of radius 50 with that table.
+    TSurface asphere, sphere;
+    const double coef[] = {0.02};
+    ASSERT_EQ(asphere.SetShape(5, coef, 1), 1);
+    MakeRasterSurface(asphere, 5, asphere.General.R);
+    MakeRasterSurface(sphere, 1, 50);
+    for (DPOINT3 p : {DPOINT3{-5, 4, 0}, DPOINT3{-5, 13, -4}, DPOINT3{-5, 30, 22}}) {
+        TCurrentRay a = MakeRay(p, kAlongAxis), b = a;
+        EXPECT_EQ(asphere.TraceRay(a), sphere.TraceRay(b));
+        EXPECT_POINT_NEAR(a.Point, b.Point, 1e-9);
+        EXPECT_POINT_NEAR(a.Direction, b.Direction, 1e-9);
+    }
+}
+
 TEST(RasterFrames, FlatAndHugeRadiiUseTheBoundedRadius)
 {
     // R 0 and |R| above 1e6 convert with R' = +-1e6: on a cylinder u is
