@@ -8,10 +8,11 @@
 
 #include "trace/raster.h"
 
+using namespace raster;
+
 namespace {
 
-enum EMicroType { Plane = 0, CylinderOX, CylinderOY, Asphere, AsphereRHS, Tor, DiaphragmRect, DiaphragmEllipse, Fresnel };
-enum EPacking { LineOX = 0, LineOY, Rectangle, Hexagon, Ring, Radial, RadialRing };
+enum EMicroType { Plane = 0, CylinderOX, CylinderOY, Asphere, AspherePolynomial, Tor, DiaphragmRect, DiaphragmEllipse, Fresnel };
 
 // The element's aperture half-widths; 0 is unbounded.
 struct TAperture {
@@ -328,7 +329,7 @@ int raster::MicroSurfaceHit(const TSurface& s, int zone, const DPOINT3& q, const
         hit = IntersectConicElement(z.MicroType, raster::ListValue(coef, 0), raster::ListValue(coef, 1), a, q, e, n,
                                     dt);
         break;
-    case AsphereRHS: hit = IntersectPolynomialElement(coef, a, q, e, n, dt); break;
+    case AspherePolynomial: hit = IntersectPolynomialElement(coef, a, q, e, n, dt); break;
     case Tor: hit = IntersectTorusElement(s, z, a, q, e, cell, n, dt); break;
     case DiaphragmRect:
     case DiaphragmEllipse: hit = IntersectDiaphragm(z.MicroType, coef, q, e, n, dt); break;

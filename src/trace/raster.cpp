@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-using raster::TCarrier;
+using namespace raster;
 
 namespace raster {
 
@@ -48,7 +48,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-enum EPacking { LineOX = 0, LineOY, Rectangle, Hexagon, Ring, Radial, RadialRing };
 
 bool IsPolar(int packing) { return packing >= Ring && packing <= RadialRing; }
 

@@ -20,6 +20,9 @@ inline TCarrier CarrierOf(int type)
     }
 }
 
+// Packing kinds of a zone's cells.
+enum EPacking { LineOX = 0, LineOY, Rectangle, Hexagon, Ring, Radial, RadialRing };
+
 // A radius bounded to limit in magnitude; 0 and larger radii become +-limit
 // (0 gives +limit).
 inline double BoundedRadius(double R, double limit)
