@@ -10,44 +10,9 @@
 
 using namespace raster;
 
-namespace raster {
-
-bool NearerRoot(double Qa, double Qb, double Qc, double x0, double dx, double minD, double& t)
-{
-    if (std::fabs(Qa) < 1e-12) {
-        if (std::fabs(Qb) < 1e-12)
-            return false;
-        t = Qc / (2 * Qb);
-        return true;
-    }
-    const double D = Qb * Qb - Qa * Qc;
-    if (!(D >= minD))
-        return false;
-    // The two hits lie at x1 +- x2 with x1 = x0 + Qb dx / Qa, x2 = s dx / Qa;
-    // the plus root is nearer when x1 and x2 have opposite signs.
-    const double s = std::sqrt(D);
-    t = ((Qb * dx + x0 * Qa) * s * dx < 0 ? Qb + s : Qb - s) / Qa;
-    return true;
-}
-
-bool NearQuadricRoot(double r, double K, bool withY, bool withZ, const DPOINT3& q, const DPOINT3& e, double minD,
-                     double& t)
-{
-    const double y = withY ? q.y : 0, z = withZ ? q.z : 0;
-    const double ey = withY ? e.y : 0, ez = withZ ? e.z : 0;
-    const double P = (1 - K) * q.x;
-    const double Qa = 1 - K * e.x * e.x - (withY ? 0 : e.y * e.y) - (withZ ? 0 : e.z * e.z);
-    const double Qc = (P - 2 * r) * q.x + y * y + z * z;
-    const double Qb = (r - P) * e.x - ey * y - ez * z;
-    return NearerRoot(Qa, Qb, Qc, q.x, e.x, minD, t);
-}
-
-}  // namespace raster
-
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
 
 bool IsPolar(int packing) { return packing >= Ring && packing <= RadialRing; }
 
