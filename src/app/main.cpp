@@ -1,13 +1,16 @@
 // Kalmo's entry point: the platform layer starts the application and runs
-// OwlMain. For now OwlMain sets up the program folders and reports its
-// version and program folder.
+// OwlMain. For now OwlMain registers the program's resources, sets up the
+// program folders and reports its version and program folder.
 #include "core/folders.h"
 #include "platform/app.h"
+#include "platform/resource.h"
+#include "resources/resources.h"
 
 #include <cstdio>
 
 int OwlMain(int, char**)
 {
+    plat::RegisterResources(resources::ProgramResources());
     const bool ready = InitProgramFolders();
     std::printf("Kalmo %s\nProgram folder: %s\n", KALMO_VERSION, ProgramDirectory.c_str());
     return ready ? 0 : 1;
