@@ -42,6 +42,10 @@ int SetRasterContext(TSurface* surface, int ringMode, int flip)
 
 void RasterPreviewPoint(double u, double v, double& first, double& second, double& third)
 {
+    if (!Context.Surface) {
+        first = second = third = 0;
+        return;
+    }
     TSurface& s = *Context.Surface;
     const TGeneralParameters& g = s.General;
     const double hY = g.HalfDextY, hin = g.HalfDintY;

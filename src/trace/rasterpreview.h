@@ -15,7 +15,8 @@ int SetRasterContext(TSurface* surface, int ringMode, int flip);
 
 // The sample at (u, v): the surface point's z, y and depth, each scaled by
 // 180 / (outer Y half size). A square or rectangular bound is covered as a
-// square, any other as rings over a full turn.
+// square, any other as rings over a full turn. Without a remembered surface
+// all three are 0.
 void RasterPreviewPoint(double u, double v, double& first, double& second, double& third);
 
 // RasterPreviewPoint's three values as one point.

@@ -41,6 +41,12 @@ TEST(RasterPreview, LensletDepthsScaled)
     EXPECT_POINT_NEAR(RasterSurfacePoint(1, 1), (DPOINT3{180, 180, 0}), 1e-12);
 }
 
+TEST(RasterPreview, WithoutASurfaceThePointIsZero)
+{
+    SetRasterContext(nullptr, 0, 0);
+    EXPECT_POINT_NEAR(RasterSurfacePoint(0.3, 0.7), (DPOINT3{}), 0);
+}
+
 TEST(RasterPreview, RoundBoundsAreSampledAsRings)
 {
     TSurface s;
