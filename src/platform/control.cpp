@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/button.h"
+#include "platform/combobox.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/listbox.h"
@@ -35,7 +36,7 @@ void RegisterClasses() {
         {"BorShade", &ShadeProc, COLOR_BTNFACE},
         // Boxes drawn as framed statics until their own classes take over.
         {"EDIT", &EditProc, COLOR_WINDOW},        {"LISTBOX", &ListBoxProc, COLOR_WINDOW},
-        {"COMBOBOX", &StaticProc, COLOR_WINDOW},  {"SCROLLBAR", &StaticProc, COLOR_BTNFACE},
+        {"COMBOBOX", &ComboBoxProc, COLOR_WINDOW},  {"SCROLLBAR", &StaticProc, COLOR_BTNFACE},
     };
     for (const ClassDef& d : defs) {
       WNDCLASS c{};
@@ -51,8 +52,18 @@ void RegisterClasses() {
   (void)done;
 }
 
+namespace {
+PerWindow<HWND>& NotifyTargets() {
+  static PerWindow<HWND> targets;
+  return targets;
+}
+}  // namespace
+
+void SetNotifyTarget(HWND control, HWND target) { NotifyTargets()[control] = target; }
+
 void Notify(HWND control, UINT code) {
-  HWND parent = GetParent(control);
+  HWND* target = NotifyTargets().Find(control);
+  HWND parent = target ? *target : GetParent(control);
   if (!parent) return;
   int id = GetDlgCtrlID(control);
   SendMessage(parent, WM_COMMAND, MAKEWPARAM(WORD(id), WORD(code)),
@@ -118,6 +129,7 @@ bool CommonMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     }
     case WM_NCDESTROY:
       Fonts().Drop(h);
+      NotifyTargets().Drop(h);
       return false;
     default:
       return false;

@@ -44,8 +44,10 @@ namespace plat::ctl {
 // Registers the control classes (once).
 void RegisterClasses();
 
-// Sends WM_COMMAND (id, code, control) to the control's parent.
+// Sends WM_COMMAND (id, code, control) to the control's parent, or to the
+// window set by SetNotifyTarget (a combo box's dropped list tells its combo).
 void Notify(HWND control, UINT code);
+void SetNotifyTarget(HWND control, HWND target);
 
 // Prepares dc for painting the control: the colours of its kind, then the
 // parent's colour hook (message WM_CTLCOLORxxx) may set others and return

@@ -1,0 +1,129 @@
+// Combo boxes: the editable field's text and notifications, silent program
+// selection, user selection by key and from the dropped list, bounded item
+// texts, and the repeated id of one template.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/button.h"
+#include "platform/combobox.h"
+#include "platform/dialog.h"
+#include "platform/edit.h"
+#include "window_fixture.h"
+
+extern const plat::res::Table testResources;
+
+namespace {
+
+class ComboBoxes : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    parent = Make();
+    On(parent, WM_COMMAND, [this](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (lp) codes.push_back(HIWORD(wp));
+      return 0;
+    });
+    plat::ctl::RegisterClasses();
+  }
+  HWND MakeCombo(DWORD kind) {
+    HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_SORT | kind, 5, 5, 120, 100,
+                          parent, reinterpret_cast<HMENU>(UINT_PTR(40)), nullptr, nullptr);
+    for (const char* s : {"lens", "Glass", "mirror"}) SendMessage(c, CB_ADDSTRING, 0, LPARAM(s));
+    return c;
+  }
+  HWND parent = nullptr;
+  std::vector<UINT> codes;
+};
+
+TEST_F(ComboBoxes, EditableFieldTextAndNotifications) {
+  HWND c = MakeCombo(CBS_DROPDOWN);
+  EXPECT_EQ(SendMessage(c, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(plat::GetWindowString(c), "lens");
+  SetWindowText(c, "free text");
+  EXPECT_TRUE(codes.empty());
+  HWND edit = GetWindow(c, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  SendMessage(edit, WM_CHAR, 'x', 0);
+  EXPECT_EQ(codes, (std::vector<UINT>{CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  EXPECT_EQ(plat::GetWindowString(c), "xfree text");
+  codes.clear();
+  SendMessage(edit, WM_KEYDOWN, VK_DOWN, 0);  // passes to the combo: next item
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE}));
+  EXPECT_EQ(plat::GetWindowString(c), "mirror");
+}
+
+TEST_F(ComboBoxes, DroppedListChoiceEndsWithSelEndOkAndCloseUp) {
+  HWND c = MakeCombo(CBS_DROPDOWNLIST);
+  RECT r;
+  GetWindowRect(c, &r);
+  EXPECT_EQ(r.bottom - r.top, 21);  // the field; the rest is the list's
+  SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_EQ(codes, (std::vector<UINT>{CBN_DROPDOWN}));
+  EXPECT_EQ(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  codes.clear();
+  EXPECT_EQ(GetWindow(c, GW_CHILD), nullptr);  // the list is a pop-up, not a child
+  // The pop-up list lies under the field, owned by the combo: click its second row.
+  HWND popup = WindowFromPoint(POINT{r.left + 5, r.bottom + 13 + 5});
+  ASSERT_NE(popup, nullptr);
+  char cls[16];
+  GetClassName(popup, cls, sizeof cls);
+  ASSERT_STREQ(cls, "LISTBOX");
+  SendMessage(popup, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 13 + 5));
+  EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE}));
+  Drain();
+  EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  EXPECT_EQ(plat::GetWindowString(c), "lens");
+}
+
+TEST_F(ComboBoxes, ItemTextsAreBounded) {
+  TWindow owner(nullptr, "owner");
+  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(owner.Create());
+  auto* combo = new TComboBox(&owner, 41, 0, 0, 100, 80, CBS_DROPDOWNLIST);
+  ASSERT_TRUE(combo->Create());
+  combo->AddString("a catalog name of some length");
+  char buf[10];
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(combo->GetString(buf, 10, 0), 9);
+  EXPECT_STREQ(buf, "a catalog");
+  EXPECT_EQ(combo->GetString(buf, 10, 3), -1);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(combo->GetText(), "");
+  combo->SetSelIndex(0);
+  EXPECT_EQ(combo->GetText(), "a catalog name of some length");
+}
+
+class TRepeated : public TDialog {
+ public:
+  explicit TRepeated(TWindow* parent) : TDialog(parent, 13995) {}
+  void SelChange() { log.push_back("selchange"); }
+  void CmHelp() { log.push_back("help"); }
+  std::vector<std::string> log;
+  DECLARE_RESPONSE_TABLE(TRepeated);
+};
+DEFINE_RESPONSE_TABLE1(TRepeated, TDialog)
+  EV_CHILD_NOTIFY(115, CBN_SELCHANGE, SelChange),
+  EV_COMMAND(115, CmHelp),
+END_RESPONSE_TABLE;
+
+TEST_F(ComboBoxes, RepeatedIdSelectionReachesOnlyItsNotification) {
+  plat::RegisterResources(testResources);
+  TWindow owner(nullptr, "owner");
+  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(owner.Create());
+  auto* d = new TRepeated(&owner);
+  ASSERT_TRUE(d->Create());
+  HWND combo = d->GetDlgItem(115);
+  SendMessage(combo, CB_ADDSTRING, 0, LPARAM("one"));
+  SendMessage(combo, CB_ADDSTRING, 0, LPARAM("two"));
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(d->log.empty());
+  SendMessage(combo, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(d->log, (std::vector<std::string>{"selchange"}));
+}
+
+}  // namespace
