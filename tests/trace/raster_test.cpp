@@ -70,6 +70,46 @@ TEST(RasterCarrier, PlaneLensletsAreTheNearestSites)
     }
 }
 
+TEST(RasterCarrier, CarrierAndBaseSurfaces)
+{
+    // Each carrier (x0 its vertex shift) meets an oblique ray at the root
+    // nearer its vertex; the base surface 3 behind is the carrier of radius
+    // R - 3 shifted by 3, a sphere for the conic.
+    const struct {
+        int type;
+        double R, Ex;
+    } cases[] = {{1, 100, 0}, {1, -100, 0}, {2, 60, 0.5}, {2, -60, -2}, {6, 80, 0}, {0, 0, 0}};
+    const DPOINT3 p{-5, 12, -9};
+    DPOINT3 d{1, -0.2, 0.3};
+    Normalize(d);
+    auto value = [](int type, double R, double K, DPOINT3 h, double shift) {
+        h.x -= shift;
+        if (type == 0)
+            return h.x;
+        return (1 - K) * h.x * h.x - 2 * R * h.x + h.y * h.y + (type == 6 ? 0 : h.z * h.z);
+    };
+    for (const auto& c : cases) {
+        TSurface s;
+        MakeRasterSurface(s, c.type, c.R, 1, c.Ex);
+        s.RasterZones.data[0].HMikroLens = 3;
+        double t;
+        ASSERT_EQ(s.IntersectRasterCarrier(p, d, t), 1);
+        const DPOINT3 h = p + t * d;
+        EXPECT_NEAR(value(c.type, c.R, c.Ex, h, 0), 0, 1e-9) << c.type << " " << c.R;
+        EXPECT_LT(std::fabs(h.x), std::fabs(c.R) + 1e-9);
+        ASSERT_EQ(s.IntersectRasterBase(p, d, 0, t), 1);
+        const DPOINT3 b = p + t * d;
+        EXPECT_NEAR(value(c.type, c.R - 3, 0, b, 3), 0, 1e-9) << c.type << " " << c.R;
+        EXPECT_LT(std::fabs(b.x - 3), std::fabs(c.R - 3) + 1e-9);
+    }
+    // A sphere missed: t ends on the plane x = R'.
+    TSurface small;
+    MakeRasterSurface(small, 1, 5);
+    const TRasterHit miss = RasterHit(small, {-5, 12, -9}, kAlongAxis);
+    EXPECT_EQ(miss.result, -4);
+    EXPECT_NEAR(miss.point.x, 5, 1e-12);
+}
+
 TEST(RasterCarrier, BetweenTheLensletsTheRayStopsOnTheBaseSurface)
 {
     for (double depth : {2.0, 0.0}) {
