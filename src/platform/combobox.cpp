@@ -315,23 +315,11 @@ void TComboBox::SetupWindow() {
 }
 
 std::string TComboBox::GetString(int index) const {
-  int len = GetStringLen(index);
-  if (len < 0) return std::string();
-  std::string all(std::size_t(len) + 1, '\0');
-  ::SendMessage(Handle, CB_GETLBTEXT, WPARAM(index), LPARAM(all.data()));
-  all.resize(std::size_t(len));
-  return all;
+  return plat::ctl::ReadItem(Handle, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
 }
 
 int TComboBox::GetString(char* out, int size, int index) const {
-  if (!out || size <= 0) return -1;
-  out[0] = '\0';
-  if (GetStringLen(index) < 0) return -1;
-  std::string all = GetString(index);
-  int n = std::min(int(all.size()), size - 1);
-  std::memcpy(out, all.data(), std::size_t(n));
-  out[n] = '\0';
-  return n;
+  return plat::ctl::ReadItem(Handle, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, out, size);
 }
 
 std::string TComboBox::GetText() const { return plat::GetWindowString(Handle); }

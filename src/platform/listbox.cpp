@@ -142,6 +142,26 @@ LRESULT CopyItemText(const ItemList& items, int index, LPARAM buffer) {
   return LRESULT(item->text.size());
 }
 
+std::string ReadItem(HWND box, UINT lengthMsg, UINT textMsg, int index) {
+  LRESULT len = SendMessage(box, lengthMsg, WPARAM(index), 0);
+  if (len < 0) return std::string();
+  std::string text(std::size_t(len) + 1, '\0');
+  SendMessage(box, textMsg, WPARAM(index), LPARAM(text.data()));
+  text.resize(std::size_t(len));
+  return text;
+}
+
+int ReadItem(HWND box, UINT lengthMsg, UINT textMsg, int index, char* out, int size) {
+  if (!out || size <= 0) return -1;
+  out[0] = '\0';
+  if (SendMessage(box, lengthMsg, WPARAM(index), 0) < 0) return -1;
+  std::string text = ReadItem(box, lengthMsg, textMsg, index);
+  int n = std::min(int(text.size()), size - 1);
+  std::memcpy(out, text.data(), std::size_t(n));
+  out[n] = '\0';
+  return n;
+}
+
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT common;
   if (CommonMessage(h, msg, wp, lp, common)) return common;
@@ -261,21 +281,9 @@ TListBox::TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule*
 }
 
 int TListBox::GetString(char* out, int size, int index) const {
-  if (!out || size <= 0) return -1;
-  out[0] = '\0';
-  if (GetStringLen(index) < 0) return -1;
-  std::string all = GetString(index);
-  int n = std::min(int(all.size()), size - 1);
-  std::memcpy(out, all.data(), std::size_t(n));
-  out[n] = '\0';
-  return n;
+  return plat::ctl::ReadItem(Handle, LB_GETTEXTLEN, LB_GETTEXT, index, out, size);
 }
 
 std::string TListBox::GetString(int index) const {
-  int len = GetStringLen(index);
-  if (len < 0) return std::string();
-  std::string all(std::size_t(len) + 1, '\0');
-  ::SendMessage(Handle, LB_GETTEXT, WPARAM(index), LPARAM(all.data()));
-  all.resize(std::size_t(len));
-  return all;
+  return plat::ctl::ReadItem(Handle, LB_GETTEXTLEN, LB_GETTEXT, index);
 }

@@ -103,4 +103,11 @@ class ItemList {
 // buffer the caller sized; the bounded forms build on it.
 LRESULT CopyItemText(const ItemList& items, int index, LPARAM buffer);
 
+// Item index of a list or combo box through its length and text messages,
+// into a buffer of the right size; empty when there is no such item.
+std::string ReadItem(HWND box, UINT lengthMsg, UINT textMsg, int index);
+// The item into out: at most size - 1 characters and a terminator; the
+// length copied, or -1 when there is no such item.
+int ReadItem(HWND box, UINT lengthMsg, UINT textMsg, int index, char* out, int size);
+
 }  // namespace plat::ctl
