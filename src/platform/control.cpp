@@ -7,6 +7,7 @@
 #include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/listbox.h"
+#include "platform/scrollbarctl.h"
 #include "platform/gdi.h"
 #include "platform/static.h"
 #include "platform/window_internal.h"
@@ -34,9 +35,8 @@ void RegisterClasses() {
         {"BUTTON", &ButtonProc, COLOR_BTNFACE},   {"BorBtn", &ButtonProc, COLOR_BTNFACE},
         {"BorCheck", &ButtonProc, COLOR_BTNFACE}, {"STATIC", &StaticProc, COLOR_BTNFACE},
         {"BorShade", &ShadeProc, COLOR_BTNFACE},
-        // Boxes drawn as framed statics until their own classes take over.
         {"EDIT", &EditProc, COLOR_WINDOW},        {"LISTBOX", &ListBoxProc, COLOR_WINDOW},
-        {"COMBOBOX", &ComboBoxProc, COLOR_WINDOW},  {"SCROLLBAR", &StaticProc, COLOR_BTNFACE},
+        {"COMBOBOX", &ComboBoxProc, COLOR_WINDOW},  {"SCROLLBAR", &ScrollBarProc, COLOR_BTNFACE},
     };
     for (const ClassDef& d : defs) {
       WNDCLASS c{};
