@@ -21,6 +21,13 @@ PerWindow<HFONT>& Fonts() {
   return fonts;
 }
 
+// Fonts and the defaults; the object's Paint does the rest.
+LRESULT FrameworkControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT common;
+  if (CommonMessage(h, msg, wp, lp, common)) return common;
+  return DefWindowProc(h, msg, wp, lp);
+}
+
 struct ClassDef {
   const char* name;
   WNDPROC proc;
@@ -37,6 +44,8 @@ void RegisterClasses() {
         {"BorShade", &ShadeProc, COLOR_BTNFACE},
         {"EDIT", &EditProc, COLOR_WINDOW},        {"LISTBOX", &ListBoxProc, COLOR_WINDOW},
         {"COMBOBOX", &ComboBoxProc, COLOR_WINDOW},  {"SCROLLBAR", &ScrollBarProc, COLOR_BTNFACE},
+        // Framework controls that paint through their objects.
+        {"KalmoGauge", &FrameworkControlProc, COLOR_BTNFACE},
     };
     for (const ClassDef& d : defs) {
       WNDCLASS c{};
