@@ -46,6 +46,7 @@ void RegisterClasses() {
         {"COMBOBOX", &ComboBoxProc, COLOR_WINDOW},  {"SCROLLBAR", &ScrollBarProc, COLOR_BTNFACE},
         // Framework controls that paint through their objects.
         {"KalmoGauge", &FrameworkControlProc, COLOR_BTNFACE},
+        {"KalmoSlider", &FrameworkControlProc, COLOR_BTNFACE},
     };
     for (const ClassDef& d : defs) {
       WNDCLASS c{};
