@@ -159,6 +159,14 @@ std::size_t DdbPitch(const BitmapObj& b) { return std::size_t((b.width * b.bpp +
 std::uint32_t ReadPacked(const BYTE* row, int x, int bpp);
 void WritePacked(BYTE* row, int x, int bpp, std::uint32_t v);
 
+// A bitmap deleted at the end of its scope.
+struct ScopedBitmap {
+  HBITMAP h = nullptr;
+  ~ScopedBitmap() {
+    if (h) DeleteObject(h);
+  }
+};
+
 Source BitmapSource(const BitmapObj& sb, const DcObj& sdc, const BitmapObj& db, const DcObj& ddc) {
   Source s;
   s.w = sb.width;
@@ -299,14 +307,31 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   if (!UsesSource(rop)) return PatBlt(dst, x, y, w, h, rop);
   DcObj* s = GetDc(src);
   if (!s) return FALSE;
-  BitmapObj* sb = TargetOf(*s);
-  BitmapObj* db = Recorded(*d) ? &RecordingTarget() : TargetOf(*d);
-  if (!sb || !db) return TRUE;
   std::int64_t dx0 = MapX(d->s, x), dy0 = MapY(d->s, y);
   std::int64_t dx1 = MapX(d->s, std::int64_t(x) + w), dy1 = MapY(d->s, std::int64_t(y) + h);
   std::int64_t sx0 = MapX(s->s, sx), sy0 = MapY(s->s, sy);
   std::int64_t sx1 = MapX(s->s, std::int64_t(sx) + sw), sy1 = MapY(s->s, std::int64_t(sy) + sh);
   auto i32 = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
+  BitmapObj* sb = TargetOf(*s);
+  // Window and screen DCs read the composed screen; source coordinates then
+  // count from the composed part's corner. A negative extent reads the
+  // pixels from its end + 1 up to its start.
+  ScopedBitmap seen;
+  if (MayReadScreen(*s)) {
+    auto lo = [](std::int64_t a, std::int64_t b) { return b < a ? b + 1 : a; };
+    auto hi = [](std::int64_t a, std::int64_t b) { return b < a ? a + 1 : b; };
+    POINT at;
+    seen.h = ComposedRead(*s,
+                          RECT{i32(lo(sx0, sx1)), i32(lo(sy0, sy1)), i32(hi(sx0, sx1)),
+                               i32(hi(sy0, sy1))},
+                          &at);
+    if (seen.h) {
+      sb = GetBitmap(seen.h);
+      sx0 -= at.x, sx1 -= at.x, sy0 -= at.y, sy1 -= at.y;
+    }
+  }
+  BitmapObj* db = Recorded(*d) ? &RecordingTarget() : TargetOf(*d);
+  if (!sb || !db) return TRUE;
   std::int64_t dw = dx1 - dx0, dh = dy1 - dy0;
   int ssw = i32(sx1 - sx0), ssh = i32(sy1 - sy0);
   bool sameSize = dw == ssw && dh == ssh && dw > 0 && dh > 0;

@@ -254,6 +254,17 @@ HDC NewDc(DcKind kind);
 HBITMAP LoadResourceBitmap(int id);
 HDC ScreenDc();
 
+// Reads through the screen DC and window DCs see the layer's composed screen,
+// as screen reads do: a covered part yields what covers it, a hidden window
+// what lies behind it. For such a DC: a new 32-bit bitmap (the caller deletes
+// it) of the part of device rectangle r on the DC's surface, *at set to that
+// part's device corner. Null for every other DC, which reads its own surface.
+// The window layer defines it (screen.cpp).
+HBITMAP ComposedRead(const DcObj& dc, const RECT& r, POINT* at);
+inline bool MayReadScreen(const DcObj& dc) {
+  return dc.dcKind == DcKind::Screen || dc.dcKind == DcKind::Surface;
+}
+
 // Recording DCs keep primitives instead of drawing them.
 bool Recorded(const DcObj& dc);
 // Appends an op (device units) with the DC's drawing state filled in.

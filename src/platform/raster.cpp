@@ -313,12 +313,33 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF colour) {
 BOOL SetPixelV(HDC h, int x, int y, COLORREF colour) {
   return SetPixel(h, x, y, colour) != CLR_INVALID;
 }
+// A pixel of the composed screen seen through a window or screen DC, or
+// CLR_INVALID where the DC does not read the screen.
+static COLORREF ScreenPixel(const DcObj& dc, P64 p) {
+  if (dc.dcKind == DcKind::Screen) {
+    RegionData visible = VisibleRegion(dc);
+    RECT box = visible.Box();
+    if (p.x < box.left || p.x >= box.right || p.y < box.top || p.y >= box.bottom ||
+        !visible.Contains(int(p.x), int(p.y)))
+      return CLR_INVALID;
+  }
+  POINT at;
+  HBITMAP seen = ComposedRead(dc, RECT{LONG(p.x), LONG(p.y), LONG(p.x + 1), LONG(p.y + 1)}, &at);
+  const BitmapObj* b = GetBitmap(seen);
+  COLORREF c = b && !b->px.empty() ? ToColorRef(b->px[0] & 0xFFFFFF) : CLR_INVALID;
+  if (seen) DeleteObject(seen);
+  return c;
+}
+
 COLORREF GetPixel(HDC h, int x, int y) {
   DcObj* dc = GetDc(h);
   if (!dc) return CLR_INVALID;
-  Painter out(*dc);
   P64 p = Map(dc->s, x, y);
+  if (dc->dcKind == DcKind::Screen) return ScreenPixel(*dc, p);
+  Painter out(*dc);
   if (!out.Visible(p.x, p.y)) return CLR_INVALID;
+  if (MayReadScreen(*dc))
+    if (COLORREF c = ScreenPixel(*dc, p); c != CLR_INVALID) return c;
   const BitmapObj& b = *out.Target();
   return ToColorRef(ShownRgb(b, PaletteOf(*dc), b.px[std::size_t(p.y) * std::size_t(b.width) + std::size_t(p.x)]));
 }

@@ -70,3 +70,42 @@ HBITMAP plat::ComposeScreen(const RECT& r) {
       ComposeWindow(c, *tw, c.area);
   return bits;
 }
+
+namespace {
+
+// Where a DC's surface lies on the screen: the screen DC covers the screen,
+// a window DC its window's client area or whole rectangle. False for a
+// surface no window owns.
+bool PlaceOnScreen(const gdi::DcObj& dc, RECT* place) {
+  if (dc.dcKind == gdi::DcKind::Screen) {
+    HDC screen = plat::ScreenDC();
+    *place = RECT{0, 0, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)};
+    return true;
+  }
+  if (dc.dcKind != gdi::DcKind::Surface || !dc.target) return false;
+  for (HWND h : plat::win::AllWindows()) {
+    const Window* w = plat::win::Get(h);
+    if (!w || (dc.target != w->clientBits && dc.target != w->frameBits)) continue;
+    const gdi::BitmapObj* b = gdi::GetBitmap(dc.target);
+    if (!b) return false;
+    POINT o = dc.target == w->clientBits ? plat::win::ClientOrigin(*w) : plat::win::WindowOrigin(*w);
+    *place = RECT{o.x, o.y, o.x + b->width, o.y + b->height};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HBITMAP plat::gdi::ComposedRead(const DcObj& dc, const RECT& r, POINT* at) {
+  RECT place;
+  if (!MayReadScreen(dc) || !PlaceOnScreen(dc, &place)) return nullptr;
+  // The requested part in device coordinates, limited to the surface.
+  LONG w = place.right - place.left, h = place.bottom - place.top;
+  RECT part{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min(r.right, w),
+            std::min(r.bottom, h)};
+  *at = POINT{part.left, part.top};
+  if (part.left >= part.right || part.top >= part.bottom) return CreateBitmap(0, 0, 1, 32, nullptr);
+  return ComposeScreen(RECT{place.left + part.left, place.top + part.top, place.left + part.right,
+                            place.top + part.bottom});
+}
