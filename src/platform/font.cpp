@@ -1,10 +1,10 @@
 // Fonts through Qt's font engine: faces mapped onto the installed Liberation
 // (or DejaVu) families, glyph masks without antialiasing cached per font and
 // character, and text drawn by this renderer into the DC's surface.
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -301,11 +301,13 @@ void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
 using namespace plat::gdi;
 
 void plat::EnsureFontEngine() {
-  if (QGuiApplication::instance()) return;
+  if (QCoreApplication::instance()) return;
+  // A widget application, so that windows can still be made later in the
+  // process; it serves text as well as a plain GUI application does.
   static int argc = 1;
   static char name[] = "kalmo";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  static QApplication* app = new QApplication(argc, argv);
   (void)app;
 }
 
