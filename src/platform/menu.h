@@ -4,6 +4,7 @@
 // screen. Flag values are the Win32 ones, because callers pass them raw.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/resource.h"
@@ -116,4 +117,36 @@ class TPopupMenu : public TMenu {
   TPopupMenu();
   explicit TPopupMenu(HMENU handle, TAutoDelete autoDelete = NoAutoDelete)
       : TMenu(handle, autoDelete) {}
+  // See ::TrackPopupMenu.
+  bool TrackPopupMenu(UINT flags, int x, int y, int reserved, HWND owner,
+                      const RECT* rect = nullptr);
 };
+
+enum : UINT {
+  TPM_LEFTBUTTON = 0x0000, TPM_RIGHTBUTTON = 0x0002, TPM_LEFTALIGN = 0x0000,
+  TPM_CENTERALIGN = 0x0004, TPM_RIGHTALIGN = 0x0008, TPM_TOPALIGN = 0x0000,
+  TPM_VCENTERALIGN = 0x0010, TPM_BOTTOMALIGN = 0x0020, TPM_NONOTIFY = 0x0080,
+  TPM_RETURNCMD = 0x0100
+};
+
+// Opens a pop-up at the screen point for owner and returns when it closes.
+// First WM_INITMENUPOPUP and the owner's command enablers set the items'
+// state. The chosen command reaches the owner as a posted WM_COMMAND, so a
+// caller may destroy the menu at once; nothing is sent when nothing is
+// chosen. Returns whether an item was chosen (its id with TPM_RETURNCMD,
+// which posts nothing).
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* rect);
+
+namespace plat {
+// Asks the command enablers of owner's command route for every item of
+// menu (not of its sub-menus): greyed when disabled, checked as told.
+void EnableMenuItems(HMENU menu, HWND owner);
+
+namespace test {
+// Answers pop-up menus without showing them: chooser gets the menu after
+// its items were enabled and returns the chosen id, or 0 for none. Null
+// shows real menus again.
+void SetMenuChooser(std::function<UINT(HMENU)> chooser);
+}  // namespace test
+}  // namespace plat

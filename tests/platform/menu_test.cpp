@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/menu.h"
+#include "platform/window.h"
 #include "window_fixture.h"
 
 extern const plat::res::Table testResources;
@@ -171,6 +172,58 @@ TEST_F(SystemMenus, EmptiedRefilledAndReverted) {
   EXPECT_FALSE(IsMenu(sys));
   EXPECT_EQ(GetMenuItemCount(GetSystemMenu(w, FALSE)), 7);
   EXPECT_EQ(GetSystemMenu(nullptr, FALSE), nullptr);
+}
+
+class TMenuOwner : public TWindow {
+ public:
+  TMenuOwner() : TWindow(nullptr, "owner") { Attr.Style = WS_OVERLAPPEDWINDOW; }
+  void Cm101() { got.push_back(101); }
+  void Cm102() { got.push_back(102); }
+  void Ce102(TCommandEnabler& ce) { ce.Enable(false); }
+  void Ce104(TCommandEnabler& ce) { ce.SetCheck(TCommandEnabler::Checked); }
+  void Cm104() {}
+  std::vector<UINT> got;
+  DECLARE_RESPONSE_TABLE(TMenuOwner);
+};
+DEFINE_RESPONSE_TABLE1(TMenuOwner, TWindow)
+  EV_COMMAND(101, Cm101),
+  EV_COMMAND(102, Cm102),
+  EV_COMMAND_ENABLE(102, Ce102),
+  EV_COMMAND(104, Cm104),
+  EV_COMMAND_ENABLE(104, Ce104),
+END_RESPONSE_TABLE;
+
+using PopupMenus = WindowTest;
+
+TEST_F(PopupMenus, EnablersRunFirstAndTheChoiceArrivesAfterReturn) {
+  TMenuOwner owner;
+  ASSERT_TRUE(owner.Create());
+  bool sawState = false;
+  plat::test::SetMenuChooser([&](HMENU m) -> UINT {
+    EXPECT_EQ(GetMenuState(m, 101, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(GetMenuState(m, 102, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+    EXPECT_EQ(GetMenuState(m, 103, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));  // no handler
+    EXPECT_EQ(GetMenuState(m, 104, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
+    sawState = true;
+    return 101;
+  });
+  {
+    TPopupMenu menu;
+    for (UINT id : {101u, 102u, 103u, 104u}) menu.AppendMenu(MF_STRING, id, "item");
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_RIGHTBUTTON, 10, 10, 0, owner));
+  }  // the menu is gone before the command arrives
+  EXPECT_TRUE(sawState);
+  EXPECT_TRUE(owner.got.empty());
+  Drain();
+  EXPECT_EQ(owner.got, (std::vector<UINT>{101}));
+  // Nothing chosen: nothing sent.
+  plat::test::SetMenuChooser([](HMENU) -> UINT { return 0; });
+  TPopupMenu again;
+  again.AppendMenu(MF_STRING, 101, "item");
+  EXPECT_FALSE(again.TrackPopupMenu(0, 0, 0, 0, owner));
+  Drain();
+  EXPECT_EQ(owner.got.size(), 1u);
+  plat::test::SetMenuChooser(nullptr);
 }
 
 }  // namespace
