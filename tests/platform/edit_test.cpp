@@ -10,6 +10,7 @@
 #include "platform/button.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "window_fixture.h"
 
@@ -161,6 +162,41 @@ TEST_F(Edits, RepeatedIdsReachTheirOwnEntries) {
   ASSERT_EQ(GetDlgCtrlID(zones), 10448);
   SendMessage(zones, BM_CLICK, 0, 0);
   EXPECT_EQ(d->log, (std::vector<std::string>{"zones"}));
+}
+
+// The parent's colour hook decides the edit's colours on every repaint.
+TEST_F(Edits, ParentColourHookPaintsTheEdit) {
+  HBRUSH silver = CreateSolidBrush(RGB(192, 192, 192));
+  int asked = 0;
+  On(parent, WM_CTLCOLOREDIT, [&](HWND, WPARAM wp, LPARAM) -> LRESULT {
+    ++asked;
+    HDC dc = reinterpret_cast<HDC>(wp);
+    SetTextColor(dc, RGB(0, 0, 255));
+    SetBkColor(dc, RGB(192, 192, 192));
+    return reinterpret_cast<LRESULT>(silver);
+  });
+  HWND e = MakeEdit();
+  SetWindowText(e, "WWWW");
+  UpdateWindow(e);
+  EXPECT_EQ(asked, 1);
+  HDC dc = GetDC(e);
+  RECT r;
+  GetClientRect(e, &r);
+  int blue = 0, other = 0;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (c == RGB(0, 0, 255)) ++blue;
+      else if (c != RGB(192, 192, 192)) ++other;
+    }
+  ReleaseDC(e, dc);
+  EXPECT_GT(blue, 20);
+  EXPECT_LT(other, blue);  // only anti-aliased glyph edges mix the two
+  SendMessage(e, WM_CHAR, 'x', 0);
+  UpdateWindow(e);
+  EXPECT_EQ(asked, 2);
+  DestroyWindow(e);
+  DeleteObject(silver);
 }
 
 }  // namespace
