@@ -1,0 +1,109 @@
+// Owner-drawn menu items: a subclass of the owner measures and draws the
+// items, the owner's other messages still reach its table, and attaching
+// twice and detaching twice puts the original procedure back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ownerdraw.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+#include "window_fixture.h"
+
+namespace {
+
+class TOwner : public TWindow {
+ public:
+  TOwner() : TWindow(nullptr, "owner") { Attr.Style = WS_OVERLAPPEDWINDOW; }
+  void Cm7() { got.push_back(7); }
+  std::vector<UINT> got;
+  DECLARE_RESPONSE_TABLE(TOwner);
+};
+DEFINE_RESPONSE_TABLE1(TOwner, TWindow)
+  EV_COMMAND(7, Cm7),
+END_RESPONSE_TABLE;
+
+// A small subclasser: every item 40 x 12, selected items filled red.
+struct Subclasser {
+  static WNDPROC& Previous() {
+    static WNDPROC previous = nullptr;
+    return previous;
+  }
+  static int& Count() {
+    static int count = 0;
+    return count;
+  }
+  static LRESULT Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_MEASUREITEM) {
+      auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      if (mi->CtlType == ODT_MENU) {
+        mi->itemWidth = 40;
+        mi->itemHeight = 12;
+        return 1;
+      }
+    }
+    if (m == WM_DRAWITEM) {
+      auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      if (di->CtlType == ODT_MENU) {
+        if (di->itemState & ODS_SELECTED) {
+          HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+          FillRect(di->hDC, &di->rcItem, red);
+          DeleteObject(red);
+        }
+        return 1;
+      }
+    }
+    return CallWindowProc(Previous(), h, m, wp, lp);
+  }
+  static void Attach(HWND h) {
+    if (Count()++ == 0)
+      Previous() = reinterpret_cast<WNDPROC>(SetWindowLongPtr(h, GWLP_WNDPROC, LONG_PTR(&Proc)));
+  }
+  static void Detach(HWND h) {
+    if (--Count() == 0) SetWindowLongPtr(h, GWLP_WNDPROC, LONG_PTR(Previous()));
+  }
+};
+
+using OwnerDraw = WindowTest;
+
+TEST_F(OwnerDraw, SubclassMeasuresAndDrawsAndPassesTheRestOn) {
+  TOwner owner;
+  ASSERT_TRUE(owner.Create());
+  LONG_PTR original = GetWindowLongPtr(owner, GWLP_WNDPROC);
+  Subclasser::Attach(owner);
+  Subclasser::Attach(owner);
+  TPopupMenu menu;
+  static int record = 0;
+  menu.AppendMenu(MF_OWNERDRAW, 7, reinterpret_cast<LPCSTR>(&record));
+  menu.AppendMenu(MF_OWNERDRAW | MF_GRAYED, 8, reinterpret_cast<LPCSTR>(&record));
+  SIZE size{0, 0};
+  ASSERT_TRUE(plat::MeasureMenuItem(owner, menu, 1, &size));
+  EXPECT_EQ(size.cx, 40);
+  EXPECT_EQ(size.cy, 12);
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bits = CreateCompatibleBitmap(screen, 40, 24);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bits);
+  RECT all{0, 0, 40, 24};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_TRUE(plat::DrawMenuItem(owner, menu, 0, false, ODA_DRAWENTIRE, dc, RECT{0, 0, 40, 12}));
+  EXPECT_TRUE(plat::DrawMenuItem(owner, menu, 1, true, ODA_SELECT, dc, RECT{0, 12, 40, 24}));
+  EXPECT_EQ(GetPixel(dc, 20, 5), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 20, 17), RGB(255, 0, 0));
+  SelectObject(dc, old);
+  DeleteObject(bits);
+  DeleteDC(dc);
+
+  SendMessage(owner, WM_COMMAND, 7, 0);
+  EXPECT_EQ(owner.got, (std::vector<UINT>{7}));
+  Subclasser::Detach(owner);
+  EXPECT_NE(GetWindowLongPtr(owner, GWLP_WNDPROC), original);
+  Subclasser::Detach(owner);
+  EXPECT_EQ(GetWindowLongPtr(owner, GWLP_WNDPROC), original);
+  // Without the subclass nobody answers the measure request.
+  EXPECT_FALSE(plat::MeasureMenuItem(owner, menu, 0, &size));
+}
+
+}  // namespace
