@@ -313,13 +313,14 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   std::int64_t sx1 = MapX(s->s, std::int64_t(sx) + sw), sy1 = MapY(s->s, std::int64_t(sy) + sh);
   auto i32 = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
   BitmapObj* sb = TargetOf(*s);
+  // The source pixels a transfer reads run from lo to hi (exclusive): a
+  // negative extent reads the pixels from its end + 1 up to its start.
+  auto lo = [](std::int64_t a, std::int64_t b) { return b < a ? b + 1 : a; };
+  auto hi = [](std::int64_t a, std::int64_t b) { return b < a ? a + 1 : b; };
   // Window and screen DCs read the composed screen; source coordinates then
-  // count from the composed part's corner. A negative extent reads the
-  // pixels from its end + 1 up to its start.
+  // count from the composed part's corner.
   ScopedBitmap seen;
   if (MayReadScreen(*s)) {
-    auto lo = [](std::int64_t a, std::int64_t b) { return b < a ? b + 1 : a; };
-    auto hi = [](std::int64_t a, std::int64_t b) { return b < a ? a + 1 : b; };
     POINT at;
     seen.h = ComposedRead(*s,
                           RECT{i32(lo(sx0, sx1)), i32(lo(sy0, sy1)), i32(hi(sx0, sx1)),
@@ -341,8 +342,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   BitmapObj copy;
   const BitmapObj* from = sb;
   if (sb == db) {
-    int cx = std::max(i32(std::min(sx0, sx1)), 0), cy = std::max(i32(std::min(sy0, sy1)), 0);
-    int ex = std::min(i32(std::max(sx0, sx1)), sb->width), ey = std::min(i32(std::max(sy0, sy1)), sb->height);
+    int cx = std::max(i32(lo(sx0, sx1)), 0), cy = std::max(i32(lo(sy0, sy1)), 0);
+    int ex = std::min(i32(hi(sx0, sx1)), sb->width), ey = std::min(i32(hi(sy0, sy1)), sb->height);
     copy.bpp = sb->bpp;
     copy.width = std::max(ex - cx, 0);
     copy.height = std::max(ey - cy, 0);

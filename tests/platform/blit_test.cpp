@@ -111,6 +111,17 @@ TEST(Blits, OverlappingCopyOnOneSurface) {
   EXPECT_EQ(s.Rows(), (Rows{"...r."}));
 }
 
+TEST(Blits, MirroredCopyOnOneSurfaceReadsLikeOneFromAnother) {
+  // A negative source extent reads the pixels from its end + 1 up to its start.
+  for (bool sameSurface : {false, true}) {
+    Surface s(5, 1), other(5, 1);
+    Paint(s, {"#rgb."});
+    Paint(other, {"#rgb."});
+    StretchBlt(s.dc, 0, 0, 3, 1, sameSurface ? s.dc : other.dc, 3, 0, -3, 1, SRCCOPY);
+    EXPECT_EQ(s.Rows(), (Rows{"bgrb."})) << (sameSurface ? "same surface" : "two surfaces");
+  }
+}
+
 TEST(Bitmaps, MonochromeConvertsThroughTextAndBackgroundColours) {
   Surface mono(3, 1, 1), colour(3, 1);
   Paint(mono, {"#.#"});
