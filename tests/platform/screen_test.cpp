@@ -11,15 +11,6 @@ namespace {
 
 class ScreenTest : public WindowTest {
  protected:
-  static void Paint(HWND h, COLORREF colour) {
-    HDC dc = GetDC(h);
-    RECT r;
-    GetClientRect(h, &r);
-    HBRUSH b = CreateSolidBrush(colour);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-    ReleaseDC(h, dc);
-  }
   // The colour of one screen pixel.
   static COLORREF At(int x, int y) {
     HBITMAP bits = plat::ComposeScreen(RECT{x, y, x + 1, y + 1});
@@ -37,8 +28,8 @@ TEST_F(ScreenTest, WindowsComposeInZOrderAndAHiddenOneShowsWhatIsBehind) {
   HWND below = Make(WS_POPUP | WS_VISIBLE, {100, 100, 300, 300});
   HWND above = Make(WS_POPUP | WS_VISIBLE, {200, 200, 400, 400});
   Drain();
-  Paint(below, RGB(255, 0, 0));
-  Paint(above, RGB(0, 255, 0));
+  FillClient(below, RGB(255, 0, 0));
+  FillClient(above, RGB(0, 255, 0));
   EXPECT_EQ(At(150, 150), RGB(255, 0, 0));
   EXPECT_EQ(At(250, 250), RGB(0, 255, 0));  // overlap: the upper one
   EXPECT_EQ(At(50, 50), GetSysColor(COLOR_DESKTOP));
@@ -64,7 +55,7 @@ TEST_F(ScreenTest, UnpaintedCaptionOfAChildShowsTheParentsWindowDcDrawing) {
     return 0;
   });
   Drain();
-  Paint(folder, RGB(255, 255, 255));
+  FillClient(folder, RGB(255, 255, 255));
   // The folder draws a tab through its window DC where the page leaves its strip.
   HDC dc = GetWindowDC(folder);
   RECT tab{120, 10, 200, 28};

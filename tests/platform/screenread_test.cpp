@@ -23,22 +23,13 @@ class ScreenReadTest : public WindowTest {
     lower = Make(WS_POPUP | WS_VISIBLE, {100, 100, 300, 300});
     upper = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {200, 200, 400, 400});
     Drain();
-    Fill(lower, kRed);
-    Fill(upper, kGreen);
+    FillClient(lower, kRed);
+    FillClient(upper, kGreen);
     ClientToScreen(upper, &client);
     ASSERT_NE(GetSysColor(COLOR_DESKTOP), kRed);
     ASSERT_NE(GetSysColor(COLOR_DESKTOP), kGreen);
   }
 
-  static void Fill(HWND h, COLORREF colour) {
-    HDC dc = GetDC(h);
-    RECT r;
-    GetClientRect(h, &r);
-    HBRUSH b = CreateSolidBrush(colour);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-    ReleaseDC(h, dc);
-  }
   // A copy of the w x h block of src at (sx, sy), on white.
   static std::unique_ptr<Surface> Grab(HDC src, int sx, int sy, int w, int h) {
     auto s = std::make_unique<Surface>(w, h);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/gdi.h"
+#include "platform/paint.h"
 #include "platform/geometry.h"
 #include "platform/input.h"
 #include "platform/queue.h"
@@ -78,6 +80,17 @@ class WindowTest : public ::testing::Test {
   }
 
   void On(HWND h, UINT m, Handler f) { handlers[{h, m}] = std::move(f); }
+
+  // Fills the client area of h with one colour through its DC.
+  static void FillClient(HWND h, COLORREF colour) {
+    HDC dc = GetDC(h);
+    RECT r;
+    GetClientRect(h, &r);
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    ReleaseDC(h, dc);
+  }
 
   // Dispatches everything waiting, paints and due timers included.
   void Drain() {
