@@ -4,6 +4,8 @@
 //   Read of a 10,000-line table section into 7 arrays  vs  strtod of its numbers
 //   Rewrite of a middle section (BeginSection, Commit,
 //   Close)                                             vs  copying the file twice
+//   Rewrite of 200 sections in file order in one
+//   session                                            vs  copying the file once
 // Prints each run, then the time ratios and the peak heap of each operation
 // against the longest section of its file.
 
@@ -88,8 +90,9 @@ namespace {
 constexpr int kSections = 1000;
 constexpr int kSectionLines = 100;
 constexpr int kTableLines = 10000;
+constexpr int kSessionSections = 200;
 
-std::string folder, bigFile, tableFile, copyFile;
+std::string folder, bigFile, tableFile, copyFile, sessionFile;
 size_t longestBigSection = 0, longestTableSection = 0;
 
 void PrintSectionLines(FILE* f, int section)
@@ -107,6 +110,7 @@ void MakeFiles()
     bigFile = folder + "/big.os";
     tableFile = folder + "/table.os";
     copyFile = folder + "/copy.os";
+    sessionFile = folder + "/session.os";
 
     FILE* f = std::fopen(bigFile.c_str(), "wb");
     for (int s = 0; s < kSections; ++s) {
@@ -114,6 +118,13 @@ void MakeFiles()
         const long start = std::ftell(f);
         PrintSectionLines(f, s);
         longestBigSection = std::max(longestBigSection, static_cast<size_t>(std::ftell(f) - start));
+    }
+    std::fclose(f);
+
+    f = std::fopen(sessionFile.c_str(), "wb");
+    for (int s = 0; s < kSessionSections; ++s) {
+        std::fprintf(f, "[Section%d]\n", s);
+        PrintSectionLines(f, s);
     }
     std::fclose(f);
 
@@ -128,7 +139,7 @@ void MakeFiles()
 
 void RemoveFiles()
 {
-    for (const std::string& path : {bigFile, tableFile, copyFile}) std::remove(path.c_str());
+    for (const std::string& path : {bigFile, tableFile, copyFile, sessionFile}) std::remove(path.c_str());
     rmdir(folder.c_str());
 }
 
@@ -244,12 +255,38 @@ void BM_Rewrite_CopyTwice(benchmark::State& state)
     }
 }
 
+// --- Rewrite of 200 sections in file order in one session --------------------
+
+void RewriteSessionFile()
+{
+    TRead1NF writer;
+    FILE* out = writer.Open(sessionFile, 1);
+    for (int s = 0; s < kSessionSections; ++s) {
+        writer.BeginSection("[Section" + std::to_string(s) + "]");
+        PrintSectionLines(out, s);
+        writer.Commit();
+    }
+    if (!writer.Close()) std::abort();
+}
+
+void BM_Rewrite200(benchmark::State& state)
+{
+    for (auto _ : state) RewriteSessionFile();
+}
+
+void BM_Rewrite200_CopyOnce(benchmark::State& state)
+{
+    for (auto _ : state) Copy(sessionFile, copyFile);
+}
+
 BENCHMARK(BM_FindSection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindSection_Fgets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTable_Strtod)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rewrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rewrite_CopyTwice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rewrite200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rewrite200_CopyOnce)->Unit(benchmark::kMillisecond);
 
 // Collects the time per iteration of each benchmark: of its run, or the
 // median of its repetitions.
@@ -291,12 +328,14 @@ int main(int argc, char** argv)
         {"FindSection of the last header / fgets loop", "BM_FindSection", "BM_FindSection_Fgets", 1.5},
         {"Read of the table / strtod", "BM_ReadTable", "BM_ReadTable_Strtod", 4.0},
         {"Rewrite of a middle section / copying twice", "BM_Rewrite", "BM_Rewrite_CopyTwice", 2.0},
+        {"Rewrite of 200 sections / copying once", "BM_Rewrite200", "BM_Rewrite200_CopyOnce", 0.0},
     };
     std::printf("\n%-46s %8s %8s\n", "time ratio", "ratio", "target");
     for (const auto& r : ratios) {
         const auto run = reporter.times.find(r.run), reference = reporter.times.find(r.reference);
         if (run != reporter.times.end() && reference != reporter.times.end())
-            std::printf("%-46s %8.2f %8.1f\n", r.what, run->second / reference->second, r.target);
+            std::printf("%-46s %8.2f %8s\n", r.what, run->second / reference->second,
+                        r.target > 0 ? std::to_string(r.target).substr(0, 3).c_str() : "-");
     }
 
     if (!KALMO_COUNT_HEAP) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -163,20 +165,20 @@ public:
         long long start, end;   // byte offsets in the file
     };
 
-    // Reads the file from its start; the stream's own buffering is turned
-    // off, the source reads ahead itself.
-    explicit LineSource(FILE* file) : file_(file), buffer_(new char[kBufferSize])
-    {
-        setvbuf(file_, nullptr, _IONBF, 0);
-        Seek(0);
-    }
+    // Reads the file open as fd from its start, by offset (pread), so that
+    // the same file can be written through a stream meanwhile.
+    explicit LineSource(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
 
-    void Seek(long long offset)
+    // Reads another file from now on (Seek gives the place).
+    void Use(int fd) { fd_ = fd; }
+
+    // Goes on at offset; no piece reaches past limit.
+    void Seek(long long offset, long long limit = LLONG_MAX)
     {
         begin_ = end_ = 0;
-        eof_ = fseeko(file_, offset, SEEK_SET) != 0;
-        failed_ = failed_ || eof_;
+        eof_ = false;
         base_ = offset;
+        limit_ = limit;
     }
 
     // The next piece; false at the end of the file. The text stays valid
@@ -226,18 +228,24 @@ private:
         base_ += static_cast<long long>(begin_);
         end_ -= begin_;
         begin_ = 0;
-        const std::size_t got = std::fread(buffer_.get() + end_, 1, kBufferSize - end_, file_);
-        end_ += got;
-        if (got == 0) {
+        const long long at = base_ + static_cast<long long>(end_);
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<long long>(static_cast<long long>(kBufferSize - end_), std::max(0LL, limit_ - at)));
+        ssize_t got = 0;
+        if (want > 0) do got = ::pread(fd_, buffer_.get() + end_, want, at); while (got < 0 && errno == EINTR);
+        if (got <= 0) {
             eof_ = true;
-            failed_ = failed_ || std::ferror(file_);
+            failed_ = failed_ || got < 0;
+            return;
         }
+        end_ += static_cast<std::size_t>(got);
     }
 
-    FILE* file_;
+    int fd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t begin_ = 0, end_ = 0;  // unread bytes of the buffer
     long long base_ = 0;               // file offset of buffer_[0]
+    long long limit_ = LLONG_MAX;
     bool eof_ = false;
     bool failed_ = false;
 };
@@ -254,7 +262,7 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
     if (mode != 0 && mode != 2) mode = 1;
     if (mode == 0) {
         input_ = std::fopen(fileName.c_str(), "rb");
-        if (input_) lines_ = std::make_unique<LineSource>(input_);
+        if (input_) lines_ = std::make_unique<LineSource>(fileno(input_));
         return input_;
     }
 
@@ -282,7 +290,7 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
     }
     outputPath_ = pattern;
     if (mode == 2 && !created && ::ftruncate(fileno(input_), 0) != 0) failed_ = true;
-    lines_ = std::make_unique<LineSource>(input_);
+    lines_ = std::make_unique<LineSource>(fileno(input_));
     return output_;
 }
 
@@ -291,26 +299,30 @@ int TRead1NF::FindSection(const std::string& header)
     bindings_.clear();
     header_ = core::LowerCp1251(header);
     if (!input_) return 0;
-    if (Writable()) {
-        Sync();
-        ClearOutput();
-    }
-    if (FindHeader()) return 1;
-    return Writable() && AppendHeader(header) ? 1 : 0;
+    if (!Writable()) return FindHeader(0, nullptr) ? 1 : 0;
+    EndSection();
+    if (HeaderMayBeRewritten()) Materialise({});
+    if (FindHeader(cursor_, nullptr)) return 1;
+    return AppendHeader(header) ? 1 : 0;
 }
 
-// Searches the data file from its start for the current header and leaves
-// the reader on the line after it.
-bool TRead1NF::FindHeader()
+// Searches the data file from offset from for the current header and leaves
+// the reader on the line after it. The hash of every header line passed on
+// the way (folded) is added to seen when given.
+bool TRead1NF::FindHeader(long long from, std::vector<std::size_t>* seen)
 {
-    lines_->Seek(0);
+    readAtStart_ = false;
+    lines_->Seek(from);
     LineSource::Piece piece;
+    std::string folded;
     while (lines_->Next(piece)) {
         const std::string_view text = piece.text;
-        if (text.size() != header_.size() || text.empty() || text[0] != '[') continue;
-        std::size_t i = 0;
-        while (i < text.size() && core::LowerCp1251(text[i]) == header_[i]) ++i;
-        if (i == text.size()) {
+        if (text.empty() || text[0] != '[') continue;
+        if (!seen && text.size() != header_.size()) continue;
+        folded.assign(text);
+        for (char& c : folded) c = core::LowerCp1251(c);
+        if (seen) seen->push_back(std::hash<std::string>()(folded));
+        if (folded == header_) {
             sectionStart_ = piece.end;
             return true;
         }
@@ -318,11 +330,11 @@ bool TRead1NF::FindHeader()
     return false;
 }
 
-// Appends the header line to the data file now, as the caller wrote it.
+// Appends the header line to the data file now, as the caller wrote it,
+// together with every pending rewrite.
 bool TRead1NF::AppendHeader(const std::string& header)
 {
-    const long long size = FileSize(input_);
-    if (size < 0 || !Rewrite(size, header + "\n", false, size) || !input_) return false;
+    if (!Materialise(header + "\n") || !input_) return false;
     sectionStart_ = FileSize(input_);
     lines_->Seek(sectionStart_);
     return true;
@@ -337,6 +349,9 @@ void TRead1NF::BindChars(const char* name, char* buffer, int capacity) { Bind(na
 
 void TRead1NF::Read(int closeAfter)
 {
+    // After a rewrite the reader reads the new content from its start,
+    // which has to be on disk for that.
+    if (readAtStart_) Materialise({});
     if (input_) {
         long long element = 0;
         LineSource::Piece piece;
@@ -420,16 +435,45 @@ void TRead1NF::Store(const Binding& b, long long element, std::string_view line,
 
 FILE* TRead1NF::BeginSection(const std::string& header)
 {
-    if (!Writable() || !FindSection(header)) return nullptr;
-    // The old lines run up to the next header or the end of the file.
-    LineSource::Piece piece;
-    resumeAt_ = -1;
-    while (resumeAt_ < 0 && lines_->Next(piece))
-        if (!piece.text.empty() && piece.text[0] == '[') resumeAt_ = piece.start;
-    if (resumeAt_ < 0) resumeAt_ = lines_->Offset();
-    lines_->Seek(resumeAt_);
-    modified_ = true;
+    if (!Writable() || !input_) return nullptr;
+    bindings_.clear();
+    header_ = core::LowerCp1251(header);
+    EndSection();
+    // A header already passed in the new content is found there only on
+    // disk: the content so far is written out first.
+    if (HeaderMayBeRewritten()) Materialise({});
+
+    std::vector<std::size_t> seen;
+    const long long from = cursor_;
+    long long resumeAt = FileSize(input_);
+    if (FindHeader(from, &seen)) {
+        Keep(Segment{Segment::kBase, from, sectionStart_, {}});
+        resumeAt = SectionEnd();
+    } else {
+        // A missing section goes to the end, after its header line.
+        Keep(Segment{Segment::kBase, from, resumeAt, {}});
+        Keep(Segment{Segment::kText, 0, 0, header + "\n"});
+        if (header.size() + 1 > kMaxPiece || header.find_first_of("\r\n") != std::string::npos)
+            headersUncertain_ = true;
+        seen.push_back(std::hash<std::string>()(header_));
+    }
+    headersBefore_.insert(headersBefore_.end(), seen.begin(), seen.end());
+    cursor_ = resumeAt;
+    lines_->Seek(resumeAt);
+    sectionOutput_ = OutputOffset();
+    changed_ = true;
     return output_;
+}
+
+// Reads on over the old lines of the section found last: they run up to
+// the next header or the end of the file. Returns where the kept rest of the
+// file begins.
+long long TRead1NF::SectionEnd()
+{
+    LineSource::Piece piece;
+    while (lines_->Next(piece))
+        if (!piece.text.empty() && piece.text[0] == '[') return piece.start;
+    return lines_->Offset();
 }
 
 bool TRead1NF::Commit()
@@ -440,32 +484,96 @@ bool TRead1NF::Commit()
 
 bool TRead1NF::Sync()
 {
-    if (!modified_) return true;
-    modified_ = false;
-    const bool ok = Rewrite(sectionStart_, {}, true, resumeAt_);
-    ClearOutput();
-    if (lines_) lines_->Seek(0);
-    return ok;
+    EndSection();
+    return !failed_;
 }
 
-// Writes the new data file beside the old one: its bytes [0, keepEnd), the
-// inserted text, the temporary output when withOutput, and its bytes from
-// resumeAt on. Only a complete new file replaces the old one (by a rename,
-// with the old permission bits); on any error the old file stays as it was.
-bool TRead1NF::Rewrite(long long keepEnd, std::string_view inserted, bool withOutput, long long resumeAt)
+// Ends the lines of the open section: they join the new content. Like the
+// completion of a rewrite, this puts the reader at the start of the new
+// content.
+void TRead1NF::EndSection()
+{
+    if (sectionOutput_ < 0) return;
+    const long long end = OutputOffset();
+    if (end > sectionOutput_) {
+        Keep(Segment{Segment::kOutput, sectionOutput_, end, {}});
+        // The caller's lines may hold headers too.
+        lines_->Use(fileno(output_));
+        lines_->Seek(sectionOutput_, end);
+        LineSource::Piece piece;
+        while (lines_->Next(piece))
+            if (!piece.text.empty() && piece.text[0] == '[')
+                headersBefore_.push_back(std::hash<std::string>()(core::LowerCp1251(std::string(piece.text))));
+        lines_->Use(fileno(input_));
+    }
+    sectionOutput_ = -1;
+    if (pending_.empty())
+        lines_->Seek(0);
+    else
+        readAtStart_ = true;
+}
+
+// Where the caller's next line goes in the temporary output.
+long long TRead1NF::OutputOffset()
+{
+    if (std::fflush(output_) != 0 || std::ferror(output_)) failed_ = true;
+    const off_t at = ftello(output_);
+    if (at < 0) failed_ = true;
+    return at < 0 ? 0 : static_cast<long long>(at);
+}
+
+// Adds a piece to the new content. A piece that follows a line without its
+// line end gets one first (when written); the header lines seen so far may
+// then be cut differently, so they are no longer trusted.
+void TRead1NF::Keep(Segment segment)
+{
+    const long long length = segment.kind == Segment::kText ? static_cast<long long>(segment.text.size())
+                                                           : segment.end - segment.begin;
+    if (length <= 0) return;
+    if (!pending_.empty() && lastKept_ != '\n') headersUncertain_ = true;
+    if (segment.kind == Segment::kText) {
+        lastKept_ = segment.text.back();
+    } else {
+        const int fd = fileno(segment.kind == Segment::kBase ? input_ : output_);
+        if (::pread(fd, &lastKept_, 1, segment.end - 1) != 1) failed_ = true;
+    }
+    pending_.push_back(std::move(segment));
+}
+
+// True when the current header may lie in the part of the new content that
+// is not a plain copy of the data file.
+bool TRead1NF::HeaderMayBeRewritten() const
+{
+    const std::size_t hash = std::hash<std::string>()(header_);
+    return !pending_.empty() && (headersUncertain_ || lastKept_ != '\n' ||
+                                 std::find(headersBefore_.begin(), headersBefore_.end(), hash) != headersBefore_.end());
+}
+
+// Writes the new content (the pending pieces, the rest of the data file
+// from the cursor on, then appended) into a new file beside the old one and
+// renames it over the data file, with the old permission bits. On any error
+// the old file stays as it was; so does it after a failure earlier in the
+// session, whose changes are then incomplete.
+bool TRead1NF::Materialise(std::string_view appended)
 {
     const int input = fileno(input_);
     struct stat old;
-    bool ok = !lines_->Failed() && fstat(input, &old) == 0 && std::fflush(output_) == 0 && !std::ferror(output_);
-    const long long outputSize = ok && withOutput ? FileSize(output_) : 0;
+    bool ok = !failed_ && !lines_->Failed() && fstat(input, &old) == 0 && std::fflush(output_) == 0 &&
+              !std::ferror(output_);
     std::string path = core::SiblingTemporaryPattern(targetPath_);
     const int fd = ok ? mkstemp(path.data()) : -1;
     if (fd >= 0) {
         ContentWriter writer(fd, lines_->Scratch(), kBufferSize);
-        ok = outputSize >= 0 && writer.Range(input, 0, keepEnd) && writer.Text(inserted) &&
-             writer.Range(fileno(output_), 0, outputSize) && writer.Range(input, resumeAt, old.st_size) &&
+        for (const Segment& s : pending_) {
+            if (!ok) break;
+            ok = s.kind == Segment::kText ? writer.Text(s.text)
+                                          : writer.Range(s.kind == Segment::kBase ? input : fileno(output_), s.begin, s.end);
+        }
+        ok = ok && writer.Range(input, cursor_, old.st_size) && writer.Text(appended) &&
              core::FinishReplacement(fd, path, targetPath_, old.st_mode);
     }
+    DropPending();
+    ClearOutput();
     if (!ok) {
         if (fd >= 0) {
             ::close(fd);
@@ -483,11 +591,24 @@ bool TRead1NF::Rewrite(long long keepEnd, std::string_view inserted, bool withOu
     std::fclose(input_);
     input_ = fresh;
     lines_.reset();  // its buffer goes before the next one comes
-    if (input_) lines_ = std::make_unique<LineSource>(input_);
+    if (input_) lines_ = std::make_unique<LineSource>(fileno(input_));
     return true;
 }
 
-// Empties the temporary output for the next section.
+// Forgets the new content: the data file is again the whole content.
+void TRead1NF::DropPending()
+{
+    pending_.clear();
+    headersBefore_.clear();
+    headersUncertain_ = false;
+    lastKept_ = '\n';
+    cursor_ = 0;
+    sectionOutput_ = -1;
+    changed_ = false;
+    readAtStart_ = false;
+}
+
+// Empties the temporary output; no piece refers to it any more.
 void TRead1NF::ClearOutput()
 {
     std::fflush(output_);
@@ -497,7 +618,10 @@ void TRead1NF::ClearOutput()
 
 bool TRead1NF::Close()
 {
-    if (Writable()) Sync();
+    if (Writable()) {
+        EndSection();
+        if (changed_) Materialise({});
+    }
     bindings_.clear();
     if (output_) {
         std::fclose(output_);
@@ -511,7 +635,7 @@ bool TRead1NF::Close()
     }
     lines_.reset();
     header_.clear();
-    modified_ = false;
+    DropPending();
     return !failed_;
 }
 

@@ -9,10 +9,11 @@
 // Writing:  FILE* out = Open(name, 1); BeginSection(header); fprintf(out, ...);
 //           Commit(); ... Close().
 //
-// A rewrite never touches the data file until the complete new content has
-// been written beside it; the new file then replaces the old one by a rename.
-// A rewrite that fails leaves the old file as it was and makes Close return
-// false.
+// The rewrites of a session are collected and written out once, at Close
+// (earlier only when a call needs the new content on disk): the complete new
+// content goes into a fresh file beside the data file, which then replaces
+// the old one by a rename. A rewrite that fails leaves the old file as it was
+// and makes Close return false.
 
 #include <cstddef>
 #include <cstdio>
@@ -110,17 +111,18 @@ public:
     // file. Names that do not occur leave their variables unchanged.
     void Read(int closeAfter);
 
-    // Starts replacing a section in a writable reader: completes a pending
-    // rewrite, finds (or appends) the header and drops the section's old
-    // lines. The caller then prints the new lines into the returned stream
-    // (the one Open returned); null in a reader that cannot write.
+    // Starts replacing a section in a writable reader: ends the lines of the
+    // previous one, finds (or appends) the header and drops the section's
+    // old lines. The caller then prints the new lines into the returned
+    // stream (the one Open returned); null in a reader that cannot write.
     FILE* BeginSection(const std::string& header);
-    // Clears the bindings and completes the rewrite (Sync).
+    // Clears the bindings and ends the section's lines (Sync).
     bool Commit();
-    // Writes the data file anew when a rewrite is pending; false when that
-    // failed (the data file is then unchanged).
+    // Ends the lines of the section being replaced; they join the new
+    // content, which Close writes to the data file. False when a rewrite
+    // failed already.
     bool Sync();
-    // Completes a pending rewrite, closes the files and deletes the
+    // Writes the pending new content, closes the files and deletes the
     // temporary one. False when any rewrite since Open failed. Calling it
     // again does no harm.
     bool Close();
@@ -144,10 +146,24 @@ private:
     }
     void Bind(const char* name, void* address, char type, int capacity, AssignText assign = nullptr);
 
+    // A piece of the new content: bytes [begin, end) of the data file or of
+    // the temporary output, or a text.
+    struct Segment {
+        enum Kind { kBase, kOutput, kText } kind;
+        long long begin, end;
+        std::string text;
+    };
+
     bool Writable() const { return output_ != nullptr; }
-    bool FindHeader();
+    bool FindHeader(long long from, std::vector<std::size_t>* seen);
     bool AppendHeader(const std::string& header);
-    bool Rewrite(long long keepEnd, std::string_view inserted, bool withOutput, long long resumeAt);
+    long long SectionEnd();
+    void EndSection();
+    long long OutputOffset();
+    void Keep(Segment segment);
+    bool HeaderMayBeRewritten() const;
+    bool Materialise(std::string_view appended);
+    void DropPending();
     void ReadLine(std::string_view line, bool table, long long& element);
     void Store(const Binding& binding, long long element, std::string_view line, std::size_t& at, char& delimiter);
     void ClearOutput();
@@ -160,9 +176,21 @@ private:
     std::unique_ptr<LineSource> lines_;
     std::string header_;          // the header last searched for, folded
     long long sectionStart_ = 0;  // offset of the line after that header
-    long long resumeAt_ = 0;      // offset where the kept rest of the file begins
-    bool modified_ = false;       // a rewrite is pending
-    bool failed_ = false;         // a rewrite failed since Open
+
+    // The pending new content: the pieces below, then the data file from
+    // cursor_ on. Rewrites in file order only add pieces; the new content is
+    // written out once, at Close, or earlier when a call needs it on disk.
+    std::vector<Segment> pending_;
+    long long cursor_ = 0;
+    // Hashes of the folded header lines in the pieces. A hash that matches
+    // by chance only costs an early write, never a wrong result.
+    std::vector<std::size_t> headersBefore_;
+    bool headersUncertain_ = false;  // a piece may cut those header lines anew
+    char lastKept_ = '\n';           // the last byte of the pieces
+    long long sectionOutput_ = -1;   // where the open section's lines begin in the output; -1: none
+    bool changed_ = false;           // the new content differs from the data file
+    bool readAtStart_ = false;       // Read starts at the beginning of the new content
+    bool failed_ = false;            // a rewrite failed since Open
 };
 
 // Text helpers of the reader, also used elsewhere.

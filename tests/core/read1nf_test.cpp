@@ -250,7 +250,8 @@ TEST_F(Read1NFTest, RewritesSectionsAndKeepsEveryOtherByte)
     ASSERT_EQ(writer.BeginSection("[q]"), out);
     std::fprintf(out, "y=%d\n", 5);
     EXPECT_TRUE(writer.Commit());
-    EXPECT_EQ(Slurp(path), before + "y=5\n" + after);
+    // The session's rewrites reach the file together, at Close.
+    EXPECT_EQ(Slurp(path), before + "y=2\r\nold=1\r\n" + after);
 
     ASSERT_EQ(writer.BeginSection("[S]"), out);
     std::fprintf(out, "w=%g; v=%g\n", 7.5, 1e-3);
@@ -480,6 +481,113 @@ TEST_F(Read1NFTest, TemporaryFileIsUniqueAndOnlyItIsDeleted)
     auto names = Entries();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"data.ini", "readnf.tmp", "sentinel"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A writer session as a list of calls; the file's bytes at Close and the
+// values read on the way.
+struct Call {
+    char op;             // 'B' BeginSection + lines + Commit, 'b' the same without Commit,
+                         // 'F' FindSection, 'R' Read of the int k
+    const char* header;  // for B, b and F
+    const char* lines;   // printed after B and b
+};
+
+TEST_F(Read1NFTest, SessionsOfSeveralRewritesGiveTheFileOfTheirCalls)
+{
+    const char* pqr = "[P]\nk=1\n[Q]\nk=2\n[R]\nk=3\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<Call> calls;
+        const char* expected;
+        const char* read;  // the values of k the Read calls found
+    } cases[] = {
+        {"in file order", pqr, {{'B', "[P]", "k=10\n"}, {'B', "[q]", "k=20\n"}, {'B', "[R]", "k=30\n"}},
+         "[P]\nk=10\n[Q]\nk=20\n[R]\nk=30\n", ""},
+        {"out of order", pqr, {{'B', "[R]", "k=30\n"}, {'B', "[P]", "k=10\n"}, {'b', "[Q]", "k=20\n"}},
+         "[P]\nk=10\n[Q]\nk=20\n[R]\nk=30\n", ""},
+        {"twice the same", pqr, {{'B', "[Q]", "k=20\n"}, {'B', "[Q]", "k=21\nm=1\n"}},
+         "[P]\nk=1\n[Q]\nk=21\nm=1\n[R]\nk=3\n", ""},
+        {"missing ones appended", pqr, {{'B', "[S]", "s=1\n"}, {'B', "[Q]", "k=20\n"}, {'b', "[T]", "t=1\n"}},
+         "[P]\nk=1\n[Q]\nk=20\n[R]\nk=3\n[S]\ns=1\n[T]\nt=1\n", ""},
+        {"FindSection between rewrites", pqr,
+         {{'B', "[P]", "k=10\n"}, {'F', "[R]", ""}, {'R', "", ""}, {'F', "[P]", ""}, {'R', "", ""},
+          {'B', "[Q]", "k=20\n"}},
+         "[P]\nk=10\n[Q]\nk=20\n[R]\nk=3\n", "3 10"},
+        {"Read after a rewrite starts at the new content's beginning", "k=1\n[A]\nk=2\n[B]\nk=3\n",
+         {{'B', "[A]", "k=5\n"}, {'R', "", ""}, {'R', "", ""}, {'R', "", ""}},
+         "k=1\n[A]\nk=5\n[B]\nk=3\n", "1 5 3"},
+        {"Read of the next section while one is open", pqr, {{'b', "[P]", "k=10\n"}, {'R', "", ""}, {'R', "", ""}},
+         "[P]\nk=10\n[Q]\nk=2\n[R]\nk=3\n", "-1 2"},
+        {"lines without their line end are joined", "[P]\nk=1", {{'B', "[S]", "s=1"}, {'B', "[T]", "t=1\n"}},
+         "[P]\nk=1\n[S]\ns=1\n[T]\nt=1\n", ""},
+        {"a header printed by the caller is found next", "[A]\nk=0\n[X]\nk=1\n",
+         {{'B', "[A]", "k=2\n[X]\nk=3\n"}, {'B', "[X]", "k=4\n"}}, "[A]\nk=2\n[X]\nk=4\n[X]\nk=1\n", ""},
+        {"CR LF lines kept, header at the end without its line end", "[P]\r\nk=1\r\n[Q]",
+         {{'B', "[Q]", "k=2\n"}, {'B', "[P]", "k=3\n"}}, "[P]\r\nk=3\n[Q]\nk=2\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("session.ini", c.file);
+        TRead1NF writer;
+        FILE* out = writer.Open(path, 1);
+        ASSERT_NE(out, nullptr);
+        std::string read;
+        for (const Call& call : c.calls) {
+            if (call.op == 'B' || call.op == 'b') {
+                ASSERT_EQ(writer.BeginSection(call.header), out) << c.name;
+                std::fputs(call.lines, out);
+                if (call.op == 'B') EXPECT_TRUE(writer.Commit());
+            } else if (call.op == 'F') {
+                EXPECT_EQ(writer.FindSection(call.header), 1) << c.name;
+            } else {
+                int k = -1;
+                writer.BindInt("k", &k);
+                writer.Read(0);
+                read += (read.empty() ? "" : " ") + std::to_string(k);
+            }
+        }
+        EXPECT_TRUE(writer.Close()) << c.name;
+        EXPECT_EQ(Slurp(path), c.expected) << c.name;
+        EXPECT_EQ(read, c.read) << c.name;
+    }
+}
+
+TEST_F(Read1NFTest, RewritesInFileOrderReplaceTheFileOnceAtClose)
+{
+    std::string file, expected;
+    for (int i = 1; i <= 200; ++i) {
+        file += "[Surface_" + std::to_string(i) + "]\nR=" + std::to_string(i) + "\n";
+        expected += "[Surface_" + std::to_string(i) + "]\nR=" + std::to_string(-i) + "\nK=0\n";
+    }
+    expected += "[Remark]\n";
+    const std::string path = Write("system.os", file + "[Remark]\n");
+    struct stat before, during, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    TRead1NF writer;
+    FILE* out = writer.Open(path, 1);
+    ASSERT_NE(out, nullptr);
+    for (int i = 1; i <= 200; ++i) {
+        ASSERT_EQ(writer.BeginSection("[Surface_" + std::to_string(i) + "]"), out);
+        std::fprintf(out, "R=%d\nK=0\n", -i);
+        writer.Commit();
+    }
+    EXPECT_EQ(writer.FindSection("[Remark]"), 1);
+    writer.Commit();
+    // Until Close the data file is the old one, untouched; Close replaces it.
+    ASSERT_EQ(stat(path.c_str(), &during), 0);
+    EXPECT_EQ(during.st_ino, before.st_ino);
+    EXPECT_EQ(Slurp(path), file + "[Remark]\n");
+    EXPECT_EQ(Entries().size(), 2u);  // the data file and the temporary output
+    EXPECT_TRUE(writer.Close());
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(Slurp(path), expected);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"system.os"});
 }
 
 }  // namespace
