@@ -301,6 +301,8 @@ int TRead1NF::FindSection(const std::string& header)
     if (!input_) return 0;
     if (!Writable()) return FindHeader(0, nullptr) ? 1 : 0;
     EndSection();
+    // The new content is the pending pieces, then the data file from the
+    // cursor on; only the latter can be searched without writing first.
     if (HeaderMayBeRewritten()) Materialise({});
     if (FindHeader(cursor_, nullptr)) return 1;
     return AppendHeader(header) ? 1 : 0;
