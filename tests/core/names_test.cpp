@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 TEST(CoreNames, Points)
 {
-    DPOINT3 a(1, 2, 3);
+    DPOINT3 a{1, 2, 3};
     DPOINT3 b = a;
     b = -a + a * 2.0 - 0.5 * a;
     b += a;
