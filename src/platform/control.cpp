@@ -1,5 +1,7 @@
 #include "platform/control.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "platform/button.h"
@@ -107,6 +109,12 @@ std::vector<HWND> GroupOf(HWND h) {
        n = GetWindow(n, GW_HWNDNEXT))
     group.push_back(n);
   return group;
+}
+
+bool IsButtonClass(HWND h) {
+  char cls[16] = {};
+  ::GetClassName(h, cls, sizeof cls);
+  return !strcasecmp(cls, "BUTTON") || !strcasecmp(cls, "BorBtn") || !strcasecmp(cls, "BorCheck");
 }
 
 HFONT FontOf(HWND control) {

@@ -63,6 +63,9 @@ bool CommonMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
 // or before h with WS_GROUP up to the next one with WS_GROUP.
 std::vector<HWND> GroupOf(HWND h);
 
+// True for the push, check and radio button classes (BorBtn, BorCheck too).
+bool IsButtonClass(HWND h);
+
 // The font selected into a control's DCs: its WM_SETFONT, else the stock
 // ANSI_VAR_FONT.
 HFONT FontOf(HWND control);

@@ -1,7 +1,5 @@
 #include "platform/dialog.h"
 
-#include <strings.h>
-
 #include <map>
 
 #include "platform/app.h"
@@ -18,11 +16,7 @@ std::map<HWND, TDialog*>& Dialogs() {
 
 DWORD StyleOf(HWND h) { return DWORD(GetWindowLongPtr(h, GWL_STYLE)); }
 
-bool IsButtonClass(HWND h) {
-  char cls[16] = {};
-  ::GetClassName(h, cls, sizeof cls);
-  return !strcasecmp(cls, "BUTTON") || !strcasecmp(cls, "BorBtn") || !strcasecmp(cls, "BorCheck");
-}
+using plat::ctl::IsButtonClass;
 
 bool IsPushButton(HWND h) {
   return IsButtonClass(h) && (StyleOf(h) & BS_TYPEMASK) <= BS_DEFPUSHBUTTON;
@@ -325,15 +319,3 @@ LRESULT TDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   return TWindow::WindowProc(msg, wp, lp);
 }
 
-LRESULT TDialog::EvCommand(UINT id, HWND control, UINT code) {
-  if (!control) return TWindow::EvCommand(id, control, code);
-  TEventInfo info;
-  info.Id = id;
-  info.Code = code;
-  for (plat::rt::Kind kind : {plat::rt::Kind::Notify, plat::rt::Kind::NotifyAll}) {
-    info.Kind = kind;
-    if (Find(info)) return info.Entry->dispatch(info.Object, MAKEWPARAM(WORD(id), WORD(code)), 0);
-  }
-  if (code == BN_CLICKED && IsButtonClass(control) && plat::RouteCommand(this, id)) return 0;
-  return DefaultProcessing();
-}

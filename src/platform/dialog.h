@@ -51,9 +51,6 @@ class TDialog : public TWindow {
   const char* GetClassName() override { return "KalmoDialog"; }
   void GetWindowClass(WNDCLASS& cls) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  // Notifications: (id, code), then (id, every code), then, for a button's
-  // BN_CLICKED only, the plain command entry.
-  LRESULT EvCommand(UINT id, HWND control, UINT notifyCode) override;
 
   // The dialog object of a handle, or null.
   static TDialog* FromDialogHandle(HWND handle);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/app.h"
+#include "platform/button.h"
+#include "platform/control.h"
 #include "platform/scroller.h"
 #include "platform/window_internal.h"
 
@@ -255,14 +257,18 @@ LRESULT TWindow::DefaultProcessing() {
 
 LRESULT TWindow::EvCommand(UINT id, HWND control, UINT code) {
   if (control) {
-    // A control's notification goes to its parent only.
+    // A control's notification goes to its parent only: (id, code), then
+    // (id, every code), then, for a button's BN_CLICKED only, the plain
+    // command entry, so a control sharing a button's id never fires it.
     TEventInfo info;
-    info.Kind = plat::rt::Kind::Notify;
     info.Id = id;
     info.Code = code;
-    if (Find(info)) return info.Entry->dispatch(info.Object, MAKEWPARAM(WORD(id), WORD(code)), 0);
-    info.Kind = plat::rt::Kind::NotifyAll;
-    if (Find(info)) return info.Entry->dispatch(info.Object, MAKEWPARAM(WORD(id), WORD(code)), 0);
+    for (plat::rt::Kind kind : {plat::rt::Kind::Notify, plat::rt::Kind::NotifyAll}) {
+      info.Kind = kind;
+      if (Find(info)) return info.Entry->dispatch(info.Object, MAKEWPARAM(WORD(id), WORD(code)), 0);
+    }
+    if (code == BN_CLICKED && plat::ctl::IsButtonClass(control) && plat::RouteCommand(this, id))
+      return 0;
     return DefaultProcessing();
   }
   if (plat::RouteCommand(this, id)) return 0;
