@@ -1,5 +1,7 @@
 #include "platform/frame.h"
 
+#include "platform/app.h"
+
 DEFINE_RESPONSE_TABLE1(TFrameWindow, TWindow)
   EV_WM_SIZE,
   EV_WM_SETFOCUS,
@@ -66,4 +68,13 @@ void TFrameWindow::EvSetFocus(HWND) {
     ClientWnd->SetFocus();
   else
     DefaultProcessing();
+}
+
+bool TFrameWindow::LoadAcceleratorTable(TResId name) {
+  Accelerators = TAccelerators(GetModule() ? GetModule()->GetHandle() : nullptr, name);
+  return Accelerators.IsOK();
+}
+
+bool TFrameWindow::PreProcessMsg(MSG& msg) {
+  return Accelerators.Translate(Handle, msg) || TWindow::PreProcessMsg(msg);
 }

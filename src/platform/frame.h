@@ -2,6 +2,7 @@
 // client area and receives the commands the frame does not handle.
 #pragma once
 
+#include "platform/accel.h"
 #include "platform/window.h"
 
 class TFrameWindow : public TWindow {
@@ -16,6 +17,10 @@ class TFrameWindow : public TWindow {
   // The menu bar (filled by the resources); a null menu removes it.
   virtual bool AssignMenu(HMENU menu);
   bool SetIcon(TModule* module, int iconId);
+  // The frame's accelerator table from its module; false when missing.
+  bool LoadAcceleratorTable(TResId name);
+  // Translates the table's key strokes into commands to the frame.
+  bool PreProcessMsg(MSG& msg) override;
   void SetupWindow() override;
 
  protected:
@@ -27,6 +32,7 @@ class TFrameWindow : public TWindow {
   TWindow* ClientWnd = nullptr;
   TModule* IconModule = nullptr;
   int IconId = 0;
+  TAccelerators Accelerators;
 
   DECLARE_RESPONSE_TABLE(TFrameWindow);
 };

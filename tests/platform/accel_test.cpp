@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/accel.h"
+#include "platform/frame.h"
+#include "platform/queue.h"
 #include "window_fixture.h"
 
 extern const plat::res::Table testResources;
@@ -43,6 +45,35 @@ TEST_F(Accelerators, ShiftDeleteGivesCutAndOthersPass) {
   EXPECT_TRUE(table.Translate(w, a));
   EXPECT_EQ(commands, (std::vector<WPARAM>{MAKEWPARAM(24322, 1), MAKEWPARAM(24324, 1),
                                            MAKEWPARAM(24323, 1), MAKEWPARAM(500, 1)}));
+}
+
+// The layer's loops translate the strokes for a frame that loaded a table.
+TEST_F(Accelerators, FrameWithATableGetsItsCommandsInTheLoop) {
+  plat::RegisterResources(testResources);
+  class TRecordingFrame : public TFrameWindow {
+   public:
+    TRecordingFrame() : TFrameWindow(nullptr, "editor") {}
+    LRESULT EvCommand(UINT id, HWND control, UINT code) override {
+      commands.push_back({id, code});
+      controls.push_back(control);
+      return 0;
+    }
+    std::vector<std::pair<UINT, UINT>> commands;
+    std::vector<HWND> controls;
+  } frame;
+  frame.Attr.Style |= WS_VISIBLE;
+  ASSERT_TRUE(frame.Create());
+  EXPECT_FALSE(frame.LoadAcceleratorTable("NONE"));
+  ASSERT_TRUE(frame.LoadAcceleratorTable(10820));
+  frame.SetFocus();
+  plat::test::PostInput(WM_KEYDOWN, VK_SHIFT);
+  plat::test::PostInput(WM_KEYDOWN, VK_DELETE);
+  plat::test::PostInput(WM_KEYUP, VK_DELETE);
+  plat::test::PostInput(WM_KEYUP, VK_SHIFT);
+  MSG m;
+  plat::ModalLoop([&m] { return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE); });
+  EXPECT_EQ(frame.commands, (std::vector<std::pair<UINT, UINT>>{{24322, 1}}));
+  EXPECT_EQ(frame.controls, (std::vector<HWND>{nullptr}));
 }
 
 }  // namespace
