@@ -1,10 +1,12 @@
-// Window scroll bars: state, visibility by range, and clicks on them.
+// Window scroll bars: state, visibility by range, and clicks on them. With
+// SB_CTL the calls address a scroll-bar control and become its SBM_ messages.
 #include "platform/scroll.h"
 
 #include <algorithm>
 
 #include "platform/geometry.h"
 #include "platform/queue.h"
+#include "platform/scrollbarctl.h"
 #include "platform/window_internal.h"
 
 using plat::win::Get;
@@ -57,6 +59,10 @@ void Changed(HWND h, int bar, bool redraw) {
 }  // namespace
 
 BOOL SetScrollRange(HWND h, int bar, int min, int max, BOOL redraw) {
+  if (bar == SB_CTL) {
+    SendMessage(h, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, WPARAM(min), LPARAM(max));
+    return TRUE;
+  }
   plat::win::ScrollState* s = StateOf(Get(h), bar);
   if (!s) return FALSE;
   s->min = min;
@@ -66,6 +72,10 @@ BOOL SetScrollRange(HWND h, int bar, int min, int max, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND h, int bar, int* min, int* max) {
+  if (bar == SB_CTL) {
+    SendMessage(h, SBM_GETRANGE, reinterpret_cast<WPARAM>(min), reinterpret_cast<LPARAM>(max));
+    return TRUE;
+  }
   plat::win::ScrollState* s = StateOf(Get(h), bar);
   if (!s) return FALSE;
   if (min) *min = s->min;
@@ -74,6 +84,7 @@ BOOL GetScrollRange(HWND h, int bar, int* min, int* max) {
 }
 
 int SetScrollPos(HWND h, int bar, int pos, BOOL redraw) {
+  if (bar == SB_CTL) return int(SendMessage(h, SBM_SETPOS, WPARAM(pos), LPARAM(redraw)));
   plat::win::ScrollState* s = StateOf(Get(h), bar);
   if (!s) return 0;
   int old = s->pos;
@@ -87,6 +98,7 @@ int SetScrollPos(HWND h, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND h, int bar) {
+  if (bar == SB_CTL) return int(SendMessage(h, SBM_GETPOS, 0, 0));
   plat::win::ScrollState* s = StateOf(Get(h), bar);
   return s ? s->pos : 0;
 }

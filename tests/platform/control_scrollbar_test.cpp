@@ -39,6 +39,25 @@ TEST_F(ScrollBars, PositionStaysInTheRange) {
   EXPECT_TRUE(codes.empty());
 }
 
+// The window scroll-bar calls with SB_CTL reach the control itself.
+TEST_F(ScrollBars, ScrollCallsWithSbCtlAddressTheControl) {
+  EXPECT_TRUE(SetScrollRange(bar, SB_CTL, 0, 30000, TRUE));
+  EXPECT_EQ(SetScrollPos(bar, SB_CTL, 40000, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 30000);
+  EXPECT_EQ(SendMessage(bar, SBM_GETPOS, 0, 0), 30000);
+  SendMessage(bar, SBM_SETPOS, 1234, FALSE);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 1234);
+  int min = -1, max = -1;
+  EXPECT_TRUE(GetScrollRange(bar, SB_CTL, &min, &max));
+  EXPECT_EQ(min, 0);
+  EXPECT_EQ(max, 30000);
+  SetScrollRange(bar, SB_CTL, 0, 100, FALSE);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 100);  // clamped into the new range
+  // The control's own window bars stay apart.
+  EXPECT_EQ(GetScrollPos(bar, SB_HORZ), 0);
+  EXPECT_TRUE(codes.empty());
+}
+
 TEST_F(ScrollBars, ThumbDragSendsTrackPositionAndEnd) {
   SendMessage(bar, SBM_SETRANGE, 0, 100);
   // Arrows are 16 wide; the thumb (16) starts at 16 for position 0.
