@@ -15,25 +15,7 @@
 #include "../tests/trace/raster_fixture.h"
 #include "trace/rasterpreview.h"
 
-// Every allocation of the program is counted. (g++ takes the replaced
-// operator delete's free() for a mismatch with new.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-long Allocations = 0;
-}
-
-void* operator new(std::size_t size)
-{
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+#include "alloc_counter.h"  // defines Allocations
 
 namespace {
 

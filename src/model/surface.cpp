@@ -19,7 +19,6 @@ void CopyRecord(std::unique_ptr<Record>& destination, const std::unique_ptr<Reco
 }
 
 // Element (i, j) of a 3 x 3 matrix, stored column by column.
-double& At(Mem<double>& m, int i, int j) { return m.data[i + 3 * j]; }
 double At(const Mem<double>& m, int i, int j) { return m.data[i + 3 * j]; }
 
 }  // namespace
@@ -146,20 +145,25 @@ void TSurface::SetAngles(double AlfaX, double AlfaY, double AlfaZ)
         Rotated = 0;
         return;
     }
-    const double cx = std::cos(AlfaX), sx = std::sin(AlfaX);
-    const double cy = std::cos(AlfaY), sy = std::sin(AlfaY);
-    const double cz = std::cos(AlfaZ), sz = std::sin(AlfaZ);
     Rotation = Mem<double>(3, 3);
-    At(Rotation, 0, 0) = cy * cz;
-    At(Rotation, 0, 1) = cx * sz - sx * sy * cz;
-    At(Rotation, 0, 2) = sx * sz + cx * sy * cz;
-    At(Rotation, 1, 0) = -cy * sz;
-    At(Rotation, 1, 1) = cx * cz + sx * sy * sz;
-    At(Rotation, 1, 2) = sx * cz - cx * sy * sz;
-    At(Rotation, 2, 0) = -sy;
-    At(Rotation, 2, 1) = -sx * cy;
-    At(Rotation, 2, 2) = cx * cy;
+    MakeTiltMatrix(General.Tilt, Rotation.data);
     Rotated = 1;
+}
+
+void MakeTiltMatrix(const DPOINT3& angles, double m[9])
+{
+    const double cx = std::cos(angles.x), sx = std::sin(angles.x);
+    const double cy = std::cos(angles.y), sy = std::sin(angles.y);
+    const double cz = std::cos(angles.z), sz = std::sin(angles.z);
+    m[0] = cy * cz;
+    m[1] = -cy * sz;
+    m[2] = -sy;
+    m[3] = cx * sz - sx * sy * cz;
+    m[4] = cx * cz + sx * sy * sz;
+    m[5] = -sx * cy;
+    m[6] = sx * sz + cx * sy * cz;
+    m[7] = sx * cz - cx * sy * sz;
+    m[8] = cx * cy;
 }
 
 DPOINT3 TSurface::Rotate(const DPOINT3& v, int back) const

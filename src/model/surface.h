@@ -106,6 +106,10 @@ public:
     int Enabled = 1;  // not read by the model
 };
 
+// The tilt matrix M = Z(angles.z) Y(angles.y) X(angles.x), stored column by
+// column (element (i, j) at i + 3j), as a surface keeps its rotation.
+void MakeTiltMatrix(const DPOINT3& angles, double m[9]);
+
 class TSurface {
 public:
     std::unique_ptr<TEditSurfaceData> EditData;

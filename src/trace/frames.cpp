@@ -1,27 +1,13 @@
 // Placing and turning surfaces: vertex positions and tilt angles, absolute
 // or relative to another surface, and points carried into a surface frame.
 
-#include <cmath>
-
 #include "model/system.h"
 #include "trace/frames.h"
 
 DPOINT3 TurnOffset(DPOINT3 base, DPOINT3 offset, DPOINT3 angles, int back)
 {
-    // The tilt matrix of a surface with these angles, M = Z Y X, column by
-    // column.
-    const double cx = std::cos(angles.x), sx = std::sin(angles.x);
-    const double cy = std::cos(angles.y), sy = std::sin(angles.y);
-    const double cz = std::cos(angles.z), sz = std::sin(angles.z);
-    const double m[9] = {cy * cz,
-                         -cy * sz,
-                         -sy,
-                         cx * sz - sx * sy * cz,
-                         cx * cz + sx * sy * sz,
-                         -sx * cy,
-                         sx * sz + cx * sy * cz,
-                         sx * cz - cx * sy * sz,
-                         cx * cy};
+    double m[9];
+    MakeTiltMatrix(angles, m);
     return base + (back == 1 ? OutOfFrame(m, offset) : IntoFrame(m, offset));
 }
 
