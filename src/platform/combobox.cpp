@@ -267,7 +267,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetCurrent(h, index);
       return s.cur == index ? index : CB_ERR;
     case CB_GETLBTEXT: return CopyItemText(s.items, index, lp);
-    case CB_GETLBTEXTLEN: return s.items.Valid(index) ? LRESULT(s.items.At(index)->text.size()) : CB_ERR;
+    case CB_GETLBTEXTLEN: return s.items.Valid(index) ? LRESULT(s.items.At(index)->text.size()) : LRESULT(CB_ERR);
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT: return s.items.Find(index, text, msg == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
@@ -275,7 +275,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (found >= 0) SetCurrent(h, found);
       return found;
     }
-    case CB_GETITEMDATA: return s.items.Valid(index) ? LRESULT(s.items.At(index)->data) : CB_ERR;
+    case CB_GETITEMDATA: return s.items.Valid(index) ? LRESULT(s.items.At(index)->data) : LRESULT(CB_ERR);
     case CB_SETITEMDATA:
       if (!s.items.Valid(index)) return CB_ERR;
       s.items.At(index)->data = UINT_PTR(lp);
@@ -283,7 +283,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_LIMITTEXT:
       if (s.edit) SendMessage(s.edit, EM_LIMITTEXT, wp, 0);
       return TRUE;
-    case CB_GETEDITSEL: return s.edit ? SendMessage(s.edit, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_GETEDITSEL: return s.edit ? SendMessage(s.edit, EM_GETSEL, wp, lp) : LRESULT(CB_ERR);
     case CB_SETEDITSEL:
       if (!s.edit) return CB_ERR;
       SendMessage(s.edit, EM_SETSEL, WPARAM(short(LOWORD(UINT_PTR(lp)))), LPARAM(short(HIWORD(UINT_PTR(lp)))));

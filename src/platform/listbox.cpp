@@ -203,7 +203,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return s.cur == index ? index : LB_ERR;
     case LB_GETTEXT: return CopyItemText(s.items, index, lp);
-    case LB_GETTEXTLEN: return s.items.Valid(index) ? LRESULT(s.items.At(index)->text.size()) : LB_ERR;
+    case LB_GETTEXTLEN: return s.items.Valid(index) ? LRESULT(s.items.At(index)->text.size()) : LRESULT(LB_ERR);
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT: return s.items.Find(index, text, msg == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
@@ -215,7 +215,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return found;
     }
-    case LB_GETITEMDATA: return s.items.Valid(index) ? LRESULT(s.items.At(index)->data) : LB_ERR;
+    case LB_GETITEMDATA: return s.items.Valid(index) ? LRESULT(s.items.At(index)->data) : LRESULT(LB_ERR);
     case LB_SETITEMDATA:
       if (!s.items.Valid(index)) return LB_ERR;
       s.items.At(index)->data = UINT_PTR(lp);

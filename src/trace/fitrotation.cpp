@@ -18,7 +18,6 @@ constexpr double kDamping = 0.7;
 constexpr double kConverged = 1e-4;
 
 double& Angle(DANGLE3& a, int i) { return i == 0 ? a.x : i == 1 ? a.y : a.z; }
-double Angle(const DANGLE3& a, int i) { return i == 0 ? a.x : i == 1 ? a.y : a.z; }
 
 double Squared(const DPOINT3& v) { return Dot(v, v); }
 
