@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/layerres.h"
 #include "platform/resource.h"
 
 // Compiled from test.krc by the build.
@@ -258,3 +259,10 @@ TEST_F(Resources, LoadBitmapGivesTheResourcePixels) {
 }
 
 }  // namespace
+
+TEST(LayerResources, TheFrameworkStringsLiveInTheLayerModule) {
+  EXPECT_EQ(plat::LoadStringText(plat::LayerModule(), 32552), "Unable to write file %s to disk.");
+  EXPECT_EQ(plat::LoadStringText(plat::LayerModule(), 32553),
+            "The text in the %s file has changed.\n\nDo you want to save the changes?");
+  EXPECT_EQ(plat::LoadStringText(nullptr, 32552), "");  // not the application's
+}

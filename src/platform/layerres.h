@@ -1,0 +1,13 @@
+// The layer's own module: the framework's strings and the templates of the
+// built-in dialogs (find and replace, print, codec choice), compiled from
+// src/platform/*.krc.
+#pragma once
+
+#include "platform/win32types.h"
+
+namespace plat {
+
+// The module whose resources are the layer's; registered on the first call.
+HINSTANCE LayerModule();
+
+}  // namespace plat
