@@ -174,6 +174,8 @@ FontEngine& EngineOf(DcObj& dc) {
   return *slot;
 }
 
+std::string FaceFamily(const LOGFONT& font) { return FamilyFor(font).toStdString(); }
+
 int TextWidth(FontEngine& f, const std::u32string& s) {
   int w = 0;
   for (char32_t c : s) w += f.Advance(c);

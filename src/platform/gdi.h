@@ -200,6 +200,9 @@ struct Recording;
 HDC CreateRecordingDC(const RecordingCaps& caps);
 // The record of a recording DC (valid until the DC is deleted).
 const Recording* RecordingOf(HDC dc);
+// Moves the primitives recorded so far out of the DC (a finished page); the
+// DC keeps its state and records on from an empty list.
+Recording TakeRecording(HDC dc);
 // Rasterises a record onto a new 32-bit bitmap of the page size times scale.
 HBITMAP RenderRecording(const Recording* record, double scale);
 

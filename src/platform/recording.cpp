@@ -70,6 +70,15 @@ const plat::Recording* plat::RecordingOf(HDC h) {
   return dc ? dc->recording.get() : nullptr;
 }
 
+plat::Recording plat::TakeRecording(HDC h) {
+  DcObj* dc = GetDc(h);
+  if (!dc || !dc->recording) return Recording{};
+  Recording page;
+  page.caps = dc->recording->caps;
+  page.ops.swap(dc->recording->ops);
+  return page;
+}
+
 namespace {
 
 // Replays one op on a memory DC whose mapping scales device units of the page.

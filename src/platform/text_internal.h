@@ -37,6 +37,8 @@ class FontEngine {
   virtual const Glyph& Ink(char32_t c) = 0;
 };
 FontEngine& EngineOf(DcObj& dc);
+// The installed family (UTF-8) that draws a face.
+std::string FaceFamily(const LOGFONT& font);
 int TextWidth(FontEngine& f, const std::u32string& s);
 
 // Draws a decoded run with its reference point at device (x, y), with the
