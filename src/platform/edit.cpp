@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
+#include "platform/clipboard.h"
 #include "platform/dialog.h"
+#include "platform/edit_view.h"
 #include "platform/gdi.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/scroll.h"
+#include "platform/text_internal.h"
 
 namespace plat::ctl {
 
@@ -20,6 +26,13 @@ struct EditState {
   std::size_t undoStart = 0, undoEnd = 0;
   bool canUndo = false;
   bool focus = false;
+  // The view: first shown line, horizontal scroll in pixels, the bars the
+  // edit was made with, and widths of characters in its font.
+  int top = 0;
+  int xScroll = 0;
+  bool vBar = false, hBar = false, sizing = false;
+  HFONT widthsFont = nullptr;
+  std::unordered_map<std::uint32_t, int> widths;
 };
 
 PerWindow<EditState>& States() {
@@ -33,7 +46,10 @@ bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
 std::size_t Lo(const EditState& s) { return std::min(s.selStart, s.selEnd); }
 std::size_t Hi(const EditState& s) { return std::max(s.selStart, s.selEnd); }
 
+void ShowCaretPosition(HWND h);
+
 void Changed(HWND h) {
+  ShowCaretPosition(h);
   InvalidateRect(h, nullptr, TRUE);
   Notify(h, EN_UPDATE);
   Notify(h, EN_CHANGE);
@@ -117,7 +133,7 @@ void DeleteForward(HWND h) {
 
 void Copy(HWND h) {
   const EditState& s = States()[h];
-  if (Lo(s) != Hi(s) && !(StyleOf(h) & ES_PASSWORD)) ClipboardText() = s.text.substr(Lo(s), Hi(s) - Lo(s));
+  if (Lo(s) != Hi(s) && !(StyleOf(h) & ES_PASSWORD)) SetClipboardText(std::string_view(s.text).substr(Lo(s), Hi(s) - Lo(s)));
 }
 
 bool ReadOnly(HWND h) { return (StyleOf(h) & ES_READONLY) != 0; }
@@ -135,7 +151,7 @@ void Undo(HWND h) {
 void Character(HWND h, unsigned char c) {
   switch (c) {
     case 3: Copy(h); return;                                   // Ctrl+C
-    case 22: if (!ReadOnly(h)) Replace(h, ClipboardText()); return;  // Ctrl+V
+    case 22: if (!ReadOnly(h)) Replace(h, GetClipboardText()); return;  // Ctrl+V
     case 24: if (!ReadOnly(h)) { Copy(h); Replace(h, ""); } return;  // Ctrl+X
     case 26: if (!ReadOnly(h)) Undo(h); return;                // Ctrl+Z
     default: break;
@@ -152,29 +168,237 @@ void Character(HWND h, unsigned char c) {
   if (!Replace(h, std::string(1, char(c)))) MessageBeep(0);
 }
 
+// The view: the text laid out in the formatting rectangle, scrolled so the
+// caret stays in sight, painted with the selection and the caret.
+
+RECT FormatRect(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  r.left += 1;
+  r.top += 1;
+  r.right = std::max(r.left, r.right - 1);
+  return r;
+}
+
+bool Wraps(HWND h) { return Multi(h) && !(StyleOf(h) & ES_AUTOHSCROLL); }
+bool Password(HWND h) { return (StyleOf(h) & ES_PASSWORD) && !Multi(h); }
+
+// A DC of the edit with its font, and the measures of its text.
+class View {
+ public:
+  explicit View(HWND h, HDC paintDc = nullptr)
+      : h_(h), s_(States()[h]), dc_(paintDc ? paintDc : GetDC(h)), own_(!paintDc) {
+    oldFont_ = SelectObject(dc_, FontOf(h));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc_, &tm);
+    lineHeight_ = std::max<int>(1, tm.tmHeight);
+    measure_.utf8 = gdi::IsUtf8Text(s_.text.data(), int(s_.text.size()));
+    measure_.tabWidth = std::max<int>(1, 8 * tm.tmAveCharWidth);
+    measure_.width = [this](const char* c, std::size_t n) { return CharWidth(c, n); };
+    rect_ = FormatRect(h);
+    lines_ = editview::Lay(s_.text, Wraps(h) ? rect_.right - rect_.left : 0, measure_);
+  }
+  ~View() {
+    SelectObject(dc_, oldFont_);
+    if (own_) ReleaseDC(h_, dc_);
+  }
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  int LineHeight() const { return lineHeight_; }
+  int LineCount() const { return int(lines_.size()); }
+  int Visible() const { return std::max(1, int(rect_.bottom - rect_.top) / lineHeight_); }
+  const RECT& Rect() const { return rect_; }
+  const editview::Line& LineAt(int i) const { return lines_[std::size_t(std::clamp(i, 0, LineCount() - 1))]; }
+  int LineOf(std::size_t pos) const { return editview::LineOf(lines_, pos); }
+  const editview::Measure& Measure() const { return measure_; }
+
+  // Client x of the start of line i: alignment, then the horizontal scroll.
+  int LineLeft(int i) const {
+    int room = int(rect_.right - rect_.left) - editview::Width(s_.text, LineAt(i), measure_);
+    DWORD align = StyleOf(h_) & 3;
+    int shift = room <= 0 ? 0 : align == ES_CENTER ? room / 2 : align == ES_RIGHT ? room : 0;
+    return int(rect_.left) + shift - s_.xScroll;
+  }
+  POINT PointOf(std::size_t pos) const {
+    int i = LineOf(pos);
+    return POINT{LineLeft(i) + editview::XOf(s_.text, LineAt(i), pos, measure_),
+                 int(rect_.top) + (i - s_.top) * lineHeight_};
+  }
+  std::size_t PositionAt(int x, int y) const {
+    int i = s_.top + (y - int(rect_.top)) / lineHeight_ - (y < rect_.top ? 1 : 0);
+    return editview::PositionAt(s_.text, LineAt(i), x - LineLeft(std::clamp(i, 0, LineCount() - 1)),
+                                measure_);
+  }
+  // The shown form of bytes: '*' for a password, UTF-8 so that drawing
+  // decodes them as the text's own encoding.
+  std::string Shown(std::size_t at, std::size_t n) const {
+    if (Password(h_)) return std::string(n, '*');
+    std::string_view bytes(s_.text.data() + at, n);
+    return measure_.utf8 ? std::string(bytes) : Cp1251ToUtf8Lines(bytes);
+  }
+  HDC Dc() const { return dc_; }
+
+ private:
+  int CharWidth(const char* c, std::size_t n) {
+    std::string shown = Password(h_) ? std::string("*")
+                        : measure_.utf8 ? std::string(c, n)
+                                        : Cp1251ToUtf8Lines(std::string_view(c, n));
+    std::uint32_t key = 0;
+    std::memcpy(&key, shown.data(), std::min<std::size_t>(shown.size(), sizeof key));
+    if (s_.widthsFont != FontOf(h_)) {
+      s_.widths.clear();
+      s_.widthsFont = FontOf(h_);
+    }
+    auto it = s_.widths.find(key);
+    if (it != s_.widths.end()) return it->second;
+    SIZE e{0, 0};
+    GetTextExtentPoint32(dc_, shown.c_str(), int(shown.size()), &e);
+    return s_.widths[key] = int(e.cx);
+  }
+
+  HWND h_;
+  EditState& s_;
+  HDC dc_;
+  bool own_;
+  HGDIOBJ oldFont_;
+  int lineHeight_ = 13;
+  editview::Measure measure_;
+  RECT rect_{};
+  std::vector<editview::Line> lines_;
+};
+
+// Shows the scroll bars the edit was made with while its text exceeds the
+// view (the layer hides a bar whose range is empty).
+void UpdateBars(HWND h, const View& v) {
+  EditState& s = States()[h];
+  if (s.vBar) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, v.LineCount() - 1, UINT(v.Visible()),
+                  s.top, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+  }
+  if (s.hBar) {
+    int widest = 0;
+    for (int i = 0; i < v.LineCount(); ++i)
+      widest = std::max(widest, editview::Width(s.text, v.LineAt(i), v.Measure()));
+    int page = int(v.Rect().right - v.Rect().left);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, widest, UINT(std::max(1, page)),
+                  s.xScroll, 0};
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+  }
+}
+
+// Scrolls so that the caret lies inside the formatting rectangle.
+void ShowCaretPosition(HWND h) {
+  EditState& s = States()[h];
+  {
+    View v(h);
+    int line = v.LineOf(s.selEnd);
+    if (line < s.top) s.top = line;
+    if (line >= s.top + v.Visible()) s.top = line - v.Visible() + 1;
+    s.top = std::clamp(s.top, 0, std::max(0, v.LineCount() - 1));
+    if (!Wraps(h)) {
+      int width = int(v.Rect().right - v.Rect().left);
+      int x = v.PointOf(s.selEnd).x - int(v.Rect().left);
+      if (x < 0) s.xScroll = std::max(0, s.xScroll + x - width / 4);
+      if (x >= width) s.xScroll += x - width + 1 + width / 4;
+      // Scroll no further right than the text needs.
+      int widest = editview::Width(s.text, v.LineAt(line), v.Measure());
+      if (widest < width) s.xScroll = 0;
+    } else {
+      s.xScroll = 0;
+    }
+  }
+  View v(h);
+  UpdateBars(h, v);
+}
+
+void Scrolled(HWND h, int top, int xScroll) {
+  EditState& s = States()[h];
+  View v(h);
+  top = std::clamp(top, 0, std::max(0, v.LineCount() - v.Visible()));
+  xScroll = std::max(0, xScroll);
+  bool vertical = top != s.top, horizontal = xScroll != s.xScroll;
+  if (!vertical && !horizontal) return;
+  s.top = top;
+  s.xScroll = xScroll;
+  UpdateBars(h, v);
+  InvalidateRect(h, nullptr, TRUE);
+  if (vertical) Notify(h, EN_VSCROLL);
+  if (horizontal) Notify(h, EN_HSCROLL);
+}
+
+void ScrollBy(HWND h, int bar, UINT code, int thumb) {
+  EditState& s = States()[h];
+  View v(h);
+  int page = bar == SB_VERT ? v.Visible() : std::max(1, int(v.Rect().right - v.Rect().left));
+  int line = bar == SB_VERT ? 1 : std::max(1, v.Measure().tabWidth / 8);
+  int pos = bar == SB_VERT ? s.top : s.xScroll;
+  switch (code) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = thumb; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = 1 << 30; break;
+    default: return;
+  }
+  if (bar == SB_VERT)
+    Scrolled(h, pos, s.xScroll);
+  else
+    Scrolled(h, s.top, pos);
+}
+
 void MoveCaret(HWND h, std::size_t to, bool extend) {
   EditState& s = States()[h];
   s.selEnd = std::min(to, s.text.size());
   if (!extend) s.selStart = s.selEnd;
+  ShowCaretPosition(h);
   InvalidateRect(h, nullptr, TRUE);
+}
+
+// The position one shown line up or down (by lines) at the caret's x.
+std::size_t VerticalMove(HWND h, int lines) {
+  EditState& s = States()[h];
+  View v(h);
+  POINT p = v.PointOf(s.selEnd);
+  int target = v.LineOf(s.selEnd) + lines;
+  if (target < 0) return v.LineAt(0).start;
+  if (target >= v.LineCount()) return s.text.size();
+  return v.PositionAt(p.x, p.y + lines * v.LineHeight());
 }
 
 void Key(HWND h, UINT vk) {
   EditState& s = States()[h];
   bool shift = GetKeyState(VK_SHIFT) < 0;
+  bool control = GetKeyState(VK_CONTROL) < 0;
+  bool utf8 = gdi::IsUtf8Text(s.text.data(), int(s.text.size()));
   switch (vk) {
-    case VK_LEFT:
-      if (s.selEnd > 0)
-        MoveCaret(h, s.selEnd - (s.selEnd >= 2 && s.text.compare(s.selEnd - 2, 2, "\r\n") == 0 ? 2 : 1),
-                  shift);
+    case VK_LEFT: MoveCaret(h, editview::Previous(s.text, s.selEnd, utf8), shift); break;
+    case VK_RIGHT: MoveCaret(h, editview::Next(s.text, s.selEnd, utf8), shift); break;
+    case VK_UP:
+    case VK_DOWN:
+      if (Multi(h)) MoveCaret(h, VerticalMove(h, vk == VK_UP ? -1 : 1), shift);
       break;
-    case VK_RIGHT:
-      MoveCaret(h, s.selEnd + (s.text.compare(s.selEnd, 2, "\r\n") == 0 ? 2 : 1), shift);
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (Multi(h)) {
+        int page = View(h).Visible();
+        Scrolled(h, s.top + (vk == VK_PRIOR ? -page : page), s.xScroll);
+        MoveCaret(h, VerticalMove(h, vk == VK_PRIOR ? -page : page), shift);
+      }
       break;
-    case VK_HOME: MoveCaret(h, Multi(h) ? LineStart(s.text, s.selEnd) : 0, shift); break;
+    case VK_HOME:
     case VK_END: {
-      std::size_t start = Multi(h) ? LineStart(s.text, s.selEnd) : 0;
-      MoveCaret(h, start + LineLength(s.text, start), shift);
+      std::size_t to = vk == VK_HOME ? 0 : s.text.size();
+      if (Multi(h) && !control) {
+        View v(h);
+        const editview::Line& line = v.LineAt(v.LineOf(s.selEnd));
+        to = vk == VK_HOME ? line.start : line.end;
+      }
+      MoveCaret(h, to, shift);
       break;
     }
     case VK_DELETE:
@@ -187,11 +411,40 @@ void Key(HWND h, UINT vk) {
       }
       break;
     case VK_INSERT:
-      if (GetKeyState(VK_CONTROL) < 0) Copy(h);
-      else if (shift && !ReadOnly(h)) Replace(h, ClipboardText());
+      if (control) Copy(h);
+      else if (shift && !ReadOnly(h)) Replace(h, GetClipboardText());
       break;
     default: break;
   }
+}
+
+// Draws bytes [from, to) of line i at their places; the selected part in the
+// highlight colours. Tabs are not drawn, only stepped over.
+void DrawLine(const View& v, const EditState& s, int i, bool showSelection) {
+  const editview::Line& line = v.LineAt(i);
+  int y = int(v.Rect().top) + (i - s.top) * v.LineHeight();
+  int left = v.LineLeft(i);
+  std::size_t lo = Lo(s), hi = Hi(s);
+  COLORREF text = GetTextColor(v.Dc()), back = GetBkColor(v.Dc());
+  std::size_t at = line.start;
+  while (at < line.end) {
+    if (s.text[at] == '\t') {
+      ++at;
+      continue;
+    }
+    bool selected = showSelection && at >= lo && at < hi;
+    std::size_t end = at;
+    while (end < line.end && s.text[end] != '\t' && (showSelection && end >= lo && end < hi) == selected)
+      end += editview::CharLength(s.text, end, v.Measure().utf8);
+    std::string shown = v.Shown(at, end - at);
+    SetTextColor(v.Dc(), selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+    SetBkColor(v.Dc(), selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
+    TextOut(v.Dc(), left + editview::XOf(s.text, line, at, v.Measure()), y, shown.c_str(),
+            int(shown.size()));
+    at = end;
+  }
+  SetTextColor(v.Dc(), text);
+  SetBkColor(v.Dc(), back);
 }
 
 void Paint(HWND h) {
@@ -203,46 +456,30 @@ void Paint(HWND h) {
   bool plain = ReadOnly(h) || !IsWindowEnabled(h);
   HBRUSH brush = PrepareColours(h, dc, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   FillRect(dc, &r, brush);
-  HGDIOBJ oldFont = SelectObject(dc, FontOf(h));
-  DWORD style = StyleOf(h);
-  std::string shown = (style & ES_PASSWORD) ? std::string(s.text.size(), '*') : s.text;
-  RECT text{r.left + 1, r.top + 1, r.right - 1, r.bottom};
-  UINT align = (style & 3) == ES_CENTER ? DT_CENTER : (style & 3) == ES_RIGHT ? DT_RIGHT : DT_LEFT;
-  UINT wrap = Multi(h) && !(style & ES_AUTOHSCROLL) ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE);
-  DrawText(dc, shown.c_str(), int(shown.size()), &text, align | wrap | DT_NOPREFIX | DT_EXPANDTABS);
-  if (s.focus && !Multi(h) && align == DT_LEFT) {
-    SIZE before{0, 0}, sel{0, 0};
-    GetTextExtentPoint32(dc, shown.c_str(), int(Lo(s)), &before);
-    GetTextExtentPoint32(dc, shown.c_str() + Lo(s), int(Hi(s) - Lo(s)), &sel);
-    if (Hi(s) > Lo(s)) {
-      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-      SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-      SetBkMode(dc, OPAQUE);
-      TextOut(dc, text.left + before.cx, text.top, shown.c_str() + Lo(s), int(Hi(s) - Lo(s)));
+  {
+    View v(h, dc);
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, v.Rect().left, v.Rect().top, v.Rect().right, v.Rect().bottom);
+    bool showSelection = s.focus || (StyleOf(h) & ES_NOHIDESEL);
+    for (int i = s.top; i < std::min(v.LineCount(), s.top + v.Visible() + 1); ++i)
+      DrawLine(v, s, i, showSelection);
+    if (s.focus) {
+      POINT p = v.PointOf(s.selEnd);
+      SetCaretPos(p.x, p.y);
+      if (plat::CaretShowCount() > 0) {
+        RECT caret{p.x, p.y, p.x + 1, p.y + v.LineHeight()};
+        HBRUSH ink = CreateSolidBrush(GetTextColor(dc));
+        FillRect(dc, &caret, ink);
+        DeleteObject(ink);
+      }
     }
-    SetCaretPos(text.left + before.cx + (s.selEnd > s.selStart ? sel.cx : 0), text.top);
+    RestoreDC(dc, saved);
   }
-  SelectObject(dc, oldFont);
   EndPaint(h, &ps);
 }
 
-// The character position under a client x on a single-line edit.
-std::size_t PositionAt(HWND h, int x) {
-  const EditState& s = States()[h];
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, FontOf(h));
-  std::size_t best = s.text.size();
-  for (std::size_t i = 0; i <= s.text.size(); ++i) {
-    SIZE e{0, 0};
-    GetTextExtentPoint32(dc, s.text.c_str(), int(i), &e);
-    if (e.cx + 1 >= x) {
-      best = i;
-      break;
-    }
-  }
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  return best;
+std::size_t PositionAtPoint(HWND h, LPARAM lp) {
+  return View(h).PositionAt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
 }
 
 LRESULT Bounded(const std::string& text, WPARAM size, LPARAM buffer) {
@@ -255,16 +492,35 @@ LRESULT Bounded(const std::string& text, WPARAM size, LPARAM buffer) {
 
 }  // namespace
 
-std::string& ClipboardText() {
-  static std::string text;
-  return text;
-}
-
 LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SETFONT) States()[h].widths.clear();
   LRESULT common;
   if (CommonMessage(h, msg, wp, lp, common)) return common;
   EditState& s = States()[h];
   switch (msg) {
+    case WM_CREATE: {
+      DWORD style = StyleOf(h);
+      s.vBar = Multi(h) && (style & WS_VSCROLL);
+      s.hBar = Multi(h) && (style & WS_HSCROLL);
+      View v(h);
+      UpdateBars(h, v);
+      return 0;
+    }
+    case WM_SIZE:
+      if (!s.sizing) {
+        s.sizing = true;
+        ShowCaretPosition(h);
+        s.sizing = false;
+      }
+      return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (Multi(h)) ScrollBy(h, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(UINT_PTR(wp)),
+                             short(HIWORD(UINT_PTR(wp))));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (Multi(h)) Scrolled(h, s.top - 3 * short(HIWORD(UINT_PTR(wp))) / 120, s.xScroll);
+      return 0;
     case WM_PAINT: Paint(h); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: {
@@ -280,6 +536,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s.selStart = s.selEnd = 0;
       s.modified = false;
       s.canUndo = false;
+      s.top = s.xScroll = 0;
+      ShowCaretPosition(h);
       InvalidateRect(h, nullptr, TRUE);
       if (!Multi(h)) {
         Notify(h, EN_UPDATE);
@@ -292,11 +550,29 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: Key(h, UINT(wp)); return 0;
     case WM_LBUTTONDOWN:
       SetFocus(h);
-      MoveCaret(h, Multi(h) ? s.text.size() : PositionAt(h, GET_X_LPARAM(lp)), false);
+      SetCapture(h);
+      MoveCaret(h, PositionAtPoint(h, lp), (wp & MK_SHIFT) != 0);
       return 0;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == h && (wp & MK_LBUTTON)) MoveCaret(h, PositionAtPoint(h, lp), true);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == h) ReleaseCapture();
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      // The word under the pointer.
+      std::size_t at = PositionAtPoint(h, lp), from = at, to = at;
+      auto inWord = [&](std::size_t i) { return s.text[i] != ' ' && s.text[i] != '\t' &&
+                                                s.text[i] != '\r' && s.text[i] != '\n'; };
+      while (from > 0 && inWord(from - 1)) --from;
+      while (to < s.text.size() && inWord(to)) ++to;
+      s.selStart = from;
+      MoveCaret(h, to, true);
+      return 0;
+    }
     case WM_SETFOCUS:
       s.focus = true;
-      CreateCaret(h, nullptr, 1, 13);
+      CreateCaret(h, nullptr, 1, View(h).LineHeight());
       ShowCaret(h);
       InvalidateRect(h, nullptr, TRUE);
       Notify(h, EN_SETFOCUS);
@@ -322,6 +598,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         s.selStart = std::min<std::size_t>(std::size_t(start), n);
         s.selEnd = end < 0 ? n : std::min<std::size_t>(std::size_t(end), n);
       }
+      ShowCaretPosition(h);
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     }
@@ -347,7 +624,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Replace(h, "");
       }
       return 0;
-    case WM_PASTE: if (!ReadOnly(h)) Replace(h, ClipboardText()); return 0;
+    case WM_PASTE: if (!ReadOnly(h)) Replace(h, GetClipboardText()); return 0;
     case WM_CLEAR: if (!ReadOnly(h)) Replace(h, ""); return 0;
     case EM_GETLINECOUNT: return Multi(h) ? LineOf(s.text, s.text.size()) + 1 : 1;
     case EM_LINEFROMCHAR: {
@@ -379,15 +656,19 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return LRESULT(n);
     }
     case EM_GETRECT:
-      if (lp) {
-        RECT* out = reinterpret_cast<RECT*>(lp);
-        GetClientRect(h, out);
-        out->left += 1;
-        out->top += 1;
-        out->right -= 1;
-      }
+      if (lp) *reinterpret_cast<RECT*>(lp) = FormatRect(h);
       return 0;
-    case EM_SCROLLCARET: return TRUE;
+    case EM_SCROLLCARET: ShowCaretPosition(h); return TRUE;
+    case EM_POSFROMCHAR: {
+      if (std::size_t(wp) > s.text.size()) return -1;
+      POINT p = View(h).PointOf(std::size_t(wp));
+      return LRESULT(MAKELONG(WORD(short(p.x)), WORD(short(p.y))));
+    }
+    case EM_GETFIRSTVISIBLELINE: return Multi(h) ? s.top : 0;
+    case EM_LINESCROLL:
+      if (!Multi(h)) return FALSE;
+      Scrolled(h, s.top + int(lp), s.xScroll + int(INT_PTR(wp)) * View(h).Measure().tabWidth / 8);
+      return TRUE;
     case WM_NCDESTROY: States().Drop(h); return DefWindowProc(h, msg, wp, lp);
     default: return DefWindowProc(h, msg, wp, lp);
   }
@@ -505,6 +786,6 @@ void TEdit::CeSelection(TCommandEnabler& ce) {
   ce.Enable(s != e);
 }
 
-void TEdit::CeEditPaste(TCommandEnabler& ce) { ce.Enable(!plat::ctl::ClipboardText().empty()); }
+void TEdit::CeEditPaste(TCommandEnabler& ce) { ce.Enable(plat::ClipboardHasText()); }
 
 void TEdit::CeEditClear(TCommandEnabler& ce) { ce.Enable(GetTextLen() > 0); }

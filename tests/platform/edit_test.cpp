@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/button.h"
+#include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/gdi.h"
@@ -79,12 +80,12 @@ TEST_F(Edits, LimitCutsTypingAndPaste) {
   Type(e, "abcdefg");
   EXPECT_EQ(plat::GetWindowString(e), "abcde");
   SendMessage(e, EM_SETSEL, 0, -1);
-  plat::ctl::ClipboardText() = "0123456789";
+  plat::SetClipboardText("0123456789");
   SendMessage(e, WM_PASTE, 0, 0);
   EXPECT_EQ(plat::GetWindowString(e), "01234");
   // Paste over a selection counts the room the selection frees.
   SendMessage(e, EM_SETSEL, 1, 3);
-  plat::ctl::ClipboardText() = "xyz";
+  plat::SetClipboardText("xyz");
   SendMessage(e, WM_PASTE, 0, 0);
   EXPECT_EQ(plat::GetWindowString(e), "0xy34");
 }

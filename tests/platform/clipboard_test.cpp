@@ -1,0 +1,57 @@
+// The text clipboard: cp1251 with CR LF inside the program, UTF-8 with LF
+// on the desktop's clipboard (Qt's when a widget application runs, the
+// in-process stand-in otherwise).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/app.h"
+#include "platform/clipboard.h"
+#include "platform/edit.h"
+#include "window_fixture.h"
+
+namespace {
+
+const char kCp1251[] = "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xEC\xE8\xF0";  // "Привет\r\nмир"
+const char kUtf8[] = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n\xD0\xBC\xD0\xB8\xD1\x80";
+
+class Clipboard : public WindowTest {
+ protected:
+  // Copies kCp1251 out of one multi-line edit and pastes it into another.
+  void CopyAndPaste() {
+    plat::ctl::RegisterClasses();
+    HWND parent = Make();
+    auto edit = [&](int id) {
+      return CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 100, 40, parent,
+                          reinterpret_cast<HMENU>(UINT_PTR(id)), nullptr, nullptr);
+    };
+    HWND from = edit(1), to = edit(2);
+    SetWindowText(from, kCp1251);
+    SendMessage(from, EM_SETSEL, 0, -1);
+    SendMessage(from, WM_COPY, 0, 0);
+    EXPECT_EQ(plat::test::ClipboardUtf8(), kUtf8);
+    SendMessage(to, WM_PASTE, 0, 0);
+    EXPECT_EQ(plat::GetWindowString(to), kCp1251);
+  }
+};
+
+TEST_F(Clipboard, CopiedCyrillicArrivesAsUtf8AndPastesBackAsTheSameBytes) { CopyAndPaste(); }
+
+TEST_F(Clipboard, TheDesktopClipboardCarriesTheText) {
+  plat::test::EnsureGui();
+  CopyAndPaste();
+}
+
+TEST(ClipboardText, ConversionAtTheBoundary) {
+  // Another program's text: LF and CR LF both become CR LF; a character
+  // that cp1251 lacks becomes '?'.
+  EXPECT_EQ(plat::Utf8ToCp1251Lines("a\nb\r\nc\xCE\xB1\xE2\x82\xAC"), "a\r\nb\r\nc?\x88");
+  EXPECT_EQ(plat::Cp1251ToUtf8Lines("\xA8\xB9\r\n"), "\xD0\x81\xE2\x84\x96\n");  // Ё№
+  plat::test::SetClipboardUtf8("x\ny");
+  EXPECT_EQ(plat::GetClipboardText(), "x\r\ny");
+  EXPECT_TRUE(plat::ClipboardHasText());
+  plat::SetClipboardText("");
+  EXPECT_FALSE(plat::ClipboardHasText());
+}
+
+}  // namespace
