@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/app.h"
 #include "platform/gadget.h"
 #include "platform/statusbar.h"
 #include "platform/window_internal.h"
 
 DEFINE_RESPONSE_TABLE1(TDecoratedFrame, TFrameWindow)
   EV_MESSAGE(plat::win::kShowHint, EvShowHint),
+  EV_MESSAGE(WM_MENUSELECT, EvMenuSelect),
 END_RESPONSE_TABLE;
 
 TDecoratedFrame::TDecoratedFrame(TWindow* parent, const char* title, TWindow* client,
@@ -63,14 +65,46 @@ void TDecoratedFrame::Layout() {
                           std::max(room.Height(), 0), true);
 }
 
-std::string TDecoratedFrame::GetHintText(UINT) { return {}; }
+std::string TDecoratedFrame::GetHintText(UINT id) {
+  char text[256];
+  ::LoadString(GetModule() ? GetModule()->GetHandle() : nullptr, id, text, sizeof text);
+  return text;
+}
 
 void TDecoratedFrame::SetHintText(const char* text) {
   for (auto& d : decorations_)
     if (auto* bar = dynamic_cast<TStatusBar*>(d.window)) bar->SetText(text);
 }
 
+void TDecoratedFrame::ShowHint(UINT id) {
+  if (!hinting_) {
+    for (auto& d : decorations_)
+      if (auto* bar = dynamic_cast<TStatusBar*>(d.window)) saved_ = bar->GetText();
+    hinting_ = true;
+  }
+  SetHintText(id ? GetHintText(id).c_str() : "");
+}
+
+void TDecoratedFrame::EndHint() {
+  if (!hinting_) return;
+  hinting_ = false;
+  SetHintText(saved_.c_str());
+}
+
+LRESULT TDecoratedFrame::EvMenuSelect(WPARAM wp, LPARAM lp) {
+  if (!trackMenu_) return DefaultProcessing();
+  UINT flags = HIWORD(wp);
+  if (flags == 0xFFFF && lp == 0)
+    EndHint();
+  else  // sub-menus and separators have no hint
+    ShowHint((flags & (MF_POPUP | MF_SEPARATOR)) ? 0 : LOWORD(wp));
+  return 0;
+}
+
 LRESULT TDecoratedFrame::EvShowHint(WPARAM id, LPARAM) {
-  SetHintText(GetHintText(UINT(id)).c_str());
+  if (int(id) == -1)
+    EndHint();
+  else
+    ShowHint(UINT(id));
   return 0;
 }

@@ -17,12 +17,17 @@ class TDecoratedFrame : public TFrameWindow {
   void Insert(TWindow& decoration, TLocation location = Top);
   // Shows a text in the status bar, when the frame has one.
   void SetHintText(const char* text);
-  // The hint of a command id (the resources' string table fills it).
+  // The hint of a command id: the string of that number in the frame's
+  // module, empty when there is none.
   virtual std::string GetHintText(UINT id);
   bool TrackMenuSelection() const { return trackMenu_; }
 
  protected:
   void Layout() override;
+  // With menu tracking: the highlighted item's hint, the earlier text back
+  // when the menu closes.
+  LRESULT EvMenuSelect(WPARAM wp, LPARAM lp);
+  // A gadget's hint (id -1: the pointer left the gadget).
   LRESULT EvShowHint(WPARAM id, LPARAM);
 
  private:
@@ -32,6 +37,11 @@ class TDecoratedFrame : public TFrameWindow {
   };
   std::vector<Decoration> decorations_;
   bool trackMenu_;
+  // The status text a hint covers, kept while hints show.
+  bool hinting_ = false;
+  std::string saved_;
+  void ShowHint(UINT id);
+  void EndHint();
 
   DECLARE_RESPONSE_TABLE(TDecoratedFrame);
 };

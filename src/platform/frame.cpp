@@ -28,10 +28,20 @@ TWindow* TFrameWindow::SetClientWindow(TWindow* client) {
   return old;
 }
 
-bool TFrameWindow::AssignMenu(HMENU menu) {
+// The window may keep the handle until it goes; menu calls refuse it.
+TFrameWindow::~TFrameWindow() { ::DestroyMenu(OwnMenu); }
+
+bool TFrameWindow::AssignMenu(TResId name) {
+  HMENU menu = ::LoadMenu(GetModule() ? GetModule()->GetHandle() : nullptr, name);
+  if (!menu) return false;
   Attr.Menu = menu;
-  return !Handle || ::SetMenu(Handle, menu);
+  if (Handle) ::SetMenu(Handle, menu);
+  ::DestroyMenu(OwnMenu);
+  OwnMenu = menu;
+  return true;
 }
+
+bool TFrameWindow::SetMenuDescr(const TMenuDescr& descr) { return AssignMenu(descr.GetId()); }
 
 bool TFrameWindow::SetIcon(TModule* module, int iconId) {
   IconModule = module;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/accel.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 
 class TFrameWindow : public TWindow {
@@ -14,8 +15,12 @@ class TFrameWindow : public TWindow {
   // Makes the window the frame's client (its child); returns the old one.
   virtual TWindow* SetClientWindow(TWindow* client);
   TWindow* GetCommandTarget() override { return ClientWnd; }
-  // The menu bar (filled by the resources); a null menu removes it.
-  virtual bool AssignMenu(HMENU menu);
+  ~TFrameWindow() override;
+  // The menu bar from the module's menu resource (names compare without
+  // case). The frame owns the menu and destroys the one it replaces; false
+  // when the resource is missing.
+  virtual bool AssignMenu(TResId name);
+  bool SetMenuDescr(const TMenuDescr& descr);
   bool SetIcon(TModule* module, int iconId);
   // The frame's accelerator table from its module; false when missing.
   bool LoadAcceleratorTable(TResId name);
@@ -33,6 +38,7 @@ class TFrameWindow : public TWindow {
   TModule* IconModule = nullptr;
   int IconId = 0;
   TAccelerators Accelerators;
+  HMENU OwnMenu = nullptr;
 
   DECLARE_RESPONSE_TABLE(TFrameWindow);
 };

@@ -158,6 +158,7 @@ void TButtonGadget::LButtonUp(UINT, const TPoint& p) {
 }
 
 void TButtonGadget::MouseEnter(UINT, const TPoint&) { Window->SetHintCommand(Id); }
+void TButtonGadget::MouseLeave(UINT, const TPoint&) { Window->SetHintCommand(-1); }
 
 void TButtonGadget::CommandEnable() {
   TWindow* target = Window->CommandWindow();

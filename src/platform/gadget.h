@@ -68,6 +68,7 @@ class TButtonGadget : public TGadget {
   void LButtonDown(UINT modKeys, const TPoint& p) override;
   void LButtonUp(UINT modKeys, const TPoint& p) override;
   void MouseEnter(UINT modKeys, const TPoint& p) override;
+  void MouseLeave(UINT modKeys, const TPoint& p) override;
   void CommandEnable() override;
 
  protected:
@@ -105,7 +106,8 @@ class TGadgetWindow : public TWindow {
   void IdleAction();
   // The window commands go to (the frame holding the bar).
   TWindow* CommandWindow() const;
-  // Hint text of the gadget under the pointer (given to the frame).
+  // Hint text of the gadget under the pointer (given to the frame); -1
+  // when the pointer left it.
   virtual void SetHintCommand(int id);
   HFONT GetFont() const { return Font; }
 

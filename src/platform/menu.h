@@ -4,8 +4,10 @@
 // screen. Flag values are the Win32 ones, because callers pass them raw.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/resource.h"
 #include "platform/wndproc.h"
@@ -112,6 +114,17 @@ class TMenu {
   bool ShouldDelete;
 };
 
+// A frame's menu bar as a menu resource of the frame's module.
+class TMenuDescr {
+ public:
+  explicit TMenuDescr(TResId id) : id_(id.IsString() ? 0 : id.Id()), name_(id.IsString() ? LPCSTR(id) : "") {}
+  TResId GetId() const { return name_.empty() ? TResId(id_) : TResId(name_.c_str()); }
+
+ private:
+  int id_;
+  std::string name_;
+};
+
 class TPopupMenu : public TMenu {
  public:
   TPopupMenu();
@@ -148,5 +161,35 @@ namespace test {
 // its items were enabled and returns the chosen id, or 0 for none. Null
 // shows real menus again.
 void SetMenuChooser(std::function<UINT(HMENU)> chooser);
+
+// A menu open on the screen, as a test sees it. Items are named by their
+// position in the menu's model.
+class TOpenMenu {
+ public:
+  virtual ~TOpenMenu() = default;
+  virtual HMENU Menu() const = 0;
+  // The item's rectangle in the menu's pixels; empty when it is not shown.
+  virtual RECT ItemRect(int position) const = 0;
+  virtual bool ItemEnabled(int position) const = 0;
+  // The text as shown (UTF-8, the shortcut after a tab).
+  virtual std::string ItemText(int position) const = 0;
+  virtual void Highlight(int position) = 0;
+  // The menu's picture, 0x00RRGGBB row after row.
+  virtual std::vector<std::uint32_t> Grab(int* width, int* height) = 0;
+  virtual void Choose(int position) = 0;
+  virtual void Close() = 0;
+};
+// Called with every menu opened on the screen, once it shows; null: none.
+void SetMenuWatcher(std::function<void(TOpenMenu&)> watcher);
+
+// What a window's menu bar shows: its rectangle in window coordinates, the
+// item texts on the left and those in the bar's right corner.
+struct TMenuBarView {
+  RECT rect{0, 0, 0, 0};
+  std::vector<std::string> items, corner;
+};
+bool GetMenuBarView(HWND window, TMenuBarView* view);
+// Opens the pop-up at a position of the window's menu bar, as a click does.
+bool OpenMenuBarItem(HWND window, int position);
 }  // namespace test
 }  // namespace plat

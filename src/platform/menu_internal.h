@@ -2,10 +2,15 @@
 // code that shows menus. Not for use outside src/platform.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/menu.h"
+
+class QAction;
+class QMenu;
+class QString;
 
 namespace plat::menu {
 
@@ -24,5 +29,29 @@ struct Menu {
 
 // The record of a live handle, or null.
 Menu* Get(HMENU handle);
+
+// Before a pop-up opens: WM_INITMENUPOPUP to the owner (index: the item's
+// position in its parent; system: the window's system menu), then, except
+// for the system menu, the owner's command enablers.
+void PrepareToShow(HMENU menu, HWND owner, int index, bool system);
+// Tells the owner that the menu closed (WM_MENUSELECT with 0xFFFF flags).
+void NotifyClosed(HWND owner);
+
+// An item's text as Qt shows it: '&' stays the mnemonic, the shortcut
+// after '\b' goes behind a tab.
+QString ShownText(const std::string& text);
+// Gives a Qt row the state of item position of menu: its position as data,
+// enabled or not, and WM_MENUSELECT to the owner when it is highlighted.
+void BindItem(QAction& a, HMENU menu, int position, HWND owner);
+// Fills a Qt menu with the items of menu (sub-menus included). A chosen
+// item calls choose with its id; a highlighted one sends the owner
+// WM_MENUSELECT; owner-drawn items are measured and drawn by the owner's
+// window procedure. Clears what the menu held before.
+void FillQMenu(QMenu& q, HMENU menu, HWND owner, std::function<void(UINT)> choose);
+// Shows menu at the screen point under the layer's modal loop (or asks the
+// test chooser); the chosen id, or 0.
+UINT RunPopup(HMENU menu, int x, int y, HWND owner);
+// Gives an open menu to the test watcher, when one is set.
+void Watch(QMenu& q, HMENU menu);
 
 }  // namespace plat::menu

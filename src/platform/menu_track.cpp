@@ -44,13 +44,6 @@ class TMenuItemEnabler : public TCommandEnabler {
   HMENU menu_;
 };
 
-QString Shown(const std::string& text) {
-  std::u32string u = plat::gdi::DecodeText(text.data(), int(text.size()));
-  QString s = QString::fromUcs4(u.data(), qsizetype(u.size()));
-  s.replace(QChar(8), QChar('\t'));  // the right-hand shortcut text
-  return s;
-}
-
 // Owner-drawn items of one open menu: the action text holds a key (a
 // control character and the item's number) that is never shown; the style
 // measures and draws those items through the owner's window procedure.
@@ -119,52 +112,158 @@ class OwnerDrawStyle : public QProxyStyle {
   std::vector<std::pair<HMENU, int>> items_;
 };
 
-void Fill(QMenu& q, HMENU menu, HWND owner, UINT& chosen, OwnerDrawStyle& style, int depth = 0) {
+// The item's rows in an open menu carry their model position as data.
+QAction* ActionAt(const QMenu& q, int position) {
+  for (QAction* a : q.actions())
+    if (a->data().isValid() && a->data().toInt() == position) return a;
+  return nullptr;
+}
+
+// Sub-menus are filled when they open, after their own WM_INITMENUPOPUP.
+void Fill(QMenu& q, HMENU menu, HWND owner, const std::function<void(UINT)>& choose,
+          OwnerDrawStyle& style) {
   plat::menu::Menu* m = plat::menu::Get(menu);
-  if (!m || depth > 32) return;
+  if (!m) return;
   q.setStyle(&style);
   for (std::size_t i = 0; i < m->items.size(); ++i) {
     const plat::menu::Item& it = m->items[i];
-    QString text = (it.flags & MF_OWNERDRAW) ? style.Key(menu, int(i)) : Shown(it.text);
+    int position = int(i);
     if ((it.flags & MF_SEPARATOR) && !(it.flags & MF_OWNERDRAW)) {
       q.addSeparator();
       continue;
     }
-    bool enabled = !(it.flags & (MF_GRAYED | MF_DISABLED));
+    QString text = (it.flags & MF_OWNERDRAW) ? style.Key(menu, position) : plat::menu::ShownText(it.text);
+    QAction* a = nullptr;
     if (it.flags & MF_POPUP) {
       QMenu* sub = q.addMenu(text);
-      sub->setEnabled(enabled);
-      Fill(*sub, it.sub, owner, chosen, style, depth + 1);
-      continue;
+      a = sub->menuAction();
+      HMENU subMenu = it.sub;
+      QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subMenu, owner, choose, position] {
+        plat::menu::PrepareToShow(subMenu, owner, position, false);
+        plat::menu::FillQMenu(*sub, subMenu, owner, choose);
+      });
+    } else {
+      a = q.addAction(text);
+      if (it.flags & MF_CHECKED) {
+        a->setCheckable(true);
+        a->setChecked(true);
+      }
+      UINT id = UINT(it.id);
+      QObject::connect(a, &QAction::triggered, [choose, id] { choose(id); });
     }
-    QAction* a = q.addAction(text);
-    a->setEnabled(enabled);
-    if (it.flags & MF_CHECKED) {
-      a->setCheckable(true);
-      a->setChecked(true);
-    }
-    UINT id = UINT(it.id);
-    QObject::connect(a, &QAction::triggered, [&chosen, id] { chosen = id; });
-    QObject::connect(a, &QAction::hovered, [owner, id, menu] {
-      SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(WORD(id), 0), reinterpret_cast<LPARAM>(menu));
-    });
+    plat::menu::BindItem(*a, menu, position, owner);
   }
 }
 
-UINT Show(HMENU menu, int x, int y, HWND owner) {
-  if (!QApplication::instance()) return 0;
-  UINT chosen = 0;
-  OwnerDrawStyle style(owner);
-  QMenu q;
-  Fill(q, menu, owner, chosen, style);
-  q.popup(QPoint(x, y));
-  plat::ModalLoop([&q] { return !q.isVisible(); });
-  return chosen;
+class OpenMenu : public plat::test::TOpenMenu {
+ public:
+  OpenMenu(QMenu& q, HMENU menu) : q_(q), menu_(menu) {}
+  HMENU Menu() const override { return menu_; }
+  RECT ItemRect(int position) const override {
+    QAction* a = ActionAt(q_, position);
+    QRect r = a ? q_.actionGeometry(a) : QRect();
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  }
+  bool ItemEnabled(int position) const override {
+    QAction* a = ActionAt(q_, position);
+    return a && a->isEnabled();
+  }
+  std::string ItemText(int position) const override {
+    QAction* a = ActionAt(q_, position);
+    return a ? a->text().toStdString() : std::string();
+  }
+  void Highlight(int position) override {
+    q_.setActiveAction(ActionAt(q_, position));
+    q_.repaint();
+  }
+  std::vector<std::uint32_t> Grab(int* width, int* height) override {
+    QImage img = q_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    *width = img.width();
+    *height = img.height();
+    std::vector<std::uint32_t> px;
+    px.reserve(std::size_t(img.width()) * std::size_t(img.height()));
+    for (int y = 0; y < img.height(); ++y) {
+      const auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+      for (int x = 0; x < img.width(); ++x) px.push_back(line[x] & 0xFFFFFFu);
+    }
+    return px;
+  }
+  void Choose(int position) override {
+    if (QAction* a = ActionAt(q_, position); a && a->isEnabled() && !a->menu()) a->trigger();
+    Close();
+  }
+  void Close() override { q_.hide(); }
+
+ private:
+  QMenu& q_;
+  HMENU menu_;
+};
+
+std::function<void(plat::test::TOpenMenu&)>& Watcher() {
+  static std::function<void(plat::test::TOpenMenu&)> watcher;
+  return watcher;
 }
 
 }  // namespace
 
 namespace plat {
+
+namespace menu {
+
+QString ShownText(const std::string& text) {
+  std::u32string u = gdi::DecodeText(text.data(), int(text.size()));
+  QString s = QString::fromUcs4(u.data(), qsizetype(u.size()));
+  s.replace(QChar(8), QChar('\t'));  // the right-hand shortcut text
+  return s;
+}
+
+void BindItem(QAction& a, HMENU menu, int position, HWND owner) {
+  const Item& it = Get(menu)->items[std::size_t(position)];
+  a.setData(position);
+  a.setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+  WPARAM select = MAKEWPARAM(WORD((it.flags & MF_POPUP) ? UINT(position) : UINT(it.id)),
+                             WORD((it.flags & 0xFFFF) | MF_HILITE));
+  QObject::connect(&a, &QAction::hovered, [owner, select, menu] {
+    SendMessage(owner, WM_MENUSELECT, select, reinterpret_cast<LPARAM>(menu));
+  });
+}
+
+void PrepareToShow(HMENU menu, HWND owner, int index, bool system) {
+  SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+              MAKELPARAM(WORD(index), WORD(system ? 1 : 0)));
+  if (!system) EnableMenuItems(menu, owner);
+}
+
+void NotifyClosed(HWND owner) { SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); }
+
+void FillQMenu(QMenu& q, HMENU menu, HWND owner, std::function<void(UINT)> choose) {
+  q.clear();
+  for (QObject* child : q.children())
+    if (qobject_cast<QMenu*>(child) || qobject_cast<QStyle*>(child)) delete child;
+  auto* style = new OwnerDrawStyle(owner);
+  style->setParent(&q);
+  Fill(q, menu, owner, choose, *style);
+}
+
+void Watch(QMenu& q, HMENU menu) {
+  if (!Watcher()) return;
+  OpenMenu open(q, menu);
+  Watcher()(open);
+}
+
+UINT RunPopup(HMENU menu, int x, int y, HWND owner) {
+  if (Chooser()) return Chooser()(menu);
+  if (!QApplication::instance()) return 0;
+  UINT chosen = 0;
+  QMenu q;
+  FillQMenu(q, menu, owner, [&chosen](UINT id) { chosen = id; });
+  q.popup(QPoint(x, y));
+  Watch(q, menu);
+  plat::ModalLoop([&q] { return !q.isVisible(); });
+  return chosen;
+}
+
+}  // namespace menu
 
 void EnableMenuItems(HMENU menu, HWND owner) {
   TWindow* w = TWindow::FromHandle(owner);
@@ -179,15 +278,17 @@ void EnableMenuItems(HMENU menu, HWND owner) {
 
 void test::SetMenuChooser(std::function<UINT(HMENU)> chooser) { Chooser() = std::move(chooser); }
 
+void test::SetMenuWatcher(std::function<void(TOpenMenu&)> watcher) {
+  Watcher() = std::move(watcher);
+}
+
 }  // namespace plat
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!IsMenu(menu) || !IsWindow(owner)) return FALSE;
-  SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-  plat::EnableMenuItems(menu, owner);
-  UINT chosen = Chooser() ? Chooser()(menu) : Show(menu, x, y, owner);
-  if (!(flags & TPM_NONOTIFY))
-    SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0), 0);  // the menu closed
+  plat::menu::PrepareToShow(menu, owner, 0, false);
+  UINT chosen = plat::menu::RunPopup(menu, x, y, owner);
+  if (!(flags & TPM_NONOTIFY)) plat::menu::NotifyClosed(owner);
   if (!chosen) return FALSE;
   if (flags & TPM_RETURNCMD) return BOOL(chosen);
   PostMessage(owner, WM_COMMAND, MAKEWPARAM(WORD(chosen), 0), 0);

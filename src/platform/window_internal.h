@@ -10,6 +10,8 @@
 #include "platform/gdi_internal.h"
 #include "platform/wndproc.h"
 
+class QWidget;
+
 namespace plat::win {
 
 struct ScrollState {
@@ -97,6 +99,11 @@ void SyncBuffers(Window& w);
 void SyncView(Window& w);
 void UpdateView(Window& w);
 void DestroyView(Window& w);
+// The window's widget, or null.
+QWidget* ViewWidget(const Window& w);
+// Puts the Qt menu bar over the menu strip in step with the window's menu
+// (menubar_qt.cpp).
+void SyncMenuBar(Window& w);
 bool HaveGui();
 
 // The first window (in creation order) with a paint pending, inside filter

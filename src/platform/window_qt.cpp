@@ -105,8 +105,11 @@ void SyncView(Window& w) {
         v.windowHandle()->setTransientParent(o->view->windowHandle());
   }
   v.placing = false;
+  SyncMenuBar(w);
   v.update();
 }
+
+QWidget* ViewWidget(const Window& w) { return w.view.get(); }
 
 void UpdateView(Window& w) {
   if (w.view) w.view->update();

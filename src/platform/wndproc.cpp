@@ -579,6 +579,7 @@ BOOL DrawMenuBar(HWND h) {
   Window* w = Get(h);
   if (!w) return FALSE;
   w->ncDirty = true;
+  plat::win::SyncMenuBar(*w);
   plat::win::UpdateView(*w);
   return TRUE;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/app.h"
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "window_fixture.h"
@@ -182,7 +183,11 @@ class TMenuOwner : public TWindow {
   void Ce102(TCommandEnabler& ce) { ce.Enable(false); }
   void Ce104(TCommandEnabler& ce) { ce.SetCheck(TCommandEnabler::Checked); }
   void Cm104() {}
-  std::vector<UINT> got;
+  LRESULT EvMenuSelect(WPARAM wp, LPARAM) {
+    selected.push_back(UINT(wp));
+    return 0;
+  }
+  std::vector<UINT> got, selected;
   DECLARE_RESPONSE_TABLE(TMenuOwner);
 };
 DEFINE_RESPONSE_TABLE1(TMenuOwner, TWindow)
@@ -191,6 +196,7 @@ DEFINE_RESPONSE_TABLE1(TMenuOwner, TWindow)
   EV_COMMAND_ENABLE(102, Ce102),
   EV_COMMAND(104, Cm104),
   EV_COMMAND_ENABLE(104, Ce104),
+  EV_MESSAGE(WM_MENUSELECT, EvMenuSelect),
 END_RESPONSE_TABLE;
 
 using PopupMenus = WindowTest;
@@ -224,6 +230,101 @@ TEST_F(PopupMenus, EnablersRunFirstAndTheChoiceArrivesAfterReturn) {
   Drain();
   EXPECT_EQ(owner.got.size(), 1u);
   plat::test::SetMenuChooser(nullptr);
+}
+
+// The Qt path: the open menu shows the enablers' state and the texts with
+// their shortcuts; the choice is posted, so it arrives after the return.
+TEST_F(PopupMenus, OpenMenuShowsTheEnablersStateAndPostsTheChoice) {
+  plat::test::EnsureGui();
+  TMenuOwner owner;
+  ASSERT_TRUE(owner.Create());
+  bool watched = false;
+  plat::test::SetMenuWatcher([&](plat::test::TOpenMenu& open) {
+    watched = true;
+    EXPECT_TRUE(open.ItemEnabled(0));
+    EXPECT_FALSE(open.ItemEnabled(1));  // its enabler
+    EXPECT_FALSE(open.ItemEnabled(2));  // no handler
+    EXPECT_EQ(open.ItemText(0), "&Cut\tShift+Del");
+    open.Highlight(0);
+    open.Choose(0);
+  });
+  {
+    TPopupMenu menu;
+    menu.AppendMenu(MF_STRING, 101, "&Cut\bShift+Del");
+    menu.AppendMenu(MF_STRING, 102, "Two");
+    menu.AppendMenu(MF_STRING, 103, "Three");
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_RIGHTBUTTON, 10, 10, 0, owner));
+  }
+  plat::test::SetMenuWatcher(nullptr);
+  EXPECT_TRUE(watched);
+  EXPECT_TRUE(owner.got.empty());
+  // The highlight, then the end of the menu.
+  EXPECT_EQ(owner.selected,
+            (std::vector<UINT>{MAKEWPARAM(101, MF_HILITE), MAKEWPARAM(0, 0xFFFF)}));
+  Drain();
+  EXPECT_EQ(owner.got, (std::vector<UINT>{101}));
+}
+
+// A palette's system menu, emptied and refilled with its own items, opens
+// from the caption box; its items arrive as commands, the SC_ ones as
+// system commands.
+class TPaletteOwner : public TWindow {
+ public:
+  TPaletteOwner() : TWindow(nullptr, "palette") {
+    Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    Attr.X = 100, Attr.Y = 100, Attr.W = 200, Attr.H = 120;
+  }
+  void CmItem(UINT id) { got.push_back(id); }
+  std::vector<UINT> got;
+  DECLARE_RESPONSE_TABLE(TPaletteOwner);
+};
+DEFINE_RESPONSE_TABLE1(TPaletteOwner, TWindow)
+  EV_COMMAND_AND_ID(1003, CmItem),
+  EV_COMMAND_AND_ID(1000, CmItem),
+  EV_COMMAND_AND_ID(16, CmItem),
+END_RESPONSE_TABLE;
+
+TEST_F(SystemMenus, RefilledItemsArriveAsCommandsFromTheCaptionBox) {
+  plat::test::EnsureGui();
+  auto* palette = new TPaletteOwner;  // a closed window deletes itself
+  ASSERT_TRUE(palette->Create());
+  HWND h = palette->GetHandle();
+  HMENU sys = GetSystemMenu(h, FALSE);
+  while (GetMenuItemCount(sys) > 0) DeleteMenu(sys, 0, MF_BYPOSITION);
+  AppendMenu(sys, MF_STRING, 1003, "&Always on top");
+  AppendMenu(sys, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(sys, MF_STRING, 1000, "&Horizontal");
+  AppendMenu(sys, MF_STRING, 1001, "&Vertical");
+  AppendMenu(sys, MF_STRING, 1002, "&Default");
+  AppendMenu(sys, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(sys, MF_STRING, 16, "&Close");
+  std::vector<int> choices{0, 6};
+  plat::test::SetMenuWatcher([&](plat::test::TOpenMenu& open) {
+    EXPECT_EQ(open.Menu(), sys);
+    EXPECT_EQ(open.ItemText(0), "&Always on top");
+    // No enablers run on a system menu: 1001 has no handler and stays.
+    EXPECT_TRUE(open.ItemEnabled(3));
+    open.Choose(choices.front());
+    choices.erase(choices.begin());
+  });
+  RECT r;
+  GetWindowRect(h, &r);
+  POINT box{r.left + 4, r.top + 4};
+  for (int i = 0; i < 2; ++i) {
+    plat::test::PostInput(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    plat::test::PostInput(WM_LBUTTONUP, 0, box);
+    Drain();
+  }
+  plat::test::SetMenuWatcher(nullptr);
+  EXPECT_TRUE(choices.empty());
+  EXPECT_EQ(palette->got, (std::vector<UINT>{1003, 16}));
+  // The standard items go as system commands: Close closes.
+  GetSystemMenu(h, TRUE);
+  plat::test::SetMenuChooser([](HMENU) -> UINT { return SC_CLOSE; });
+  plat::test::PostInput(WM_LBUTTONDOWN, MK_LBUTTON, box);
+  Drain();
+  plat::test::SetMenuChooser(nullptr);
+  EXPECT_FALSE(IsWindow(h));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // twice and detaching twice puts the original procedure back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/app.h"
 #include "platform/ownerdraw.h"
 #include "platform/paint.h"
 #include "platform/window.h"
@@ -104,6 +106,47 @@ TEST_F(OwnerDraw, SubclassMeasuresAndDrawsAndPassesTheRestOn) {
   EXPECT_EQ(GetWindowLongPtr(owner, GWLP_WNDPROC), original);
   // Without the subclass nobody answers the measure request.
   EXPECT_FALSE(plat::MeasureMenuItem(owner, menu, 0, &size));
+}
+
+// The same subclass in an open Qt menu: the rows take the measured sizes,
+// the highlighted row is the owner's red, and the choice reaches the table.
+TEST_F(OwnerDraw, OpenMenuShowsTheOwnersSizesAndPicture) {
+  plat::test::EnsureGui();
+  TOwner owner;
+  ASSERT_TRUE(owner.Create());
+  LONG_PTR original = GetWindowLongPtr(owner, GWLP_WNDPROC);
+  Subclasser::Attach(owner);
+  Subclasser::Attach(owner);
+  static int record = 0;
+  TPopupMenu menu;
+  for (UINT id : {7u, 8u, 9u})
+    menu.AppendMenu(MF_OWNERDRAW, id, reinterpret_cast<LPCSTR>(&record));
+  bool watched = false;
+  plat::test::SetMenuWatcher([&](plat::test::TOpenMenu& open) {
+    watched = true;
+    for (int p = 0; p < 3; ++p) {
+      RECT r = open.ItemRect(p);
+      EXPECT_EQ(r.right - r.left, 40) << p;
+      EXPECT_EQ(r.bottom - r.top, 12) << p;
+    }
+    // 8 and 9 have no handler, so only 7 is enabled and can be highlighted.
+    open.Highlight(0);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px = open.Grab(&w, &h);
+    auto at = [&](const RECT& r) { return px[std::size_t((r.top + 6) * w + r.left + 20)]; };
+    EXPECT_EQ(at(open.ItemRect(0)), 0xFF0000u);
+    EXPECT_NE(at(open.ItemRect(1)), 0xFF0000u);
+    EXPECT_NE(at(open.ItemRect(2)), 0xFF0000u);
+    open.Choose(0);
+  });
+  EXPECT_TRUE(menu.TrackPopupMenu(TPM_RIGHTBUTTON, 50, 50, 0, owner));
+  plat::test::SetMenuWatcher(nullptr);
+  EXPECT_TRUE(watched);
+  Drain();
+  EXPECT_EQ(owner.got, (std::vector<UINT>{7}));
+  Subclasser::Detach(owner);
+  Subclasser::Detach(owner);
+  EXPECT_EQ(GetWindowLongPtr(owner, GWLP_WNDPROC), original);
 }
 
 }  // namespace
