@@ -85,6 +85,7 @@ int XOf(std::string_view t, const Line& line, std::size_t pos, const Measure& m)
   int x = 0;
   for (std::size_t at = line.start; at < std::min(pos, line.end);) {
     std::size_t len = CharLength(t, at, m.utf8);
+    if (at + len > pos) break;  // inside a character: at its start
     x += Advance(t, at, len, x, m);
     at += len;
   }

@@ -3,6 +3,7 @@
 // bytes, bounded reads, the filter, and repeated ids in one template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/edit.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
+#include "platform/scroll.h"
 #include "window_fixture.h"
 
 extern const plat::res::Table testResources;
@@ -130,6 +132,168 @@ TEST_F(Edits, FilterRefusesOtherCharacters) {
   EXPECT_EQ(edit->GetText(), "1.5+2");
   EXPECT_EQ(plat::BeepLog().size(), beeps + 1);
   EXPECT_EQ(SendMessage(*edit, EM_GETLIMITTEXT, 0, 0), 127);
+}
+
+POINT PosOf(HWND e, std::size_t at) {
+  LRESULT r = SendMessage(e, EM_POSFROMCHAR, at, 0);
+  return POINT{short(LOWORD(UINT_PTR(r))), short(HIWORD(UINT_PTR(r)))};
+}
+
+// Pixels of a colour in the columns [from, to) of the edit's client area.
+int CountColour(HWND e, COLORREF colour, int from = 0, int to = 1 << 20) {
+  UpdateWindow(e);
+  HDC dc = GetDC(e);
+  RECT r;
+  GetClientRect(e, &r);
+  int n = 0;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = std::max(0, from); x < std::min<int>(r.right, to); ++x) n += GetPixel(dc, x, y) == colour;
+  ReleaseDC(e, dc);
+  return n;
+}
+
+TEST_F(Edits, MultiLineWrapsAtBlanksUnlessItScrollsSideways) {
+  const std::string text = "one two three four five six seven eight";
+  HWND wrap = MakeEdit(ES_MULTILINE);
+  HWND side = MakeEdit(ES_MULTILINE | ES_AUTOHSCROLL);
+  SetWindowText(wrap, text.c_str());
+  SetWindowText(side, text.c_str());
+  int breaks = 0;
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (PosOf(wrap, i).y > PosOf(wrap, i - 1).y) {
+      ++breaks;
+      EXPECT_EQ(text[i - 1], ' ') << i;  // a new line begins after a blank
+      EXPECT_EQ(PosOf(wrap, i).x, PosOf(wrap, 0).x);
+    }
+  EXPECT_GE(breaks, 1);
+  EXPECT_EQ(PosOf(side, text.size()).y, PosOf(side, 0).y);
+  // Line positions still count the lines between CR LF.
+  EXPECT_EQ(SendMessage(wrap, EM_GETLINECOUNT, 0, 0), 1);
+  // A word longer than the line is broken inside it.
+  SetWindowText(wrap, std::string(60, 'm').c_str());
+  EXPECT_GT(PosOf(wrap, 59).y, PosOf(wrap, 0).y);
+}
+
+TEST_F(Edits, CaretStaysInSightAndTheScrollBarFollows) {
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
+                        5, 5, 120, 40, parent, reinterpret_cast<HMENU>(UINT_PTR(10)), nullptr, nullptr);
+  EXPECT_FALSE(GetWindowLongPtr(e, GWL_STYLE) & WS_VSCROLL);  // nothing to scroll yet
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "line " + std::to_string(i) + "\r\n";
+  SetWindowText(e, text.c_str());
+  EXPECT_TRUE(GetWindowLongPtr(e, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  RECT format;
+  SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  RECT client;
+  GetClientRect(e, &client);
+  EXPECT_EQ(format.left, 1);
+  EXPECT_EQ(format.top, 1);
+  EXPECT_EQ(format.right, client.right - 1);
+  EXPECT_EQ(format.bottom, client.bottom);
+  // The caret at the end scrolls the view down to it.
+  SendMessage(e, EM_SETSEL, text.size(), text.size());
+  LRESULT first = SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), first);
+  POINT caret = PosOf(e, text.size());
+  EXPECT_GE(caret.y, format.top);
+  EXPECT_LE(caret.y + 13, format.bottom);
+  // Typing below the last line keeps scrolling.
+  Type(e, "x\ry\rz");
+  EXPECT_GT(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), first);
+  codes.clear();
+  SendMessage(e, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 0);
+  EXPECT_EQ(codes, (std::vector<UINT>{EN_VSCROLL}));
+  SendMessage(e, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  // Down and Up move by shown lines.
+  SendMessage(e, EM_SETSEL, 0, 0);
+  SendMessage(e, WM_KEYDOWN, VK_DOWN, 0);
+  DWORD start = 0;
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  EXPECT_EQ(start, 8u);  // "line 0\r\n"
+}
+
+TEST_F(Edits, SingleLineScrollsSidewaysToTheCaret) {
+  HWND e = MakeEdit();
+  SetFocus(e);
+  Type(e, std::string(60, 'w').c_str());
+  RECT format;
+  SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  POINT end = PosOf(e, 60);
+  EXPECT_LE(end.x, format.right);
+  EXPECT_GE(end.x, format.left);
+  EXPECT_LT(PosOf(e, 0).x, format.left);
+  SendMessage(e, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(PosOf(e, 0).x, format.left);
+}
+
+TEST_F(Edits, SelectionIsPaintedInTheHighlightColours) {
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  HWND single = MakeEdit();
+  SetWindowText(single, "WWWWWWWW");
+  SendMessage(single, EM_SETSEL, 0, 4);
+  EXPECT_EQ(CountColour(single, highlight), 0);  // hidden without the focus
+  SetFocus(single);
+  int split = PosOf(single, 4).x;
+  EXPECT_GT(CountColour(single, highlight, 0, split), 20);
+  EXPECT_EQ(CountColour(single, highlight, split), 0);
+  // Across a line end both lines show it.
+  DestroyWindow(single);
+  HWND multi = MakeEdit(ES_MULTILINE);
+  SetWindowText(multi, "ab\r\ncd");
+  SendMessage(multi, EM_SETSEL, 1, 5);
+  SetFocus(multi);
+  UpdateWindow(multi);
+  HDC dc = GetDC(multi);
+  auto rowHas = [&](int y) {
+    for (int x = 0; x < 60; ++x)
+      if (GetPixel(dc, x, y) == highlight) return true;
+    return false;
+  };
+  EXPECT_TRUE(rowHas(PosOf(multi, 1).y + 2));
+  EXPECT_TRUE(rowHas(PosOf(multi, 4).y + 2));
+  ReleaseDC(multi, dc);
+}
+
+// Exact UTF-8 bytes are shown as their characters; the caret steps over a
+// whole sequence.
+TEST_F(Edits, Utf8TextMovesByWholeCharacters) {
+  HWND e = MakeEdit(ES_READONLY);
+  SetWindowText(e, "a\xD0\xBF\xD1\x83" "b");  // "aпуb"
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 1, 1);
+  SendMessage(e, WM_KEYDOWN, VK_RIGHT, 0);
+  DWORD at = 0;
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&at), 0);
+  EXPECT_EQ(at, 3u);
+  EXPECT_EQ(PosOf(e, 2).x, PosOf(e, 1).x);  // inside a sequence: at its start
+}
+
+// A framework edit whose styles are changed between construction and
+// creation is made with those styles (the table's cell editor does this).
+TEST_F(Edits, StylesChangedBeforeCreationTakeEffect) {
+  TWindow owner(nullptr, "owner");
+  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(owner.Create());
+  auto* edit = new TEdit(&owner, 21, "12", 0, 0, 80, 16, 128);
+  edit->Attr.Style &= ~WS_BORDER;
+  edit->Attr.Style |= ES_MULTILINE | ES_RIGHT;
+  ASSERT_TRUE(edit->Create());
+  DWORD style = DWORD(GetWindowLongPtr(*edit, GWL_STYLE));
+  EXPECT_TRUE(style & ES_MULTILINE);
+  EXPECT_FALSE(style & WS_BORDER);
+  RECT client, window;
+  GetClientRect(*edit, &client);
+  GetWindowRect(*edit, &window);
+  EXPECT_EQ(client.right, window.right - window.left);  // no border
+  EXPECT_GT(PosOf(*edit, 0).x, 40);                     // right-aligned
+  EXPECT_EQ(SendMessage(*edit, EM_GETLIMITTEXT, 0, 0), 127);
+  Type(*edit, "\r");  // multi-line outside a dialog: Enter makes a line
+  EXPECT_EQ(SendMessage(*edit, EM_GETLINECOUNT, 0, 0), 2);
 }
 
 // In a template that repeats ids, typing in the edit reaches only its
