@@ -13,15 +13,7 @@ namespace {
 using Answerer = std::function<int(const plat::ColorDialogRequest&, plat::ColorChoice&)>;
 using Driver = std::function<int(plat::ColorChoice&)>;
 
-struct Hooks {
-  Answerer answerer;
-  Driver driver;
-};
-
-Hooks& H() {
-  static Hooks h;
-  return h;
-}
+auto& H() { return plat::commdlg::Hooks<Answerer, Driver>::Get(); }
 
 constexpr COLORREF kRgbMask = 0x00FFFFFF;
 
@@ -58,7 +50,7 @@ int RunQt(const plat::ColorDialogRequest& r, plat::ColorChoice& choice) {
   dlg.setWindowTitle(QString::fromStdString(r.shownTitle));
   dlg.setCurrentColor(ToQt(r.color));
   if (H().driver) QTimer::singleShot(0, &dlg, [&dlg] { Drive(dlg); });
-  plat::commdlg::RunModal(dlg, r.owner, [] { return false; });
+  if (!plat::commdlg::RunModal(dlg, r.owner, [] { return false; })) dlg.reject();  // a quit request
   if (dlg.result() != QDialog::Accepted) return IDCANCEL;
   choice = ShownOf(dlg);
   choice.color = FromQt(dlg.selectedColor());

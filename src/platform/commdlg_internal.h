@@ -26,4 +26,16 @@ std::string Shown(const std::string& text);
 bool RunModal(QDialog& dialog, HWND owner, const std::function<bool()>& stop);
 void Wake();
 
+// The test hooks of one kind of dialog: the answerer, else the driver of
+// the real dialog.
+template <class Answerer, class Driver>
+struct Hooks {
+  Answerer answerer;
+  Driver driver;
+  static Hooks& Get() {
+    static Hooks hooks;
+    return hooks;
+  }
+};
+
 }  // namespace plat::commdlg

@@ -25,15 +25,7 @@ namespace {
 using Answerer = std::function<int(const plat::FileDialogRequest&, std::vector<std::string>&)>;
 using Driver = std::function<plat::FileDialogMove(const plat::FileDialogShown&)>;
 
-struct Hooks {
-  Answerer answerer;
-  Driver driver;
-};
-
-Hooks& H() {
-  static Hooks h;
-  return h;
-}
+auto& H() { return plat::commdlg::Hooks<Answerer, Driver>::Get(); }
 
 constexpr int kDefaultMaxPath = 260;
 
@@ -229,6 +221,10 @@ int RunQt(const plat::FileDialogRequest& r, const std::string& start, std::vecto
   for (;;) {
     if (H().driver) QTimer::singleShot(0, &dlg, [&dlg] { Drive(dlg); });
     if (plat::commdlg::RunModal(dlg, r.owner, [&] { return dlg.acceptAsked; })) return IDCANCEL;
+    if (!dlg.acceptAsked) {  // the loop ended for a quit request
+      dlg.reject();
+      return IDCANCEL;
+    }
     dlg.acceptAsked = false;
     std::vector<std::string> paths;
     for (const QString& f : dlg.selectedFiles()) paths.push_back(Finished(ToFs(f), start, r.defExt));

@@ -190,12 +190,15 @@ TEST_F(RealFileDialogTest, AcceptsATypedNameWithTheDefaultExtension) {
 TEST_F(RealFileDialogTest, SeveralTypedNamesComeBackAsTheListAndTheBuffer) {
   for (const char* n : {"a.os", "b.os"}) WriteFile(dir / n, "system");
   TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, kSystemFilter, dir.Path().c_str());
+  data.FilterIndex = 2;
   Drive({{"\"b.os\" \"a.os\""}});
   ASSERT_EQ(Open(data), IDOK);
   // Qt reports them in the order its list holds them; the buffer follows the list.
   ASSERT_EQ(data.Paths, (std::vector<std::string>{dir / "a.os", dir / "b.os"}));
   EXPECT_EQ(std::string(data.FileName), dir.Path() + " a.os b.os");
   EXPECT_TRUE(shown.at(0).multiple);
+  EXPECT_EQ(shown.at(0).filterIndex, 2);
+  EXPECT_EQ(data.FilterIndex, 2);
 }
 
 TEST_F(RealFileDialogTest, AFileInACyrillicFolderComesBackAsItsBytesAndOpens) {
@@ -239,13 +242,15 @@ TEST_F(RealFileDialogTest, SavingOverAFileAsksFirst) {
     boxes.push_back(c);
     return answers.at(boxes.size() - 1);
   });
-  Drive({{"old"}, {"old"}});
+  std::snprintf(data.FileName, std::size_t(data.MaxPath), "%s", "old.os");
+  Drive({{"", true}, {"old"}});  // first the proposed name, then typed
   ASSERT_EQ(TFileSaveDialog(nullptr, data).Execute(), IDOK);
   EXPECT_EQ(data.Paths, std::vector<std::string>{dir / "old.os"});
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].flags & MB_TYPEMASK, UINT(MB_YESNO));
   EXPECT_NE(boxes[0].text.find("already exists"), std::string::npos);
   EXPECT_TRUE(shown.at(0).save);
+  EXPECT_EQ(shown.at(0).typedName, "old.os");
 }
 
 TEST(FileDialogDeathTest, DialogWithoutAnswererFailsAtOnce) {
