@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/print_internal.h"
+#include "platform/printer.h"
 #include "platform/text_internal.h"
 
 namespace plat::print {
@@ -262,3 +263,22 @@ void PageReplay::Draw(QPainter& p, const Recording& page) {
 }
 
 }  // namespace plat::print
+
+HBITMAP plat::test::PaintPrintedPage(const Recording& page) {
+  EnsureFontEngine();
+  int w = std::max(page.caps.horzRes, 1), h = std::max(page.caps.vertRes, 1);
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    print::PageReplay().Draw(painter, page);
+  }
+  std::vector<std::uint32_t> bits(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < w; ++x) bits[std::size_t(y) * std::size_t(w) + std::size_t(x)] = row[x] & 0xFFFFFFu;
+  }
+  return CreateBitmap(w, h, 1, 32, bits.data());
+}
+

@@ -118,5 +118,8 @@ struct PrintRecorder {
 };
 // null: print to the real printers again.
 void SetPrinterForTests(PrintRecorder* recorder);
+// A page drawn the way printers get it (the painter replay), on a new 32-bit
+// bitmap of the printable area.
+HBITMAP PaintPrintedPage(const Recording& page);
 }  // namespace test
 }  // namespace plat

@@ -411,4 +411,86 @@ TEST_F(PdfPrinting, DialogSendsTheJobToTheFileTyped) {
   EXPECT_FALSE(std::filesystem::exists(folder / "Editor-1.pdf"));
 }
 
+// Ink, not the antialiased fringe a printer's glyphs may have.
+bool Dark(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) < 3 * 160; }
+
+// The printers' replay puts every primitive where the software renderer
+// puts it: the ink of the two pictures of one page nearly coincides.
+TEST(PrintReplay, VectorPageMatchesTheRenderedPage) {
+  plat::RecordingCaps caps;
+  caps.horzRes = caps.physicalWidth = 400;
+  caps.vertRes = caps.physicalHeight = 300;
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> draw;
+  } cases[] = {
+      {"line", [](HDC dc) { MoveToEx(dc, 20, 30, nullptr); LineTo(dc, 350, 250); }},
+      {"wide line", [](HDC dc) {
+         HPEN pen = CreatePen(PS_SOLID, 7, RGB(0, 0, 0));
+         SelectObject(dc, pen);
+         MoveToEx(dc, 20, 200, nullptr);
+         LineTo(dc, 350, 40);
+         SelectObject(dc, GetStockObject(BLACK_PEN));
+         DeleteObject(pen);
+       }},
+      {"rectangle", [](HDC dc) { Rectangle(dc, 40, 50, 300, 200); }},
+      {"filled ellipse", [](HDC dc) {
+         SelectObject(dc, GetStockObject(GRAY_BRUSH));
+         Ellipse(dc, 40, 50, 300, 200);
+       }},
+      {"polygon", [](HDC dc) {
+         POINT p[] = {{30, 250}, {200, 20}, {370, 250}};
+         SelectObject(dc, GetStockObject(BLACK_BRUSH));
+         Polygon(dc, p, 3);
+       }},
+      {"text", [](HDC dc) {
+         HFONT f = CreateFont(-40, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+         HGDIOBJ old = SelectObject(dc, f);
+         SetTextAlign(dc, TA_CENTER | TA_BASELINE);
+         TextOut(dc, 200, 150, "Kalmo 42", 8);
+         SelectObject(dc, old);
+         DeleteObject(f);
+       }},
+      {"turned text", [](HDC dc) {
+         HFONT f = CreateFont(-30, 0, 900, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Times New Roman");
+         HGDIOBJ old = SelectObject(dc, f);
+         TextOut(dc, 150, 250, "Lens", 4);
+         SelectObject(dc, old);
+         DeleteObject(f);
+       }},
+      {"opaque text", [](HDC dc) {
+         SetBkMode(dc, OPAQUE);
+         SetBkColor(dc, RGB(0, 0, 255));
+         TextOut(dc, 30, 30, "Box", 3);
+       }},
+      {"picture", [](HDC dc) {
+         std::vector<std::uint8_t> bits(16 * 3 * 8);
+         for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = (i / 3 + i / 48) % 2 ? 0 : 255;
+         BITMAPINFO info{};
+         info.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, 8, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+         StretchDIBits(dc, 50, 40, 320, 160, 0, 0, 16, 8, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+       }},
+  };
+  for (const Case& c : cases) {
+    HDC dc = plat::CreateRecordingDC(caps);
+    c.draw(dc);
+    plat::Recording page = plat::TakeRecording(dc);
+    DeleteDC(dc);
+    HBITMAP rendered = plat::RenderRecording(&page, 1), painted = plat::test::PaintPrintedPage(page);
+    const std::uint32_t* a = plat::BitmapPixels32(rendered);
+    const std::uint32_t* b = plat::BitmapPixels32(painted);
+    ASSERT_TRUE(a && b) << c.name;
+    int both = 0, either = 0;
+    for (int i = 0; i < caps.horzRes * caps.vertRes; ++i) {
+      bool inkA = Dark(a[i]), inkB = Dark(b[i]);
+      both += inkA && inkB;
+      either += inkA || inkB;
+    }
+    ASSERT_GT(either, 0) << c.name;
+    EXPECT_GT(double(both) / either, 0.8) << c.name;
+    DeleteObject(rendered);
+    DeleteObject(painted);
+  }
+}
+
 }  // namespace
