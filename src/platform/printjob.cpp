@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,6 +79,15 @@ std::string FileTitle(const std::string& title) {
   for (char& c : name)
     if (c == '/' || (static_cast<unsigned char>(c) < 0x20)) c = '_';
   return name.empty() ? "Untitled" : name;
+}
+
+// A replaced file keeps its permission bits; a new one gets the usual ones.
+mode_t ModeFor(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 std::string NumberedFile(const std::string& title, int n) {
@@ -170,6 +180,7 @@ class PdfJob : public PaintedJob {
     std::string pattern = target_ + ".XXXXXX";
     int fd = mkstemp(pattern.data());
     if (fd < 0) return false;
+    fchmod(fd, ModeFor(target_));
     close(fd);
     temp_ = pattern;
     writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(temp_));
@@ -196,7 +207,7 @@ class PdfJob : public PaintedJob {
   bool Reserve(const std::string& title) {
     for (int n = 1; n < 100000; ++n) {
       std::string name = NumberedFile(title, n);
-      int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         close(fd);
         target_ = name;

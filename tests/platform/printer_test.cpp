@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include "env_tempdir.h"
@@ -235,9 +236,13 @@ class PdfPrinting : public Printing {
 TEST_F(PdfPrinting, NamedFileHoldsEveryPage) {
   TTestPrinter printer;
   std::string path = folder / "out.pdf";
+  std::ofstream(path) << "old";
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   printer.SetPrinter("", plat::PdfPrinterName, path.c_str());
   TMorePrintout printout(1);
   ASSERT_TRUE(printer.Print(nullptr, printout, false));
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   std::string pdf = ReadAll(path);
   EXPECT_EQ(pdf.substr(0, 4), "%PDF");
   EXPECT_EQ(PdfPages(pdf), 2);
@@ -253,6 +258,9 @@ TEST_F(PdfPrinting, DefaultFileGetsTheNextFreeNumberAndABox) {
   ASSERT_TRUE(printer.Print(nullptr, printout, false));
   std::string made = folder / "Report_A-2.pdf";
   EXPECT_EQ(ReadAll(made).substr(0, 4), "%PDF");
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(int(std::filesystem::status(made).permissions()), int(0666 & ~mask));
   EXPECT_EQ(ReadAll(folder / "Report_A-1.pdf"), "keep");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Printed to " + made);
