@@ -145,6 +145,7 @@ bool CommonMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         return false;
       return plat::dlg::DialogKey(h, vk);
     }
+    case WM_SYSCHAR: return plat::dlg::DialogMnemonic(h, static_cast<unsigned char>(wp));
     case WM_NCDESTROY:
       Fonts().Drop(h);
       NotifyTargets().Drop(h);

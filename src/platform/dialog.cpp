@@ -1,9 +1,14 @@
 #include "platform/dialog.h"
 
+#include <QChar>
+#include <strings.h>
+
 #include <map>
 
 #include "platform/app.h"
 #include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/static.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 
@@ -80,9 +85,79 @@ void MoveInGroup(HWND from, bool backwards) {
   }
 }
 
+// The controls of a dialog in template order, with those of its child
+// dialogs (pages) in their place.
+void CollectControls(HWND dialog, std::vector<HWND>& out) {
+  for (HWND c : ChildWindows(dialog)) {
+    out.push_back(c);
+    if (Dialogs().count(c)) CollectControls(c, out);
+  }
+}
+
+bool IsLabel(HWND h) {
+  char cls[16] = {};
+  ::GetClassName(h, cls, sizeof cls);
+  if (!strcasecmp(cls, "STATIC")) return true;
+  return IsButtonClass(h) && (StyleOf(h) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+char32_t Upper(unsigned char c) { return QChar::toUpper(plat::Cp1251ToUnicode(c)); }
+
+// The character after the '&' that marks a mnemonic ("&&" is a plain '&').
+bool MnemonicOf(HWND h, char32_t& out) {
+  char cls[16] = {};
+  ::GetClassName(h, cls, sizeof cls);
+  if (!strcasecmp(cls, "EDIT") || !strcasecmp(cls, "LISTBOX") || !strcasecmp(cls, "COMBOBOX") ||
+      !strcasecmp(cls, "SCROLLBAR"))
+    return false;
+  if (!strcasecmp(cls, "STATIC") && (StyleOf(h) & SS_NOPREFIX)) return false;
+  std::string text = plat::GetWindowString(h);
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    out = Upper(static_cast<unsigned char>(text[i + 1]));
+    return true;
+  }
+  return false;
+}
+
+// Alt + a mnemonic: a label's goes to the next tab stop after it; a button
+// takes the focus and is clicked; another control takes the focus.
+bool Mnemonic(HWND dialog, unsigned char key) {
+  std::vector<HWND> all;
+  CollectControls(dialog, all);
+  char32_t wanted = Upper(key);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    char32_t m;
+    if (!MnemonicOf(all[i], m) || m != wanted) continue;
+    HWND target = all[i];
+    if (IsLabel(target)) {
+      target = nullptr;
+      for (std::size_t j = i + 1; j < all.size() && !target; ++j)
+        if ((StyleOf(all[j]) & WS_TABSTOP) && CanFocus(all[j]) && !IsLabel(all[j])) target = all[j];
+    }
+    if (!target || !CanFocus(target)) continue;
+    SetFocus(target);
+    if (IsButtonClass(target)) SendMessage(target, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace plat::dlg {
+
+bool DialogMnemonic(HWND from, unsigned char key) {
+  for (HWND d = from; d; d = GetParent(d)) {
+    if (Dialogs().count(d) && Mnemonic(d, key)) return true;
+    if (!(StyleOf(d) & WS_CHILD)) return false;
+  }
+  return false;
+}
 
 bool DialogKey(HWND from, UINT vk) {
   HWND dialog = from;
@@ -121,8 +196,9 @@ bool DialogKey(HWND from, UINT vk) {
 }  // namespace plat::dlg
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSCHAR)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+  if (msg->message == WM_SYSCHAR) return Mnemonic(dialog, static_cast<unsigned char>(msg->wParam));
   UINT vk = UINT(msg->wParam);
   bool arrow = vk >= VK_LEFT && vk <= VK_DOWN;
   if (vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE && !arrow) return FALSE;

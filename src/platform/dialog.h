@@ -19,7 +19,8 @@ enum : UINT { DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1, DM_REPOSITIO
 constexpr WORD DC_HASDEFID = 0x534B;
 
 // Handles a dialog key of a window inside a dialog: Tab and Shift+Tab,
-// arrows within a group, Enter and Esc for the nearest dialog ancestor.
+// arrows within a group, Enter and Esc for the nearest dialog ancestor,
+// Alt + mnemonic (WM_SYSCHAR) for a control of the dialog.
 // TRUE when the message was such a key and is done with.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 
@@ -74,4 +75,7 @@ namespace plat::dlg {
 // A dialog key (VK_TAB, VK_RETURN, VK_ESCAPE, arrows) pressed in window
 // from: acted on for the nearest dialog that contains it. True when taken.
 bool DialogKey(HWND from, UINT virtualKey);
+// Alt + key (WM_SYSCHAR) in window from: the control of that mnemonic in
+// the nearest dialog that has one is focused, a button also clicked.
+bool DialogMnemonic(HWND from, unsigned char key);
 }  // namespace plat::dlg

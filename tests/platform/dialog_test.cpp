@@ -174,6 +174,49 @@ TEST_F(Dialogs, PageKeepsEnterAndEscFromItsParent) {
   delete folder;
 }
 
+// Dispatches what waits the way the program's loops do: each message is
+// offered to its windows' PreProcessMsg first.
+void PumpLikeALoop() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (plat::PreTranslate(m)) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+TEST_F(Dialogs, AltAndAMnemonicFocusesItsControlAndClicksAButton) {
+  class TAlt : public TLogDialog {
+   public:
+    using TLogDialog::TLogDialog;
+    void SetupWindow() override {
+      TLogDialog::SetupWindow();
+      plat::test::PostInput(WM_SYSKEYDOWN, 'A');  // "&Apply" ends the run with 55
+    }
+  };
+  TAlt modal(&owner, "MNEMONICS");
+  EXPECT_EQ(modal.Execute(), 55);
+
+  auto* d = new TLogDialog(&owner, "MNEMONICS");
+  ASSERT_TRUE(d->Create());
+  auto alt = [](UINT vk) {
+    plat::test::PostInput(WM_SYSKEYDOWN, vk);
+    PumpLikeALoop();
+    return GetDlgCtrlID(GetFocus());
+  };
+  SetFocus(d->GetDlgItem(IDCANCEL));
+  EXPECT_EQ(alt('N'), 401);  // a label's mnemonic: the edit after it
+  EXPECT_EQ(alt('C'), 403);
+  EXPECT_EQ(IsDlgButtonChecked(*d, 403), BST_CHECKED);
+  EXPECT_EQ(alt('D'), 403);  // "&&" is a plain '&'
+  // Cyrillic mnemonics compare without case: Alt + 'А' finds "Ф&айл".
+  PostMessage(GetFocus(), WM_SYSCHAR, 0xC0, 0);
+  PumpLikeALoop();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 402);
+  EXPECT_TRUE(d->commands.empty());
+  delete d;
+}
+
 LRESULT WantAllKeys(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
   return CallWindowProc(&plat::ctl::ButtonProc, h, m, wp, lp);
