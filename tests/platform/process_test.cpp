@@ -13,26 +13,25 @@
 
 namespace {
 
-// A child that records its arguments, one a line, in the file record.
-void WriteArgvEcho(const std::string& program, const std::string& record)
+// Places a copy of the recording child (tests/platform_child/argv_echo) at
+// program: when started it writes its arguments into program + ".args".
+void PlaceArgvEcho(const std::string& program)
 {
-    std::ofstream(program) << "#!/bin/sh\n"
-                           << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record
-                           << ".part'\n"
-                           << "mv '" << record << ".part' '" << record << "'\n";
+    std::filesystem::copy_file(KALMO_ARGV_ECHO, program);
     ASSERT_EQ(chmod(program.c_str(), 0755), 0);
 }
 
-// The arguments the child recorded; waits for it to finish.
-std::vector<std::string> RecordedArguments(const std::string& record)
+// The arguments the child at program recorded; waits for it to finish.
+std::vector<std::string> RecordedArguments(const std::string& program)
 {
+    const std::string record = program + ".args";
     for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::vector<std::string> lines;
-    std::ifstream in(record);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    std::ifstream in(record, std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');)
+        arguments.push_back(argument);
+    return arguments;
 }
 
 const std::string kAwkward = "My Lenses/a b;c $HOME `id` \"q\" 'x'.os";
@@ -42,11 +41,11 @@ TEST(WinExec, PassesTheArgumentWholeAndFindsTheProgramWithoutExe)
     TempFolder dir;
     const std::string folder = dir / "program folder";
     std::filesystem::create_directory(folder);
-    WriteArgvEcho(folder + "/Stereon", dir / "args");
+    PlaceArgvEcho(folder + "/Stereon");
 
     // The caller writes the program's folder with a backslash before the name.
     EXPECT_GT(WinExec((folder + "\\Stereon.exe").c_str(), kAwkward.c_str(), 0), 31u);
-    EXPECT_EQ(RecordedArguments(dir / "args"), std::vector<std::string>{kAwkward});
+    EXPECT_EQ(RecordedArguments(folder + "/Stereon"), std::vector<std::string>{kAwkward});
 }
 
 TEST(WinExec, ReportsAMissingProgram)
@@ -65,21 +64,21 @@ TEST(WinExec, ReportsAMissingProgram)
 TEST(WinExec, NotepadOpensTheTextViewerOnTheFile)
 {
     TempFolder dir;
-    WriteArgvEcho(dir / "viewer", dir / "args");
-    plat::SetTextViewer(dir / "viewer");
-    const std::string file = dir / "lens data.txt";
-    EXPECT_GT(WinExec("NOTEPAD.EXE", file.c_str(), 1), 31u);
+    PlaceArgvEcho(dir / "text viewer");
+    plat::SetTextViewer(dir / "text viewer");
+    const std::string file = dir / "print $1; \"report\".txt";
+    EXPECT_GT(WinExec("NotePad.exe", file.c_str(), 1), 31u);
     plat::SetTextViewer("");
-    EXPECT_EQ(RecordedArguments(dir / "args"), std::vector<std::string>{file});
+    EXPECT_EQ(RecordedArguments(dir / "text viewer"), std::vector<std::string>{file});
 }
 
 TEST(StartProgram, GivesEachArgumentAsItIsAndReportsFailure)
 {
     TempFolder dir;
-    WriteArgvEcho(dir / "echo", dir / "args");
-    const std::vector<std::string> arguments = {"", "two words", kAwkward, "-x"};
+    PlaceArgvEcho(dir / "echo");
+    const std::vector<std::string> arguments = {"", "two words", kAwkward, "-x", "a\nb"};
     EXPECT_TRUE(plat::StartProgram(dir / "echo", arguments, 0));
-    EXPECT_EQ(RecordedArguments(dir / "args"), arguments);
+    EXPECT_EQ(RecordedArguments(dir / "echo"), arguments);
 
     EXPECT_FALSE(plat::StartProgram(dir / "missing", {}, 0));
     EXPECT_FALSE(plat::StartProgram("kalmo-no-such-program-on-path", {}, 0));
