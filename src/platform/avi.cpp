@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/avi_options.h"
 #include "platform/avi_writer.h"
 
 namespace {
@@ -108,14 +109,12 @@ HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMIN
     return AVIERR_OK;
 }
 
-BOOL AVISaveOptions(HWND, UINT, int count, PAVISTREAM* stream, AVICOMPRESSOPTIONS** options)
+BOOL AVISaveOptions(HWND owner, UINT, int count, PAVISTREAM* stream, AVICOMPRESSOPTIONS** options)
 {
     if (count != 1 || !stream || !FindStreamFile(*stream) || !options || !options[0])
         return FALSE;
     options[0]->fccType = streamtypeVIDEO;
-    // Without an answerer the choice stays as given: zeroed options are
-    // uncompressed frames.
-    return codecAnswerer ? codecAnswerer(*options[0]) : TRUE;
+    return codecAnswerer ? codecAnswerer(*options[0]) : plat::avi::RunCodecDialog(owner, *options[0]);
 }
 
 HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,

@@ -85,6 +85,8 @@ struct AVICOMPRESSOPTIONS {
     DWORD cbParms;
     DWORD dwInterleaveEvery;
 };
+// dwFlags: the options hold a choice (the codec dialog starts from it).
+constexpr DWORD AVICOMPRESSF_VALID = 0x00000008;
 
 // 1.10: the movie services the program needs.
 DWORD VideoForWindowsVersion();
@@ -101,8 +103,8 @@ ULONG AVIFileRelease(PAVIFILE file);
 
 // The movie's one video stream.
 HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMINFO* info);
-// Asks for the codec of the stream (one stream): FALSE when cancelled.
-// Without an answerer the options stay as given (zeroed: uncompressed).
+// Asks for the codec of the stream (one stream) in the codec dialog, or the
+// answerer when there is one: FALSE when cancelled.
 BOOL AVISaveOptions(HWND owner, UINT flags, int streams, PAVISTREAM* stream,
                    AVICOMPRESSOPTIONS** options);
 // A second handle on the stream that compresses with the chosen codec.
