@@ -189,6 +189,19 @@ void Drive(FileDialog& dlg) {
     dlg.reject();
 }
 
+// Several names stand quoted in the name field in the order chosen (typed,
+// or clicked in the list); Qt reports them in its list's order once it has
+// read the folder, so the field's order is restored.
+void InFieldOrder(std::vector<std::string>& paths, const FileDialog& dlg) {
+  if (paths.size() < 2 || !dlg.NameField()) return;
+  QString field = dlg.NameField()->text();
+  auto at = [&](const std::string& path) {
+    qsizetype i = field.indexOf(u'"' + FromFs(NameOf(path)) + u'"');
+    return i < 0 ? field.size() : i;
+  };
+  std::stable_sort(paths.begin(), paths.end(), [&](const auto& a, const auto& b) { return at(a) < at(b); });
+}
+
 bool Warn(const plat::FileDialogRequest& r, const std::string& text, UINT type) {
   std::string caption = r.title.empty() ? (r.save ? "Save As" : "Open") : r.title;
   return MessageBox(r.owner, text.c_str(), caption.c_str(), type | MB_ICONEXCLAMATION) == IDYES;
@@ -228,6 +241,7 @@ int RunQt(const plat::FileDialogRequest& r, const std::string& start, std::vecto
     dlg.acceptAsked = false;
     std::vector<std::string> paths;
     for (const QString& f : dlg.selectedFiles()) paths.push_back(Finished(ToFs(f), start, r.defExt));
+    InFieldOrder(paths, dlg);
     std::error_code ec;
     if (paths.empty()) continue;
     if (paths.size() == 1 && fs::is_directory(paths[0], ec)) {  // a folder typed: go there

@@ -187,15 +187,14 @@ TEST_F(RealFileDialogTest, AcceptsATypedNameWithTheDefaultExtension) {
   EXPECT_FALSE(shown[0].save);
 }
 
-TEST_F(RealFileDialogTest, SeveralTypedNamesComeBackAsTheListAndTheBuffer) {
+TEST_F(RealFileDialogTest, SeveralTypedNamesComeBackInTheOrderTyped) {
   for (const char* n : {"a.os", "b.os"}) WriteFile(dir / n, "system");
   TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, kSystemFilter, dir.Path().c_str());
   data.FilterIndex = 2;
   Drive({{"\"b.os\" \"a.os\""}});
   ASSERT_EQ(Open(data), IDOK);
-  // Qt reports them in the order its list holds them; the buffer follows the list.
-  ASSERT_EQ(data.Paths, (std::vector<std::string>{dir / "a.os", dir / "b.os"}));
-  EXPECT_EQ(std::string(data.FileName), dir.Path() + " a.os b.os");
+  ASSERT_EQ(data.Paths, (std::vector<std::string>{dir / "b.os", dir / "a.os"}));
+  EXPECT_EQ(std::string(data.FileName), dir.Path() + " b.os a.os");
   EXPECT_TRUE(shown.at(0).multiple);
   EXPECT_EQ(shown.at(0).filterIndex, 2);
   EXPECT_EQ(data.FilterIndex, 2);
@@ -205,9 +204,13 @@ TEST_F(RealFileDialogTest, AFileInACyrillicFolderComesBackAsItsBytesAndOpens) {
   std::string folder = dir / "Линзы";
   std::filesystem::create_directory(folder);
   WriteFile(folder + "/объектив.os", "ray data");
-  TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST, kSystemFilter, folder.c_str(), "os");
+  // The program's own texts are Windows-1251: "Открыть", "Система (*.os)".
+  TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST, "\xD1\xE8\xF1\xF2\xE5\xEC\xE0 (*.os)|*.os|", folder.c_str(),
+                              "os");
   Drive({{"объектив"}});
-  ASSERT_EQ(Open(data), IDOK);
+  ASSERT_EQ(Open(data, "\xCE\xF2\xEA\xF0\xFB\xF2\xFC"), IDOK);
+  EXPECT_EQ(shown.at(0).title, "Открыть");
+  EXPECT_EQ(shown.at(0).filters, std::vector<std::string>{"Система (*.os)"});
   ASSERT_EQ(data.Paths.size(), 1u);
   EXPECT_EQ(data.Paths[0], dir.Path() + "/\xD0\x9B\xD0\xB8\xD0\xBD\xD0\xB7\xD1\x8B/"
                                          "\xD0\xBE\xD0\xB1\xD1\x8A\xD0\xB5\xD0\xBA\xD1\x82\xD0\xB8\xD0\xB2.os");
