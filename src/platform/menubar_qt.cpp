@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/menu_internal.h"
+#include "platform/msgbox.h"
 #include "platform/queue.h"
 #include "platform/window_internal.h"
 
@@ -115,12 +116,60 @@ void OpenSystemMenu(HWND h, POINT screen) {
     PostMessage(h, WM_SYSCOMMAND, WPARAM(id), MAKELPARAM(WORD(screen.x), WORD(screen.y)));
 }
 
+// Letters compare without case in cp1251.
+int Folded(int c) {
+  c &= 0xFF;
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return c + 0x20;
+  return c == 0xA8 ? 0xB8 : c;
+}
+
+// The letter after the first single '&', or 0.
+int Mnemonic(const std::string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '&') {
+      if (text[i + 1] != '&') return Folded(text[i + 1]);
+      ++i;
+    }
+  return 0;
+}
+
+// Opens a bar item as a click does: a pop-up shows, a command is chosen.
+QMenu* Activate(QAction& a) {
+  if (!a.menu()) {
+    a.trigger();
+    return nullptr;
+  }
+  if (auto* bar = qobject_cast<QMenuBar*>(a.menu()->parentWidget())) bar->setActiveAction(&a);
+  return a.menu()->isVisible() ? a.menu() : nullptr;
+}
+
 [[maybe_unused]] const bool kSystemMenuHooked = [] {
   SystemMenuHook() = &OpenSystemMenu;
   return true;
 }();
 
 }  // namespace
+
+void OpenMenuByKey(HWND window, int key) {
+  Window* w = Get(window);
+  if (!w) return;
+  if (key == ' ' && (w->style & WS_SYSMENU)) {
+    RECT r = ClientInWindow(*w);
+    POINT o = WindowOrigin(*w);
+    OpenSystemMenu(window, POINT{o.x + r.left, o.y + r.top});
+    return;
+  }
+  auto found = Bars().find(window);
+  const menu::Menu* m = menu::Get(GetMenu(window));
+  if (found != Bars().end() && m)
+    for (std::size_t i = 0; i < m->items.size(); ++i)
+      if (Mnemonic(m->items[i].text) == Folded(key))
+        if (QAction* a = BarAction(found->second, int(i)); a && a->isEnabled()) {
+          if (QMenu* q = Activate(*a)) menu::Watch(*q, m->items[i].sub);
+          return;
+        }
+  MessageBeep(0);
+}
 
 void SyncMenuBar(Window& w) {
   for (auto it = Bars().begin(); it != Bars().end();)
@@ -167,16 +216,7 @@ bool OpenMenuBarItem(HWND window, int position) {
   if (found == win::Bars().end()) return false;
   QAction* a = win::BarAction(found->second, position);
   if (!a || !a->isEnabled()) return false;
-  if (!a->menu()) {
-    a->trigger();
-    return true;
-  }
-  auto* bar = qobject_cast<QMenuBar*>(a->menu()->parentWidget());
-  if (!bar) return false;
-  bar->setActiveAction(a);
-  QMenu* q = a->menu();
-  if (!q->isVisible()) return false;
-  menu::Watch(*q, GetSubMenu(GetMenu(window), position));
+  if (QMenu* q = win::Activate(*a)) menu::Watch(*q, GetSubMenu(GetMenu(window), position));
   return true;
 }
 

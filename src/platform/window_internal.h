@@ -104,6 +104,10 @@ QWidget* ViewWidget(const Window& w);
 // Puts the Qt menu bar over the menu strip in step with the window's menu
 // (menubar_qt.cpp).
 void SyncMenuBar(Window& w);
+// Alt+key on a top-level window: opens the menu-bar item whose mnemonic is
+// key, or the system menu for a blank (menubar_qt.cpp); beeps when the
+// window has no such item.
+void OpenMenuByKey(HWND window, int key);
 bool HaveGui();
 
 // The first window (in creation order) with a paint pending, inside filter

@@ -283,9 +283,12 @@ LRESULT DefSetCursor(HWND h, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-LRESULT DefSysCommand(HWND h, WPARAM wp) {
+LRESULT DefSysCommand(HWND h, WPARAM wp, LPARAM lp) {
   switch (wp & 0xFFF0) {
     case SC_CLOSE: return SendMessage(h, WM_CLOSE, 0, 0);
+    case SC_KEYMENU:
+      plat::win::OpenMenuByKey(h, int(lp));
+      return 0;
     case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
     case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); return 0;
     case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
@@ -353,7 +356,7 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return DefEraseBackground(h, wp);
     case WM_SETCURSOR: return DefSetCursor(h, wp, lp);
     case WM_CLOSE: DestroyWindow(h); return 0;
-    case WM_SYSCOMMAND: return DefSysCommand(h, wp);
+    case WM_SYSCOMMAND: return DefSysCommand(h, wp, lp);
     case WM_NCLBUTTONDOWN: return DefNcButtonDown(h, wp, lp);
     case WM_SETTEXT:
       w->text = lp ? reinterpret_cast<const char*>(lp) : "";
@@ -367,6 +370,11 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       std::memcpy(reinterpret_cast<char*>(lp), w->text.data(), n);
       reinterpret_cast<char*>(lp)[n] = 0;
       return LRESULT(n);
+    }
+    case WM_SYSCHAR: {  // Alt+key: the top-level window's menu
+      HWND top = h;
+      for (Window* t = Get(top); t && t->Child(); t = Get(top)) top = t->parent;
+      return SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(BYTE(wp)));
     }
     case WM_SYSKEYDOWN:
       if (wp == WPARAM(VK_F4)) {

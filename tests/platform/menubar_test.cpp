@@ -12,6 +12,7 @@
 #include "platform/dialog.h"
 #include "platform/gadget.h"
 #include "platform/menu.h"
+#include "platform/msgbox.h"
 #include "platform/queue.h"
 #include "platform/statusbar.h"
 
@@ -128,6 +129,33 @@ TEST_F(MenuBars, PopupRunsEnablersShowsHintsAndPostsTheChoice) {
   EXPECT_TRUE(frame->got.empty());
   Drain();
   EXPECT_EQ(frame->got, (std::vector<UINT>{24321}));
+  delete frame;
+}
+
+// Alt+letter opens the bar's pop-up of that mnemonic, Alt+Space the system
+// menu; a letter without an item beeps.
+TEST_F(MenuBars, AltKeysOpenTheBarAndTheSystemMenu) {
+  auto* frame = new TEditorFrame;
+  ASSERT_TRUE(frame->AssignMenu("EditorMenu"));
+  ASSERT_TRUE(frame->Create());
+  HWND h = frame->GetHandle();
+  frame->GetClientWindow()->SetFocus();
+  std::vector<HMENU> shown;
+  plat::test::SetMenuWatcher([&](plat::test::TOpenMenu& open) {
+    shown.push_back(open.Menu());
+    open.Close();
+  });
+  auto alt = [&](int vk) {
+    plat::test::PostInput(WM_SYSKEYDOWN, WPARAM(vk));
+    plat::test::PostInput(WM_SYSKEYUP, WPARAM(vk));
+    Drain();
+  };
+  alt('E');
+  alt(VK_SPACE);
+  std::size_t beeps = plat::BeepLog().size();
+  alt('Q');
+  EXPECT_EQ(shown, (std::vector<HMENU>{GetSubMenu(GetMenu(h), 1), GetSystemMenu(h, FALSE)}));
+  EXPECT_EQ(plat::BeepLog().size(), beeps + 1);
   delete frame;
 }
 
