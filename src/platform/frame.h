@@ -17,8 +17,8 @@ class TFrameWindow : public TWindow {
   TWindow* GetCommandTarget() override { return ClientWnd; }
   ~TFrameWindow() override;
   // The menu bar from the module's menu resource (names compare without
-  // case). The frame owns the menu and destroys the one it replaces; false
-  // when the resource is missing.
+  // case). The menu goes with the window, and a new one destroys the one
+  // it replaces; false when the resource is missing.
   virtual bool AssignMenu(TResId name);
   bool SetMenuDescr(const TMenuDescr& descr);
   bool SetIcon(TModule* module, int iconId);

@@ -8,6 +8,7 @@
 
 #include "platform/geometry.h"
 #include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/paint.h"
 #include "platform/queue.h"
 #include "platform/window_internal.h"
@@ -237,6 +238,8 @@ BOOL DestroyWindow(HWND h) {
   bool wasActive = GetActiveWindow() == h;
   if (w->visible) ShowWindow(h, SW_HIDE);
   SendDestroy(h);
+  // A top-level window's menu goes with it.
+  if (Window* gone = Get(h); gone && !gone->Child()) DestroyMenu(gone->menu);
   Remove(h);
   if (wasActive && !GetActiveWindow()) {
     auto& z = plat::win::ZOrder();

@@ -185,11 +185,12 @@ TEST_F(MenuBars, GadgetHintShowsWhileThePointerIsOnIt) {
   delete frame;
 }
 
-TEST_F(MenuBars, DialogTemplateMenuBecomesItsBar) {
-  TDialog dialog(nullptr, "ALLCONTROLS");
-  ASSERT_TRUE(dialog.Create());
-  HWND h = dialog.GetHandle();
-  ASSERT_TRUE(IsMenu(GetMenu(h)));
+TEST_F(MenuBars, DialogTemplateMenuBecomesItsBarAndGoesWithIt) {
+  auto* dialog = new TDialog(nullptr, "ALLCONTROLS");
+  ASSERT_TRUE(dialog->Create());
+  HWND h = dialog->GetHandle();
+  HMENU menu = GetMenu(h);
+  ASSERT_TRUE(IsMenu(menu));
   plat::test::TMenuBarView view;
   ASSERT_TRUE(plat::test::GetMenuBarView(h, &view));
   EXPECT_EQ(view.items, (std::vector<std::string>{"&File", "&Edit"}));
@@ -199,6 +200,8 @@ TEST_F(MenuBars, DialogTemplateMenuBecomesItsBar) {
   MSG m;
   ASSERT_TRUE(PeekMessage(&m, h, WM_COMMAND, WM_COMMAND, PM_REMOVE));
   EXPECT_EQ(m.wParam, WPARAM(24400));
+  delete dialog;
+  EXPECT_FALSE(IsMenu(menu));
 }
 
 }  // namespace
