@@ -93,6 +93,14 @@ TEST_F(MenuBars, FrameMenuShowsAsABarAboveTheClient) {
   DrawMenuBar(h);
   ASSERT_TRUE(plat::test::GetMenuBarView(h, &view));
   EXPECT_EQ(view.items.front(), "&Files");
+  // An owner-drawn bar item keeps its flags and data and shows as text.
+  static int record = 0;
+  ModifyMenu(menu, 1, MF_BYPOSITION | MF_POPUP | MF_OWNERDRAW, UINT_PTR(GetSubMenu(menu, 1)),
+             reinterpret_cast<LPCSTR>(&record));
+  DrawMenuBar(h);
+  EXPECT_EQ(plat::GetMenuItemData(menu, 1, MF_BYPOSITION), ULONG_PTR(&record));
+  ASSERT_TRUE(plat::test::GetMenuBarView(h, &view));
+  EXPECT_EQ(view.items, (std::vector<std::string>{"&Files", "&Edit"}));
   // Replacing the menu destroys the one the frame loaded.
   ASSERT_TRUE(frame->SetMenuDescr(TMenuDescr("EDITORMENU")));
   EXPECT_FALSE(IsMenu(menu));
