@@ -3,7 +3,6 @@
 // the list of paths and the name buffer's text.
 #include "platform/filedialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -113,8 +112,8 @@ bool Multiple(const plat::FileDialogRequest& r) { return !r.save && (r.flags & O
 QString FromFs(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 std::string ToFs(const QString& s) { return QFile::encodeName(s).toStdString(); }
 
-// The patterns as Qt reads them: blank-separated, and "*.*" for every file
-// as on the original system (Qt's "*.*" wants a dot).
+// The patterns as Qt reads them: blank-separated, and "*.*" for every file,
+// with or without an extension (Qt's "*.*" wants a dot).
 QString QtPatterns(const std::string& pattern) {
   QStringList out;
   for (const QString& p : QString::fromStdString(pattern).split(u';', Qt::SkipEmptyParts)) {
