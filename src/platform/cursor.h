@@ -1,10 +1,16 @@
-// Mouse cursors: stock and named cursors, the shown cursor, the pointer
-// position. Declares no window class.
+// Mouse cursors and icons: stock ones and those of the modules' resources
+// (images with a hot spot), the shown cursor, the pointer position.
+// Declares no window class.
 #pragma once
 
 #include "platform/win32types.h"
 
+namespace plat::res {
+struct Image;
+}
+
 typedef void* HCURSOR;
+typedef void* HICON;
 
 // Stock cursor names (MAKEINTRESOURCE values).
 enum : int {
@@ -26,9 +32,31 @@ enum : int {
 #define IDC_NO (reinterpret_cast<LPCSTR>(UINT_PTR(IDC_NO_ID)))
 #define IDC_APPSTARTING (reinterpret_cast<LPCSTR>(UINT_PTR(IDC_APPSTARTING_ID)))
 
-// instance null: a stock cursor; otherwise a cursor of that module, by name
-// or by MAKEINTRESOURCE id. Null when there is no such cursor.
+// Stock icon names.
+enum : int {
+  IDI_APPLICATION_ID = 32512, IDI_HAND_ID = 32513, IDI_QUESTION_ID = 32514,
+  IDI_EXCLAMATION_ID = 32515, IDI_ASTERISK_ID = 32516, IDI_WINLOGO_ID = 32517
+};
+#define IDI_APPLICATION (reinterpret_cast<LPCSTR>(UINT_PTR(IDI_APPLICATION_ID)))
+#define IDI_HAND (reinterpret_cast<LPCSTR>(UINT_PTR(IDI_HAND_ID)))
+#define IDI_QUESTION (reinterpret_cast<LPCSTR>(UINT_PTR(IDI_QUESTION_ID)))
+#define IDI_EXCLAMATION (reinterpret_cast<LPCSTR>(UINT_PTR(IDI_EXCLAMATION_ID)))
+#define IDI_ASTERISK (reinterpret_cast<LPCSTR>(UINT_PTR(IDI_ASTERISK_ID)))
+#define IDI_WINLOGO (reinterpret_cast<LPCSTR>(UINT_PTR(IDI_WINLOGO_ID)))
+
+// instance null and a stock id: the stock cursor; otherwise the CURSOR
+// resource of that module (null: the application's), by name (without
+// case) or by MAKEINTRESOURCE id. Null when there is no such cursor. The
+// handles are shared: loading twice gives the same one.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+// The same for icons (ICON resources, stock IDI_*).
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// Shared handles stay valid; these only say whether the handle is known.
+BOOL DestroyCursor(HCURSOR cursor);
+BOOL DestroyIcon(HICON icon);
+// Draws an icon's or cursor's image with its top-left at (x, y): painted
+// pixels replace, inverting pixels invert, transparent ones leave the DC.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // Shows the cursor; returns the one shown before.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
@@ -41,9 +69,23 @@ BOOL SetCursorPos(int x, int y);
 namespace plat {
 // The stock id of a cursor handle (IDC_*_ID), or 0 for a module cursor.
 int StockCursorId(HCURSOR cursor);
-// Registers a module cursor under a name or a MAKEINTRESOURCE id (the
-// resources add theirs); LoadCursor then finds it.
+// Registers a module cursor without an image under a name or a
+// MAKEINTRESOURCE id, for a module whose resources lack it; LoadCursor then
+// finds it (it shows as the arrow). A resource cursor of that name wins.
 HCURSOR RegisterModuleCursor(HINSTANCE instance, LPCSTR name);
+// The resource image of a cursor or icon handle (pixels and hot spot), or
+// null for stock ones.
+const res::Image* CursorImage(HCURSOR cursor);
 // The cursor shown now over the program's windows.
 HCURSOR ShownCursor();
 }  // namespace plat
+
+namespace plat::test {
+// The cursor a window's widget shows: whether it is an image cursor, and
+// its hot spot and size. False without a widget.
+struct WidgetCursor {
+  bool image = false;
+  int hotX = 0, hotY = 0, width = 0, height = 0;
+};
+bool WidgetCursorOf(HWND window, WidgetCursor* out);
+}  // namespace plat::test
