@@ -399,6 +399,13 @@ TEST_F(Printing, PrintDialogRangeCopiesAndCancel) {
   EXPECT_TRUE(recorder.pages.empty());
 }
 
+TEST_F(Printing, DialogWithNoOneToAnswerStops) {
+  TTestPrinter printer;
+  TMorePrintout printout(0);
+  EXPECT_DEATH(printer.Print(nullptr, printout, true), "no one to answer");
+  EXPECT_DEATH(printer.Setup(nullptr), "no one to answer");
+}
+
 TEST_F(PdfPrinting, DialogSendsTheJobToTheFileTyped) {
   TTestPrinter printer;
   printer.SetPrinter("", "", "");
