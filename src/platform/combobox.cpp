@@ -79,8 +79,9 @@ void DropDown(HWND h) {
   if (!s.list) return;
   SetNotifyTarget(s.list, h);
   SendMessage(s.list, WM_SETFONT, WPARAM(FontOf(h)), 0);
-  for (int i = 0; i < s.items.Count(); ++i)
-    SendMessage(s.list, LB_ADDSTRING, 0, LPARAM(s.items.At(i)->text.c_str()));
+  s.items.ForEach([list = s.list](const ItemList::Item& item) {
+    SendMessage(list, LB_ADDSTRING, 0, LPARAM(item.text.c_str()));
+  });
   SendMessage(s.list, LB_SETCURSEL, WPARAM(s.cur), 0);
   ShowWindow(s.list, SW_SHOWNOACTIVATE);
 }

@@ -4,26 +4,11 @@
 #include <cstring>
 
 #include "platform/gdi.h"
+#include "platform/textcase.h"
 
 namespace plat::ctl {
 
 namespace {
-
-unsigned char Fold(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDF) return c + 32;  // А..Я
-  if (c == 0xA8) return 0xB8;                   // Ё
-  return c;
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  std::size_t n = std::strlen(prefix);
-  if (n > text.size()) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (Fold(static_cast<unsigned char>(text[i])) != Fold(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
 
 struct ListState {
   ItemList items;
@@ -90,49 +75,80 @@ void Paint(HWND h) {
 
 }  // namespace
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    int d = int(Fold(static_cast<unsigned char>(a[i]))) - int(Fold(static_cast<unsigned char>(b[i])));
-    if (d) return d;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 int ItemList::Add(const char* text, bool sorted) {
   Item item{text ? text : "", 0};
-  auto at = items_.end();
-  if (sorted)
-    at = std::upper_bound(items_.begin(), items_.end(), item, [](const Item& a, const Item& b) {
-      return CompareNoCase(a.text, b.text) < 0;
-    });
-  auto placed = items_.insert(at, std::move(item));
-  return int(placed - items_.begin());
+  if (!sorted || blocks_.empty()) return Place(count_, std::move(item));
+  // The first block whose last item sorts after the text holds the place.
+  auto less = [](const Item& a, const Item& b) { return CompareNoCase(a.text, b.text) < 0; };
+  int index = 0;
+  for (const Block& block : blocks_) {
+    if (less(item, block.back())) {
+      auto at = std::upper_bound(block.begin(), block.end(), item, less);
+      return Place(index + int(at - block.begin()), std::move(item));
+    }
+    index += int(block.size());
+  }
+  return Place(count_, std::move(item));
 }
 
 int ItemList::Insert(int index, const char* text) {
-  if (index < -1 || index > Count()) return LB_ERR;
-  if (index == -1) index = Count();
-  items_.insert(items_.begin() + index, Item{text ? text : "", 0});
+  if (index < -1 || index > count_) return LB_ERR;
+  return Place(index == -1 ? count_ : index, Item{text ? text : "", 0});
+}
+
+int ItemList::Place(int index, Item item) {
+  if (blocks_.empty()) blocks_.emplace_back();
+  std::size_t b = 0, offset = std::size_t(index);
+  while (b + 1 < blocks_.size() && offset > blocks_[b].size()) offset -= blocks_[b++].size();
+  Block& block = blocks_[b];
+  block.insert(block.begin() + std::ptrdiff_t(offset), std::move(item));
+  if (block.size() > 2 * kBlock) {
+    Block tail(std::make_move_iterator(block.begin() + kBlock), std::make_move_iterator(block.end()));
+    block.resize(kBlock);
+    blocks_.insert(blocks_.begin() + std::ptrdiff_t(b + 1), std::move(tail));
+  }
+  ++count_;
   return index;
 }
 
 int ItemList::Delete(int index) {
   if (!Valid(index)) return LB_ERR;
-  items_.erase(items_.begin() + index);
-  return Count();
+  std::size_t b = 0, offset = std::size_t(index);
+  while (offset >= blocks_[b].size()) offset -= blocks_[b++].size();
+  blocks_[b].erase(blocks_[b].begin() + std::ptrdiff_t(offset));
+  if (blocks_[b].empty()) blocks_.erase(blocks_.begin() + std::ptrdiff_t(b));
+  return --count_;
+}
+
+void ItemList::Clear() {
+  blocks_.clear();
+  count_ = 0;
+}
+
+const ItemList::Item* ItemList::At(int index) const {
+  if (!Valid(index)) return nullptr;
+  std::size_t offset = std::size_t(index);
+  for (const Block& block : blocks_) {
+    if (offset < block.size()) return &block[offset];
+    offset -= block.size();
+  }
+  return nullptr;
 }
 
 int ItemList::Find(int start, const char* text, bool exact) const {
-  if (!text || items_.empty()) return LB_ERR;
-  int n = Count();
-  int from = start < 0 || start >= n ? 0 : start + 1;
-  for (int k = 0; k < n; ++k) {
-    int i = (from + k) % n;
-    const std::string& t = items_[std::size_t(i)].text;
-    if (exact ? CompareNoCase(t, text) == 0 : StartsWithNoCase(t, text)) return i;
-  }
-  return LB_ERR;
+  if (!text) return LB_ERR;
+  int from = start < 0 || start >= count_ ? 0 : start + 1;
+  int index = 0, wrapped = LB_ERR;
+  for (const Block& block : blocks_)
+    for (const Item& item : block) {
+      if ((index >= from || wrapped < 0) &&
+          (exact ? CompareNoCase(item.text, text) == 0 : StartsWithNoCase(item.text, text))) {
+        if (index >= from) return index;
+        wrapped = index;
+      }
+      ++index;
+    }
+  return wrapped;
 }
 
 LRESULT CopyItemText(const ItemList& items, int index, LPARAM buffer) {

@@ -72,31 +72,43 @@ namespace plat::ctl {
 
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Windows-1251 text compared without regard to case (Latin and Cyrillic).
-int CompareNoCase(const std::string& a, const std::string& b);
-
-// The items of a list or combo box.
+// The items of a list or combo box. They are kept in blocks of at most
+// 2 x kBlock items, so an insertion or deletion moves the items of one block
+// and finding an index walks the list of blocks: a sorted box of 10,000
+// items filled in any order costs far less than moving the whole array on
+// every insertion.
 class ItemList {
  public:
   struct Item {
     std::string text;
     UINT_PTR data = 0;
   };
-  // Sorted: after the items that compare equal or less.
+  // Sorted (by plat::CompareNoCase): after the items that compare equal or less.
   int Add(const char* text, bool sorted);
   int Insert(int index, const char* text);  // -1 appends; LB_ERR past the end
   int Delete(int index);                    // the count left, or LB_ERR
-  void Clear() { items_.clear(); }
-  int Count() const { return int(items_.size()); }
-  bool Valid(int index) const { return index >= 0 && index < Count(); }
-  const Item* At(int index) const { return Valid(index) ? &items_[std::size_t(index)] : nullptr; }
-  Item* At(int index) { return Valid(index) ? &items_[std::size_t(index)] : nullptr; }
+  void Clear();
+  int Count() const { return count_; }
+  bool Valid(int index) const { return index >= 0 && index < count_; }
+  const Item* At(int index) const;
+  Item* At(int index) { return const_cast<Item*>(static_cast<const ItemList&>(*this).At(index)); }
   // The first item after start (wrapping; -1 searches from the top) whose
   // text begins with prefix, or equals text; LB_ERR when none.
   int Find(int start, const char* text, bool exact) const;
+  // f(item) for every item in order.
+  template <class F>
+  void ForEach(F f) const {
+    for (const Block& block : blocks_)
+      for (const Item& item : block) f(item);
+  }
 
  private:
-  std::vector<Item> items_;
+  using Block = std::vector<Item>;
+  static constexpr std::size_t kBlock = 128;
+  // Puts item at index 0..Count() and returns index.
+  int Place(int index, Item item);
+  std::vector<Block> blocks_;  // none empty
+  int count_ = 0;
 };
 
 // Copies an item's text with the raw message's unbounded contract into a

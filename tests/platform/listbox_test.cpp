@@ -1,9 +1,14 @@
-// List boxes: sorted insertion without case, prefix and exact search,
+// List boxes: sorted insertion without case (Cyrillic as the core folds it,
+// thousands of items in any order), prefix and exact search,
 // selection set by the program without a notification and by a click with
 // one, item data, bounded text reads.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/listbox.h"
@@ -83,6 +88,53 @@ TEST_F(ListBoxes, ItemDataAndBoundedTexts) {
   EXPECT_STREQ(buf, "a rather ");
   EXPECT_EQ(list->GetSelString(buf, 10), -1);
   EXPECT_STREQ(buf, "");
+}
+
+// Cyrillic without case as the core folds it: "ЁЖ" and "ёж" side by side in
+// the order added, the letters outside А-Я (Ё, Ї) by their small forms,
+// which sort before а-я.
+TEST_F(ListBoxes, SortsCyrillicByTheCodePagesSmallLetters) {
+  const char* added[] = {"\xE6\xF3\xEA", "\xA8\xC6", "\xE5\xE6", "\xB8\xE6",
+                         "\xA8\xEB\xEA\xE0", "\xAF\xE6\xE0\xEA", "\xBF\xE6\xE0"};
+  for (const char* s : added) list->AddString(s);
+  const char* sorted[] = {"\xA8\xC6", "\xB8\xE6", "\xA8\xEB\xEA\xE0", "\xBF\xE6\xE0",
+                          "\xAF\xE6\xE0\xEA", "\xE5\xE6", "\xE6\xF3\xEA"};
+  ASSERT_EQ(list->GetCount(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(list->GetString(i), sorted[i]) << i;
+  EXPECT_EQ(list->FindExactString("\xB8\xC6"), 0);  // "ёЖ"
+  EXPECT_EQ(list->FindString("\xBF\xC6"), 3);       // "їЖ"
+}
+
+// Enough items for the list to be kept in several blocks: order, positions,
+// search and deletion stay those of one sorted array.
+TEST_F(ListBoxes, ThousandsOfItemsStayOneSortedList) {
+  std::vector<std::string> expected;
+  unsigned seed = 7;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    std::string s = (seed >> 20) % 2 ? "Item " : "item ";
+    s += std::to_string((seed >> 8) % 5000);
+    int at = list->AddString(s.c_str());
+    auto pos = std::upper_bound(expected.begin(), expected.end(), s, [](const std::string& a, const std::string& b) {
+      return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    ASSERT_EQ(at, int(pos - expected.begin())) << s;
+    expected.insert(pos, s);
+  }
+  for (int i = 0; i < 2000; i += 3) {
+    ASSERT_EQ(list->DeleteString(i - i / 3), 1999 - i / 3);
+    expected.erase(expected.begin() + (i - i / 3));
+  }
+  EXPECT_EQ(list->InsertString("middle", 700), 700);
+  expected.insert(expected.begin() + 700, "middle");
+  ASSERT_EQ(list->GetCount(), int(expected.size()));
+  for (int i = 0; i < list->GetCount(); ++i) ASSERT_EQ(list->GetString(i), expected[std::size_t(i)]) << i;
+  EXPECT_EQ(list->FindExactString("MIDDLE"), 700);
+  EXPECT_EQ(list->FindExactString("Middle", 900), 700);  // wraps past the end
+  EXPECT_EQ(list->FindString("mid", 700), 700);          // and back to the start
+  list->ClearList();
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_EQ(list->AddString("again"), 0);
 }
 
 }  // namespace
