@@ -20,6 +20,8 @@
 namespace plat::print {
 namespace {
 
+constexpr UINT kPenStyleMask = 0x0F;  // the style bits of a pen's lopnStyle
+
 QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QRectF Normalised(const RECT& r) {
@@ -33,7 +35,7 @@ int PenWidth(const RecordedOp& op) { return std::max<int>(1, int(op.pen.lopnWidt
 // round ends and joins. R2_NOP draws nothing, R2_BLACK and R2_WHITE their
 // colour; other mixes draw the pen's colour (a sheet cannot be read back).
 QPen PenOf(const RecordedOp& op) {
-  UINT style = op.pen.lopnStyle & 0x0F;
+  UINT style = op.pen.lopnStyle & kPenStyleMask;
   if (style == PS_NULL || op.rop2 == R2_NOP) return QPen(Qt::NoPen);
   QColor c = op.rop2 == R2_BLACK ? QColor(Qt::black)
              : op.rop2 == R2_WHITE ? QColor(Qt::white)
@@ -76,7 +78,7 @@ QPolygonF Points(const RecordedOp& op, double offset) {
 // centred on the edge pixels, or inside the box for PS_INSIDEFRAME.
 QRectF OutlineBox(const RecordedOp& op, const QRectF& box) {
   double w = PenWidth(op);
-  if ((op.pen.lopnStyle & 0x0F) == PS_INSIDEFRAME)
+  if ((op.pen.lopnStyle & kPenStyleMask) == PS_INSIDEFRAME)
     return box.adjusted(w / 2, w / 2, -w / 2, -w / 2);
   double o = PenOffset(op);
   return box.adjusted(o, o, o - 1, o - 1);

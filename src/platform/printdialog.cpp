@@ -68,29 +68,32 @@ struct Paper {
   int id;
   const char* name;
 };
-constexpr Paper kPapers[] = {{DMPAPER_A4, "A4"},         {DMPAPER_LETTER, "Letter"}, {DMPAPER_LEGAL, "Legal"},
-                             {DMPAPER_A3, "A3"},         {DMPAPER_A5, "A5"}};
+constexpr Paper kPapers[] = {{DMPAPER_A4, "A4"}, {DMPAPER_LETTER, "Letter"}, {DMPAPER_LEGAL, "Legal"},
+                             {DMPAPER_A3, "A3"}, {DMPAPER_A5, "A5"}};
 
-LRESULT Combo(HWND dialog, UINT msg, WPARAM wp = 0, LPARAM lp = 0, int id = IDC_PRINT_PRINTER) {
+LRESULT SendItem(HWND dialog, int id, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
   return SendMessage(GetDlgItem(dialog, id), msg, wp, lp);
 }
 
 void FillPrinters(HWND dialog, const TPrintDialog::TData& data) {
-  Combo(dialog, CB_RESETCONTENT);
+  SendItem(dialog, IDC_PRINT_PRINTER, CB_RESETCONTENT);
   for (const std::string& name : plat::print::SystemPrinters())
-    Combo(dialog, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-  Combo(dialog, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(plat::PdfPrinterName));
+    SendItem(dialog, IDC_PRINT_PRINTER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  SendItem(dialog, IDC_PRINT_PRINTER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(plat::PdfPrinterName));
   const char* chosen = data.Device.empty() ? plat::PdfPrinterName : data.Device.c_str();
-  LRESULT at = Combo(dialog, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(chosen));
-  Combo(dialog, CB_SETCURSEL, WPARAM(at == CB_ERR ? Combo(dialog, CB_GETCOUNT) - 1 : at));
+  LRESULT at =
+      SendItem(dialog, IDC_PRINT_PRINTER, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(chosen));
+  if (at == CB_ERR) at = SendItem(dialog, IDC_PRINT_PRINTER, CB_GETCOUNT) - 1;
+  SendItem(dialog, IDC_PRINT_PRINTER, CB_SETCURSEL, WPARAM(at));
 }
 
 std::string ChosenPrinter(HWND dialog) {
-  LRESULT at = Combo(dialog, CB_GETCURSEL);
+  LRESULT at = SendItem(dialog, IDC_PRINT_PRINTER, CB_GETCURSEL);
   if (at == CB_ERR) return plat::PdfPrinterName;
   char buffer[512] = {};
-  if (Combo(dialog, CB_GETLBTEXTLEN, WPARAM(at)) >= LRESULT(sizeof buffer)) return plat::PdfPrinterName;
-  Combo(dialog, CB_GETLBTEXT, WPARAM(at), reinterpret_cast<LPARAM>(buffer));
+  if (SendItem(dialog, IDC_PRINT_PRINTER, CB_GETLBTEXTLEN, WPARAM(at)) >= LRESULT(sizeof buffer))
+    return plat::PdfPrinterName;
+  SendItem(dialog, IDC_PRINT_PRINTER, CB_GETLBTEXT, WPARAM(at), reinterpret_cast<LPARAM>(buffer));
   return buffer;
 }
 
@@ -99,17 +102,17 @@ void FillSetup(HWND dialog, const TPrintDialog::TData& data) {
   FillPrinters(dialog, data);
   int selected = 0;
   for (int i = 0; i < int(std::size(kPapers)); ++i) {
-    Combo(dialog, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kPapers[i].name), IDC_PRINT_PAPER);
+    SendItem(dialog, IDC_PRINT_PAPER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kPapers[i].name));
     if (kPapers[i].id == data.PaperSize) selected = i;
   }
-  Combo(dialog, CB_SETCURSEL, WPARAM(selected), 0, IDC_PRINT_PAPER);
+  SendItem(dialog, IDC_PRINT_PAPER, CB_SETCURSEL, WPARAM(selected), 0);
   CheckRadioButton(dialog, IDC_PRINT_ALL, IDC_PRINT_LANDSCAPE,
                    data.Orientation == DMORIENT_LANDSCAPE ? IDC_PRINT_LANDSCAPE : IDC_PRINT_ALL);
 }
 
 void ReadSetup(HWND dialog, TPrintDialog::TData& data) {
   data.Device = ChosenPrinter(dialog);
-  LRESULT paper = Combo(dialog, CB_GETCURSEL, 0, 0, IDC_PRINT_PAPER);
+  LRESULT paper = SendItem(dialog, IDC_PRINT_PAPER, CB_GETCURSEL, 0, 0);
   if (paper >= 0 && paper < LRESULT(std::size(kPapers))) data.PaperSize = kPapers[paper].id;
   data.Orientation = IsDlgButtonChecked(dialog, IDC_PRINT_LANDSCAPE) == BST_CHECKED ? DMORIENT_LANDSCAPE
                                                                                      : DMORIENT_PORTRAIT;

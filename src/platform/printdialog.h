@@ -28,7 +28,7 @@ enum : int {
 enum : int {
   IDC_PRINT_SETUP = 1024,     // "Setup..." in the print dialog
   IDC_PRINT_ALL = 1056,       // page range: all (print); portrait (setup)
-  IDC_PRINT_LANDSCAPE = 1057, // setup
+  IDC_PRINT_LANDSCAPE = 1057,  // setup
   IDC_PRINT_PAGES = 1058,     // page range: from-to
   IDC_PRINT_RANGE = 1072,     // the range's group box
   IDC_PRINT_FILELABEL = 1088,

@@ -192,7 +192,8 @@ TEST_F(Printing, PictureStripsReachThePageAsThreeStretches) {
     int strips = (width + 499) / 500;
     for (int k = 0; k < strips; ++k) {
       int x = k * 500, w = std::min(500, width - x);
-      StretchDIBits(dc, 200 + x, 400, w, height, x, 0, w, height, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(dc, 200 + x, 400, w, height, x, 0, w, height, bits.data(), &info, DIB_RGB_COLORS,
+                    SRCCOPY);
     }
   };
   ASSERT_TRUE(printer.Print(nullptr, printout, false));
@@ -238,11 +239,12 @@ TEST_F(PdfPrinting, NamedFileHoldsEveryPage) {
   std::string path = folder / "out.pdf";
   std::ofstream(path) << "old";
   namespace fs = std::filesystem;
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(path, mode);
   printer.SetPrinter("", plat::PdfPrinterName, path.c_str());
   TMorePrintout printout(1);
   ASSERT_TRUE(printer.Print(nullptr, printout, false));
-  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(path).permissions(), mode);
   std::string pdf = ReadAll(path);
   EXPECT_EQ(pdf.substr(0, 4), "%PDF");
   EXPECT_EQ(PdfPages(pdf), 2);
@@ -364,7 +366,9 @@ TEST_F(Printing, PrintDialogHookSeesItsMessagesAndTheSetupOnlyWhenAsked) {
     EXPECT_EQ(printer.GetSetup().Orientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(printer.GetSetup().PaperSize, DMPAPER_A5);
     ASSERT_EQ(recorder.pages.size(), 1u);
-    EXPECT_EQ(recorder.pages[0].caps.physicalWidth, plat::PdfPrinterCaps(DMPAPER_A5, DMORIENT_LANDSCAPE).physicalWidth);
+    plat::RecordingCaps a5 = plat::PdfPrinterCaps(DMPAPER_A5, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(recorder.pages[0].caps.physicalWidth, a5.physicalWidth);
+    EXPECT_GT(a5.physicalWidth, a5.physicalHeight);
   }
 }
 
