@@ -167,6 +167,11 @@ TEST_F(Dialogs, PageKeepsEnterAndEscFromItsParent) {
   Key(VK_ESCAPE);
   EXPECT_EQ(page->commands, (std::vector<UINT>{IDCANCEL}));
   EXPECT_TRUE(folder->commands.empty());
+  // Enter: IDOK (the page has no default button) closes the page alone.
+  HWND pageWindow = *page;
+  Key(VK_RETURN);
+  EXPECT_FALSE(IsWindow(pageWindow));
+  EXPECT_TRUE(folder->commands.empty());
   // Focus on the folder's own button: the folder hears it.
   SetFocus(folder->GetDlgItem(IDOK));
   Key(VK_ESCAPE);
@@ -214,6 +219,27 @@ TEST_F(Dialogs, AltAndAMnemonicFocusesItsControlAndClicksAButton) {
   PumpLikeALoop();
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 402);
   EXPECT_TRUE(d->commands.empty());
+  delete d;
+}
+
+class TApply : public TDialog {
+ public:
+  explicit TApply(TWindow* parent) : TDialog(parent, "OPTEDIT_POSITION_TABLE") {}
+  void CmApply() { ++applied; }
+  int applied = 0;
+  DECLARE_RESPONSE_TABLE(TApply);
+};
+DEFINE_RESPONSE_TABLE1(TApply, TDialog)
+  EV_COMMAND(10205, CmApply),
+END_RESPONSE_TABLE;
+
+// Enter sends the id of the default push button, whatever it is.
+TEST_F(Dialogs, EnterSendsTheDefaultButtonsId) {
+  auto* d = new TApply(&owner);
+  ASSERT_TRUE(d->Create());
+  SetFocus(d->GetDlgItem(10260));
+  Key(VK_RETURN);
+  EXPECT_EQ(d->applied, 1);
   delete d;
 }
 
