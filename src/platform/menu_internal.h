@@ -41,8 +41,9 @@ void NotifyClosed(HWND owner);
 // after '\b' goes behind a tab.
 QString ShownText(const std::string& text);
 // Gives a Qt row the state of item position of menu: its position as data,
-// enabled or not, and WM_MENUSELECT to the owner when it is highlighted.
-void BindItem(QAction& a, HMENU menu, int position, HWND owner);
+// enabled or not, and WM_MENUSELECT to the owner when it is highlighted (a
+// bar's own items only while one of its menus is open).
+void BindItem(QAction& a, HMENU menu, int position, HWND owner, bool inBar);
 // Fills a Qt menu with the items of menu (sub-menus included). A chosen
 // item calls choose with its id; a highlighted one sends the owner
 // WM_MENUSELECT; owner-drawn items are measured and drawn by the owner's

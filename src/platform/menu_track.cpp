@@ -151,7 +151,7 @@ void Fill(QMenu& q, HMENU menu, HWND owner, const std::function<void(UINT)>& cho
       UINT id = UINT(it.id);
       QObject::connect(a, &QAction::triggered, [choose, id] { choose(id); });
     }
-    plat::menu::BindItem(*a, menu, position, owner);
+    plat::menu::BindItem(*a, menu, position, owner, false);
   }
 }
 
@@ -217,14 +217,16 @@ QString ShownText(const std::string& text) {
   return s;
 }
 
-void BindItem(QAction& a, HMENU menu, int position, HWND owner) {
+void BindItem(QAction& a, HMENU menu, int position, HWND owner, bool inBar) {
   const Item& it = Get(menu)->items[std::size_t(position)];
   a.setData(position);
   a.setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
   WPARAM select = MAKEWPARAM(WORD((it.flags & MF_POPUP) ? UINT(position) : UINT(it.id)),
                              WORD((it.flags & 0xFFFF) | MF_HILITE));
-  QObject::connect(&a, &QAction::hovered, [owner, select, menu] {
-    SendMessage(owner, WM_MENUSELECT, select, reinterpret_cast<LPARAM>(menu));
+  QObject::connect(&a, &QAction::hovered, [owner, select, menu, inBar] {
+    // A bar item under the pointer is no selection until a menu is open.
+    if (!inBar || QApplication::activePopupWidget())
+      SendMessage(owner, WM_MENUSELECT, select, reinterpret_cast<LPARAM>(menu));
   });
 }
 

@@ -71,7 +71,7 @@ void AddItem(QMenuBar& into, HMENU menu, int position, HWND owner) {
     UINT id = UINT(it.id);
     QObject::connect(a, &QAction::triggered, [owner, id] { PostCommand(owner, id); });
   }
-  menu::BindItem(*a, menu, position, owner);
+  menu::BindItem(*a, menu, position, owner, true);
 }
 
 void Build(Bar& b, Window& w) {
