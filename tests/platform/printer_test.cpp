@@ -403,6 +403,23 @@ TEST_F(Printing, PrintDialogRangeCopiesAndCancel) {
   EXPECT_TRUE(recorder.pages.empty());
 }
 
+TEST_F(Printing, SetupDialogChangesPaperOnlyWithOk) {
+  TTestPrinter printer;
+  for (int answer : {IDCANCEL, IDOK}) {
+    plat::test::SetPrintDialogAnswerer([&](const plat::PrintDialogCall& call) {
+      EXPECT_TRUE(call.setup);
+      Choose(call.dialog, IDC_PRINT_PAPER, "Letter");
+      return answer;
+    });
+    printer.Setup(nullptr);
+    EXPECT_EQ(printer.GetSetup().PaperSize, answer == IDOK ? DMPAPER_LETTER : DMPAPER_A4);
+    EXPECT_EQ(printer.GetSetup().Flags & PD_PRINTSETUP, 0u);
+  }
+  TMorePrintout printout(0);
+  ASSERT_TRUE(printer.Print(nullptr, printout, false));
+  EXPECT_NEAR(recorder.pages[0].caps.physicalWidth * 25.4 / 600, 215.9, 0.5);  // 8.5 inches
+}
+
 TEST_F(Printing, DialogWithNoOneToAnswerStops) {
   TTestPrinter printer;
   TMorePrintout printout(0);
