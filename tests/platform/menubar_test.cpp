@@ -54,6 +54,13 @@ class MenuBars : public ::testing::Test {
     plat::test::SetMenuWatcher(nullptr);
     plat::test::ResetQueue();
   }
+  // The test script's editor menu: two pop-ups and Help in the corner.
+  static void ExpectEditorMenuBar(HWND h) {
+    plat::test::TMenuBarView view;
+    ASSERT_TRUE(plat::test::GetMenuBarView(h, &view));
+    EXPECT_EQ(view.items, (std::vector<std::string>{"&File", "&Edit"}));
+    EXPECT_EQ(view.corner, (std::vector<std::string>{"&Help"}));
+  }
   static void Drain() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -71,10 +78,9 @@ TEST_F(MenuBars, FrameMenuShowsAsABarAboveTheClient) {
   HWND h = frame->GetHandle();
   HMENU menu = GetMenu(h);
   ASSERT_TRUE(IsMenu(menu));
+  ExpectEditorMenuBar(h);
   plat::test::TMenuBarView view;
   ASSERT_TRUE(plat::test::GetMenuBarView(h, &view));
-  EXPECT_EQ(view.items, (std::vector<std::string>{"&File", "&Edit"}));
-  EXPECT_EQ(view.corner, (std::vector<std::string>{"&Help"}));
   // The bar fills the strip between caption and client.
   int strip = GetSystemMetrics(SM_CYMENU);
   POINT client{0, 0};
@@ -199,10 +205,7 @@ TEST_F(MenuBars, DialogTemplateMenuBecomesItsBarAndGoesWithIt) {
   HWND h = dialog->GetHandle();
   HMENU menu = GetMenu(h);
   ASSERT_TRUE(IsMenu(menu));
-  plat::test::TMenuBarView view;
-  ASSERT_TRUE(plat::test::GetMenuBarView(h, &view));
-  EXPECT_EQ(view.items, (std::vector<std::string>{"&File", "&Edit"}));
-  EXPECT_EQ(view.corner, (std::vector<std::string>{"&Help"}));
+  ExpectEditorMenuBar(h);
   // A command item of the bar is chosen at once.
   ASSERT_TRUE(plat::test::OpenMenuBarItem(h, 2));
   MSG m;
