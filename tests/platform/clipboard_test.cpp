@@ -42,6 +42,43 @@ TEST_F(Clipboard, TheDesktopClipboardCarriesTheText) {
   CopyAndPaste();
 }
 
+// The edit's clipboard keys: Ctrl+X and Shift+Del cut, Ctrl+C and Ctrl+Ins
+// copy, Ctrl+V and Shift+Ins paste.
+TEST_F(Clipboard, EditKeysCutCopyAndPaste) {
+  plat::ctl::RegisterClasses();
+  HWND parent = Make();
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, parent,
+                        reinterpret_cast<HMENU>(UINT_PTR(1)), nullptr, nullptr);
+  auto withKey = [](int held, auto action) {
+    BYTE state[256] = {};
+    if (held) state[held] = 0x80;
+    SetKeyboardState(state);
+    action();
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+  };
+  auto key = [&](int held, UINT vk) { withKey(held, [&] { SendMessage(e, WM_KEYDOWN, vk, 0); }); };
+  auto ctrl = [&](char c) { SendMessage(e, WM_CHAR, WPARAM(c - 'a' + 1), 0); };
+  SetWindowText(e, "abcdef");
+  SendMessage(e, EM_SETSEL, 0, 2);
+  ctrl('x');
+  EXPECT_EQ(plat::GetClipboardText(), "ab");
+  EXPECT_EQ(plat::GetWindowString(e), "cdef");
+  SendMessage(e, EM_SETSEL, 0, 1);
+  key(VK_SHIFT, VK_DELETE);
+  EXPECT_EQ(plat::GetClipboardText(), "c");
+  SendMessage(e, EM_SETSEL, 0, 2);
+  key(VK_CONTROL, VK_INSERT);
+  EXPECT_EQ(plat::GetClipboardText(), "de");
+  SendMessage(e, EM_SETSEL, 3, 3);
+  key(VK_SHIFT, VK_INSERT);
+  ctrl('v');
+  EXPECT_EQ(plat::GetWindowString(e), "defdede");
+  SendMessage(e, EM_SETSEL, 0, 1);
+  ctrl('c');
+  EXPECT_EQ(plat::GetClipboardText(), "d");
+}
+
 TEST(ClipboardText, ConversionAtTheBoundary) {
   // Another program's text: LF and CR LF both become CR LF; a character
   // that cp1251 lacks becomes '?'.
