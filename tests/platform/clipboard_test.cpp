@@ -79,6 +79,26 @@ TEST_F(Clipboard, EditKeysCutCopyAndPaste) {
   EXPECT_EQ(plat::GetClipboardText(), "d");
 }
 
+TEST_F(Clipboard, PasteIsEnabledWhileTheClipboardHoldsText) {
+  TWindow owner(nullptr, "owner");
+  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(owner.Create());
+  auto* edit = new TEdit(&owner, 20, "", 0, 0, 80, 20);
+  ASSERT_TRUE(edit->Create());
+  SetFocus(*edit);
+  auto pasteEnabled = [&] {
+    TCommandEnabler ce(CM_EDITPASTE);
+    owner.EvCommandEnable(ce);
+    return ce.Enabled();
+  };
+  plat::SetClipboardText("");
+  EXPECT_FALSE(pasteEnabled());
+  plat::test::SetClipboardUtf8("\xD0\xB0");  // another program's "а"
+  EXPECT_TRUE(pasteEnabled());
+  edit->CmEditPaste();
+  EXPECT_EQ(edit->GetText(), "\xE0");
+}
+
 TEST(ClipboardText, ConversionAtTheBoundary) {
   // Another program's text: LF and CR LF both become CR LF; a character
   // that cp1251 lacks becomes '?'.
