@@ -226,6 +226,7 @@ void PageReplay::Text(QPainter& p, const RecordedOp& op) {
   if (op.opaqueBox) p.fillRect(QRectF(u0, base - m.ascent, width, m.ascent + m.descent), Colour(op.bkColor));
   p.setFont(font);
   p.setPen(Colour(op.textColor));
+  p.setBackgroundMode(Qt::TransparentMode);  // the box above is the only background
   double x = u0;
   for (std::size_t i = 0; i < op.text.size(); ++i) {
     char32_t c = op.text[i];
