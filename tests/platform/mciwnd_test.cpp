@@ -53,14 +53,15 @@ class MovieWindow : public WindowTest {
     return GetQueueStatus(QS_TIMER) != 0;
   }
 
-  // Whether the player's window shows the picture at its top left.
+  // Whether the player's window shows the picture at its top left, each
+  // pixel scale times as wide and high.
   static ::testing::AssertionResult Shows(HWND player, const Picture& picture,
-                                          int tolerance = 0) {
+                                          int tolerance = 0, int scale = 1) {
     HDC dc = GetDC(player);
     int wrong = 0;
     for (int y = 0; y < picture.height; y += 5)
       for (int x = 0; x < picture.width; x += 5) {
-        const COLORREF got = GetPixel(dc, x, y);
+        const COLORREF got = GetPixel(dc, x * scale, y * scale);
         const std::uint32_t want = picture.Rgb(x, y);
         const int dr = int(GetRValue(got)) - int(want >> 16 & 0xFF);
         const int dg = int(GetGValue(got)) - int(want >> 8 & 0xFF);
@@ -126,6 +127,14 @@ TEST_F(MovieWindow, OpeningSizesThePlayerAndTellsTheParent) {
   EXPECT_TRUE(Shows(player, FramePicture(0)));
   EXPECT_EQ(MCIWndGetLength(player), kFrames);
   EXPECT_EQ(MCIWndGetMode(player), MCI_MODE_STOP);
+  // Sized again, it tells the parent again and stretches the picture over
+  // the room above its play bar.
+  log.clear();
+  SetWindowPos(player, nullptr, 0, 0, 2 * kWidth, 2 * kHeight + plat::kPlayBarHeight,
+               SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(MessagesOf(parent, {MCIWNDM_NOTIFYSIZE}).size(), 1u);
+  Drain();
+  EXPECT_TRUE(Shows(player, FramePicture(0), 0, 2));
 }
 
 TEST_F(MovieWindow, RefusesMissingAndForeignFiles) {
