@@ -291,25 +291,22 @@ void UpdateBars(HWND h, const View& v) {
 // Scrolls so that the caret lies inside the formatting rectangle.
 void ShowCaretPosition(HWND h) {
   EditState& s = States()[h];
-  {
-    View v(h);
-    int line = v.LineOf(s.selEnd);
-    if (line < s.top) s.top = line;
-    if (line >= s.top + v.Visible()) s.top = line - v.Visible() + 1;
-    s.top = std::clamp(s.top, 0, std::max(0, v.LineCount() - 1));
-    if (!Wraps(h)) {
-      int width = int(v.Rect().right - v.Rect().left);
-      int x = v.PointOf(s.selEnd).x - int(v.Rect().left);
-      if (x < 0) s.xScroll = std::max(0, s.xScroll + x - width / 4);
-      if (x >= width) s.xScroll += x - width + 1 + width / 4;
-      // Scroll no further right than the text needs.
-      int widest = editview::Width(s.text, v.LineAt(line), v.Measure());
-      if (widest < width) s.xScroll = 0;
-    } else {
-      s.xScroll = 0;
-    }
-  }
   View v(h);
+  int line = v.LineOf(s.selEnd);
+  if (line < s.top) s.top = line;
+  if (line >= s.top + v.Visible()) s.top = line - v.Visible() + 1;
+  s.top = std::clamp(s.top, 0, std::max(0, v.LineCount() - 1));
+  if (Wraps(h)) {
+    s.xScroll = 0;
+  } else {
+    // Sideways only when the caret leaves the view, then a quarter of the
+    // width past it; a line that fits is not scrolled.
+    int width = int(v.Rect().right - v.Rect().left);
+    int x = v.PointOf(s.selEnd).x - int(v.Rect().left);
+    if (x < 0) s.xScroll = std::max(0, s.xScroll + x - width / 4);
+    if (x >= width) s.xScroll += x - width + 1 + width / 4;
+    if (editview::Width(s.text, v.LineAt(line), v.Measure()) < width) s.xScroll = 0;
+  }
   UpdateBars(h, v);
 }
 
