@@ -104,7 +104,8 @@ TEST_F(EditSearchTest, UpFromTheEndFindsTheLastMatchFirst) {
   Press(IDC_SEARCHUP);
   Press(IDOK);
   EXPECT_EQ(Selection(), std::make_pair(6, 8));
-  Press(IDOK);
+  // Enter in the field is the default button, Find Next.
+  SendMessage(GetDlgItem(edit->Dialog(), IDC_FINDWHAT), WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_EQ(Selection(), std::make_pair(3, 5));
   EXPECT_FALSE(edit->SearchData.Flags & FR_DOWN);
 }
@@ -162,6 +163,41 @@ TEST_F(EditSearchTest, NothingFoundShowsTheBoxAndChangesNothing) {
   EXPECT_EQ(edit->GetText(), "alpha beta");
   EXPECT_EQ(Selection(), std::make_pair(2, 4));
   EXPECT_FALSE(edit->IsModified());
+}
+
+// A window holding an edit that enables the search only while its edit
+// holds text, as an editor frame does.
+class TSearchFrame : public TWindow {
+ public:
+  TSearchFrame() : TWindow(nullptr, "frame") { Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE; }
+  void CeSearch(TCommandEnabler& ce) { ce.Enable(edit && edit->GetTextLen() > 0); }
+  TSearchEdit* edit = nullptr;
+  DECLARE_RESPONSE_TABLE(TSearchFrame);
+};
+DEFINE_RESPONSE_TABLE1(TSearchFrame, TWindow)
+  EV_COMMAND_ENABLE(CM_EDITFIND, CeSearch),
+  EV_COMMAND_ENABLE(CM_EDITFINDNEXT, CeSearch),
+END_RESPONSE_TABLE;
+
+TEST_F(EditSearchTest, EnablersLeaveTheAnswerToTheWindowsAfterTheEdit) {
+  TSearchFrame frame;
+  ASSERT_TRUE(frame.Create());
+  frame.edit = MakeChild(new TSearchEdit(&frame));
+  frame.edit->SetFocus();
+  auto enabled = [&](UINT command) {
+    TCommandEnabler ce(command);
+    plat::RouteCommandEnable(&frame, ce);
+    return ce.Enabled();
+  };
+  EXPECT_FALSE(enabled(CM_EDITFIND));  // the frame's answer: no text
+  frame.edit->SetText("abc");
+  EXPECT_TRUE(enabled(CM_EDITFIND));
+  EXPECT_FALSE(enabled(CM_EDITFINDNEXT));  // the edit's: nothing to find yet
+  frame.edit->SearchData.FindWhat = "b";
+  EXPECT_TRUE(enabled(CM_EDITFINDNEXT));
+  frame.edit->CmEditFind();
+  frame.edit->SetFocus();  // back in the text, the dialog still open
+  EXPECT_FALSE(enabled(CM_EDITFIND));  // the edit's: its dialog is open
 }
 
 }  // namespace
