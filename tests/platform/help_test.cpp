@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,3 +94,23 @@ TEST_F(Help, AMissingFolderOrContentsIsNamedInABox)
 }
 
 }  // namespace
+
+// The build lays data/help beside the program, which for this suite is the
+// test binary's folder: every context the program asks for has its own page.
+TEST(ProgramHelp, EveryContextHasItsPageBesideTheProgram)
+{
+    std::vector<std::string> urls;
+    plat::test::SetHelpAnswerer([&](const std::string& url) { urls.push_back(url); });
+    const ULONG_PTR contexts[] = {1300, 1400, 3050, 400, 600, 700, 3010, 24, 800, 29, 300,
+                                  500, 2000, 2010, 89, 64, 61, 2020, 3030, 65};
+    for (ULONG_PTR context : contexts)
+        EXPECT_EQ(WinHelp(nullptr, "kalmo.hlp", HELP_CONTEXT, context), TRUE) << context;
+    EXPECT_EQ(WinHelp(nullptr, "examples.hlp", HELP_CONTEXT, 3060), TRUE);
+    plat::test::SetHelpAnswerer({});
+    ASSERT_EQ(urls.size(), std::size(contexts) + 1);
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        const std::string want = std::to_string(i < std::size(contexts) ? contexts[i] : 3060) + ".html";
+        EXPECT_EQ(urls[i].substr(urls[i].size() - want.size()), want);
+        EXPECT_TRUE(std::filesystem::is_regular_file(urls[i].substr(std::strlen("file://")))) << urls[i];
+    }
+}
