@@ -367,17 +367,40 @@ std::size_t VerticalMove(HWND h, int lines) {
   return v.PositionAt(p.x, p.y + lines * v.LineHeight());
 }
 
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The start of the word before at / after at (Ctrl+Left, Ctrl+Right).
+std::size_t WordBefore(const std::string& t, std::size_t at) {
+  while (at > 0 && Blank(t[at - 1])) --at;
+  while (at > 0 && !Blank(t[at - 1])) --at;
+  return at;
+}
+std::size_t WordAfter(const std::string& t, std::size_t at) {
+  while (at < t.size() && !Blank(t[at])) ++at;
+  while (at < t.size() && Blank(t[at])) ++at;
+  return at;
+}
+
 void Key(HWND h, UINT vk) {
   EditState& s = States()[h];
   bool shift = GetKeyState(VK_SHIFT) < 0;
   bool control = GetKeyState(VK_CONTROL) < 0;
   bool utf8 = gdi::IsUtf8Text(s.text.data(), int(s.text.size()));
   switch (vk) {
-    case VK_LEFT: MoveCaret(h, editview::Previous(s.text, s.selEnd, utf8), shift); break;
-    case VK_RIGHT: MoveCaret(h, editview::Next(s.text, s.selEnd, utf8), shift); break;
+    case VK_LEFT:
+      MoveCaret(h, control ? WordBefore(s.text, s.selEnd) : editview::Previous(s.text, s.selEnd, utf8),
+                shift);
+      break;
+    case VK_RIGHT:
+      MoveCaret(h, control ? WordAfter(s.text, s.selEnd) : editview::Next(s.text, s.selEnd, utf8), shift);
+      break;
     case VK_UP:
     case VK_DOWN:
-      if (Multi(h)) MoveCaret(h, VerticalMove(h, vk == VK_UP ? -1 : 1), shift);
+      if (Multi(h))
+        MoveCaret(h, VerticalMove(h, vk == VK_UP ? -1 : 1), shift);
+      else  // one line: Up and Down step as Left and Right
+        MoveCaret(h, vk == VK_UP ? editview::Previous(s.text, s.selEnd, utf8)
+                                 : editview::Next(s.text, s.selEnd, utf8), shift);
       break;
     case VK_PRIOR:
     case VK_NEXT:
@@ -559,10 +582,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK: {
       // The word under the pointer.
       std::size_t at = PositionAtPoint(h, lp), from = at, to = at;
-      auto inWord = [&](std::size_t i) { return s.text[i] != ' ' && s.text[i] != '\t' &&
-                                                s.text[i] != '\r' && s.text[i] != '\n'; };
-      while (from > 0 && inWord(from - 1)) --from;
-      while (to < s.text.size() && inWord(to)) ++to;
+      while (from > 0 && !Blank(s.text[from - 1])) --from;
+      while (to < s.text.size() && !Blank(s.text[to])) ++to;
       s.selStart = from;
       MoveCaret(h, to, true);
       return 0;

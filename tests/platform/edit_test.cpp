@@ -259,6 +259,34 @@ TEST_F(Edits, SelectionIsPaintedInTheHighlightColours) {
   ReleaseDC(multi, dc);
 }
 
+TEST_F(Edits, CaretKeysMoveByCharactersWordsAndLines) {
+  HWND e = MakeEdit(ES_MULTILINE | ES_AUTOHSCROLL);
+  SetWindowText(e, "one two\r\nthree");
+  struct Case {
+    int held;
+    UINT vk;
+    DWORD from, to;
+  } cases[] = {
+      {0, VK_RIGHT, 7, 9},  {0, VK_LEFT, 9, 7},           // over CR LF at once
+      {VK_CONTROL, VK_RIGHT, 0, 4}, {VK_CONTROL, VK_RIGHT, 4, 9},
+      {VK_CONTROL, VK_LEFT, 9, 4},  {0, VK_END, 1, 7},     {0, VK_HOME, 12, 9},
+      {VK_CONTROL, VK_END, 1, 14},  {VK_CONTROL, VK_HOME, 12, 0}, {0, VK_UP, 10, 1},
+  };
+  for (const Case& c : cases) {
+    SendMessage(e, EM_SETSEL, c.from, c.from);
+    BYTE state[256] = {};
+    if (c.held) state[c.held] = 0x80;
+    SetKeyboardState(state);
+    SendMessage(e, WM_KEYDOWN, c.vk, 0);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    DWORD start = 0, end = 0;
+    SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end, c.to) << c.vk << " from " << c.from;
+    EXPECT_EQ(start, c.to);
+  }
+}
+
 // Exact UTF-8 bytes are shown as their characters; the caret steps over a
 // whole sequence.
 TEST_F(Edits, Utf8TextMovesByWholeCharacters) {
