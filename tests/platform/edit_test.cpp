@@ -217,6 +217,22 @@ TEST_F(Edits, CaretStaysInSightAndTheScrollBarFollows) {
   EXPECT_EQ(start, 8u);  // "line 0\r\n"
 }
 
+TEST_F(Edits, HorizontalBarScrollsALongLine) {
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL,
+                        5, 5, 120, 60, parent, reinterpret_cast<HMENU>(UINT_PTR(10)), nullptr, nullptr);
+  SetWindowText(e, "short");
+  EXPECT_FALSE(GetWindowLongPtr(e, GWL_STYLE) & WS_HSCROLL);
+  SetWindowText(e, ("short\r\n" + std::string(80, 'w')).c_str());
+  EXPECT_TRUE(GetWindowLongPtr(e, GWL_STYLE) & WS_HSCROLL);
+  codes.clear();
+  SendMessage(e, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(codes, (std::vector<UINT>{EN_HSCROLL}));
+  EXPECT_GT(GetScrollPos(e, SB_HORZ), 0);
+  EXPECT_EQ(PosOf(e, 0).x, 1 - GetScrollPos(e, SB_HORZ));
+  EXPECT_TRUE(SendMessage(e, EM_LINESCROLL, 0, 1));
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);  // two lines fit: nothing to scroll
+}
+
 TEST_F(Edits, SingleLineScrollsSidewaysToTheCaret) {
   HWND e = MakeEdit();
   SetFocus(e);
