@@ -1,7 +1,9 @@
 // Edit controls of the "EDIT" class: single- and multi-line text of
 // Windows-1251 bytes (lines end in CR LF), selection, limit, modification
-// flag, undo, the clipboard messages and the EN_ notifications; TEdit with
-// the framework's edit commands, and the character filter.
+// flag, undo, the clipboard messages and the EN_ notifications; the view
+// (word wrap without ES_AUTOHSCROLL, scrolling that keeps the caret in
+// sight, scroll bars, mouse selection); TEdit with the framework's edit
+// commands, and the character filter.
 #pragma once
 
 #include <memory>
