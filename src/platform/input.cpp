@@ -6,6 +6,7 @@
 
 #include "platform/cursor.h"
 #include "platform/geometry.h"
+#include "platform/paint.h"
 #include "platform/queue.h"
 #include "platform/window_internal.h"
 
@@ -271,16 +272,19 @@ BOOL GetCaretPos(POINT* out) {
   *out = S().caretPos;
   return TRUE;
 }
-BOOL ShowCaret(HWND) {
+namespace {
+// Windows draw their caret when they paint (the edits do): a change between
+// shown and hidden repaints the caret's window.
+BOOL CountCaret(int step) {
   if (!S().caretWindow) return FALSE;
-  ++S().caretShown;
+  bool was = S().caretShown > 0;
+  S().caretShown += step;
+  if (was != (S().caretShown > 0)) InvalidateRect(S().caretWindow, nullptr, FALSE);
   return TRUE;
 }
-BOOL HideCaret(HWND) {
-  if (!S().caretWindow) return FALSE;
-  --S().caretShown;
-  return TRUE;
-}
+}  // namespace
+BOOL ShowCaret(HWND) { return CountCaret(1); }
+BOOL HideCaret(HWND) { return CountCaret(-1); }
 int plat::CaretShowCount() { return S().caretShown; }
 
 UINT GetDoubleClickTime() { return 500; }

@@ -303,6 +303,20 @@ TEST_F(Edits, CaretKeysMoveByCharactersWordsAndLines) {
   }
 }
 
+TEST_F(Edits, TheCaretIsDrawnWhileShown) {
+  HWND e = MakeEdit();
+  SetFocus(e);
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  auto caretColumn = [&] { return CountColour(e, ink, 1, 2); };
+  EXPECT_GE(caretColumn(), 10);
+  HideCaret(e);
+  EXPECT_EQ(caretColumn(), 0);
+  ShowCaret(e);
+  EXPECT_GE(caretColumn(), 10);
+  SetFocus(nullptr);
+  EXPECT_EQ(caretColumn(), 0);
+}
+
 // Exact UTF-8 bytes are shown as their characters; the caret steps over a
 // whole sequence.
 TEST_F(Edits, Utf8TextMovesByWholeCharacters) {
