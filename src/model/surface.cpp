@@ -18,9 +18,6 @@ void CopyRecord(std::unique_ptr<Record>& destination, const std::unique_ptr<Reco
     *destination = *source;
 }
 
-// Element (i, j) of a 3 x 3 matrix, stored column by column.
-double At(const Mem<double>& m, int i, int j) { return m.data[i + 3 * j]; }
-
 }  // namespace
 
 double THOEParameters::PhaseAt(double r) const
@@ -166,16 +163,3 @@ void MakeTiltMatrix(const DPOINT3& angles, double m[9])
     m[8] = cx * cy;
 }
 
-DPOINT3 TSurface::Rotate(const DPOINT3& v, int back) const
-{
-    if (Rotation.rows != 3 || Rotation.cols != 3)
-        return v;
-    const Mem<double>& m = Rotation;
-    if (back)
-        return {At(m, 0, 0) * v.x + At(m, 1, 0) * v.y + At(m, 2, 0) * v.z,
-                At(m, 0, 1) * v.x + At(m, 1, 1) * v.y + At(m, 2, 1) * v.z,
-                At(m, 0, 2) * v.x + At(m, 1, 2) * v.y + At(m, 2, 2) * v.z};
-    return {At(m, 0, 0) * v.x + At(m, 0, 1) * v.y + At(m, 0, 2) * v.z,
-            At(m, 1, 0) * v.x + At(m, 1, 1) * v.y + At(m, 1, 2) * v.z,
-            At(m, 2, 0) * v.x + At(m, 2, 1) * v.y + At(m, 2, 2) * v.z};
-}

@@ -161,8 +161,19 @@ public:
     DPOINT3 GetAngles() const { return General.Tilt; }
 
     // back 0: system axes into surface axes (M v); back 1: the way back
-    // (M^T v). No translation; unchanged without a rotation.
-    DPOINT3 Rotate(const DPOINT3& v, int back) const;
+    // (M^T v). No translation; unchanged without a rotation. Inline: ray
+    // set-up and the probes turn vectors with it per ray.
+    DPOINT3 Rotate(const DPOINT3& v, int back) const
+    {
+        if (Rotation.rows != 3 || Rotation.cols != 3)
+            return v;
+        const double* m = Rotation.data;  // element (i, j) at i + 3j
+        if (back)
+            return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
+                    m[6] * v.x + m[7] * v.y + m[8] * v.z};
+        return {m[0] * v.x + m[3] * v.y + m[6] * v.z, m[1] * v.x + m[4] * v.y + m[7] * v.z,
+                m[2] * v.x + m[5] * v.y + m[8] * v.z};
+    }
     DPOINT3 RotateVector(const DPOINT3& v, int back) const { return Rotate(v, back); }
 
     // Carries the ray (system coordinates in and out) across the surface:

@@ -33,7 +33,9 @@ inline bool InsideInnerBound(int kind, double dy, double dz, double hY, double h
 // Marks the ray for a hit (y, z) of the surface frame: stopped with -1
 // outside the outer bound, -2 inside the inner one (tested last, so a point
 // outside both ends with -2); an outer kind outside 0..3 means no bound and
-// marks the ray passing again. Passing tests leave the ray alone.
+// marks the ray passing again. Passing tests leave the ray alone. An inner
+// bound of no height hides no point of any kind (every test above is false
+// for hY 0), so the common surface without obscuration skips it.
 inline void ApplyBounds(const TGeneralParameters& g, TCurrentRay& ray, double y, double z)
 {
     if (g.BoundTypeExt < 0 || g.BoundTypeExt > 3) {
@@ -43,7 +45,8 @@ inline void ApplyBounds(const TGeneralParameters& g, TCurrentRay& ray, double y,
         ray.Stopped = 1;
         ray.Status = -1;
     }
-    if (InsideInnerBound(g.BoundTypeInt, y - g.BoundPosYInt, z - g.BoundPosXInt, g.HalfDintY, g.HalfDintX)) {
+    if (g.HalfDintY != 0 &&
+        InsideInnerBound(g.BoundTypeInt, y - g.BoundPosYInt, z - g.BoundPosXInt, g.HalfDintY, g.HalfDintX)) {
         ray.Stopped = 1;
         ray.Status = -2;
     }

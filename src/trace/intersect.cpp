@@ -128,7 +128,10 @@ int TSurface::TraceRay(TCurrentRay& ray)
     } else {
         const double c = g.Curvature;
         N = {1 - c * (1 - g.Ex) * P.x, -c * P.y, type == 6 ? 0 : -c * P.z};
-        N *= InverseLength(Dot(N, N));
+        // A normal of exactly unit length (a plane's) would be scaled by 1.
+        const double length2 = Dot(N, N);
+        if (length2 != 1)
+            N *= InverseLength(length2);
     }
     if (reversed)
         d = -d;
@@ -201,7 +204,9 @@ int TSurface::TraceParaxial(TCurrentRay& ray, int backwards)
     const double nB = backwards ? g.IndexInFront : g.IndexBehind;
     const double s = nA / nB < 0 ? -1 : 1;
     // A backward step turns the sign of every power, as it does of (nB - nA).
-    const double power = (nB - nA) * g.Curvature + (backwards ? -DiffractivePower() : DiffractivePower());
+    // Only holographic records add one: the call is skipped without them.
+    const double phi = HOE || Hologram ? DiffractivePower() : 0;
+    const double power = (nB - nA) * g.Curvature + (backwards ? -phi : phi);
     const double u1 = (power * h + nA * u) / nB, v1 = (power * k + nA * v) / nB;
 
     DPOINT3 out;
