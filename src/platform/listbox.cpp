@@ -39,6 +39,11 @@ void ShowItem(HWND h, ListState& s, int index) {
   if (index >= s.top + rows) s.top = index - rows + 1;
 }
 
+// The items from index on have changed: repainted when any of them shows.
+void ChangedFrom(HWND h, const ListState& s, int index) {
+  if (index < s.top + VisibleRows(h)) InvalidateRect(h, nullptr, TRUE);
+}
+
 // A selection the user made: repainted and, with LBS_NOTIFY, reported.
 void UserSelect(HWND h, int index) {
   ListState& s = States()[h];
@@ -80,15 +85,13 @@ int ItemList::Add(const char* text, bool sorted) {
   if (!sorted || blocks_.empty()) return Place(count_, std::move(item));
   // The first block whose last item sorts after the text holds the place.
   auto less = [](const Item& a, const Item& b) { return CompareNoCase(a.text, b.text) < 0; };
+  auto block = std::partition_point(blocks_.begin(), blocks_.end(),
+                                    [&](const Block& b) { return !less(item, b.back()); });
+  if (block == blocks_.end()) return Place(count_, std::move(item));
   int index = 0;
-  for (const Block& block : blocks_) {
-    if (less(item, block.back())) {
-      auto at = std::upper_bound(block.begin(), block.end(), item, less);
-      return Place(index + int(at - block.begin()), std::move(item));
-    }
-    index += int(block.size());
-  }
-  return Place(count_, std::move(item));
+  for (auto b = blocks_.begin(); b != block; ++b) index += int(b->size());
+  auto at = std::upper_bound(block->begin(), block->end(), item, less);
+  return Place(index + int(at - block->begin()), std::move(item));
 }
 
 int ItemList::Insert(int index, const char* text) {
@@ -192,7 +195,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_INSERTSTRING: {
       int at = msg == LB_ADDSTRING ? s.items.Add(text, StyleOf(h) & LBS_SORT) : s.items.Insert(index, text);
       if (at >= 0 && s.cur >= at) ++s.cur;
-      InvalidateRect(h, nullptr, TRUE);
+      if (at >= 0) ChangedFrom(h, s, at);
       return at;
     }
     case LB_DELETESTRING: {
@@ -200,8 +203,9 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (left >= 0) {
         if (s.cur == index) s.cur = -1;
         else if (s.cur > index) --s.cur;
+        int top = s.top;
         s.top = std::min(s.top, std::max(0, left - 1));
-        InvalidateRect(h, nullptr, TRUE);
+        ChangedFrom(h, s, s.top != top ? s.top : index);  // a moved top shows other items
       }
       return left;
     }

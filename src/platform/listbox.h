@@ -104,7 +104,7 @@ class ItemList {
 
  private:
   using Block = std::vector<Item>;
-  static constexpr std::size_t kBlock = 128;
+  static constexpr std::size_t kBlock = 32;
   // Puts item at index 0..Count() and returns index.
   int Place(int index, Item item);
   std::vector<Block> blocks_;  // none empty

@@ -28,8 +28,6 @@ std::array<unsigned char, 256> MakeLowerTable() {
   return table;
 }
 
-unsigned char Lower(char c) { return Cp1251LowerTable()[static_cast<unsigned char>(c)]; }
-
 }  // namespace
 
 const std::array<unsigned char, 256>& Cp1251LowerTable() {
@@ -38,9 +36,11 @@ const std::array<unsigned char, 256>& Cp1251LowerTable() {
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
+  const auto& lower = Cp1251LowerTable();
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i)
-    if (int d = int(Lower(a[i])) - int(Lower(b[i]))) return d;
+    if (int d = int(lower[static_cast<unsigned char>(a[i])]) - int(lower[static_cast<unsigned char>(b[i])]))
+      return d;
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 

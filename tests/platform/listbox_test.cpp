@@ -137,4 +137,25 @@ TEST_F(ListBoxes, ThousandsOfItemsStayOneSortedList) {
   EXPECT_EQ(list->AddString("again"), 0);
 }
 
+// Items added or deleted below the visible rows change nothing on screen;
+// above or among them, the list repaints.
+TEST_F(ListBoxes, OnlyChangesInViewRepaint) {
+  for (int i = 0; i < 20; ++i) list->AddString(("m" + std::to_string(10 + i)).c_str());
+  RECT dirty;
+  auto repaints = [&] {
+    bool any = GetUpdateRect(*list, &dirty, FALSE);
+    UpdateWindow(*list);
+    return any;
+  };
+  repaints();
+  list->AddString("z");  // below the ten rows shown
+  EXPECT_FALSE(repaints());
+  list->DeleteString(15);
+  EXPECT_FALSE(repaints());
+  list->AddString("a");  // first row
+  EXPECT_TRUE(repaints());
+  list->DeleteString(3);
+  EXPECT_TRUE(repaints());
+}
+
 }  // namespace
