@@ -5,6 +5,7 @@
 // unless QT_QPA_PLATFORM says otherwise, so every window has its widget.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/menu.h"
 #include "platform/queue.h"
 #include "platform/resource.h"
+#include "platform/textcase.h"
 #include "platform/window.h"
 #include "rescomp.h"
 
@@ -128,6 +130,20 @@ BENCHMARK_CAPTURE(AddSorted, ListBoxDescending, "LISTBOX", LBS_SORT, LB_ADDSTRIN
 BENCHMARK_CAPTURE(AddSorted, ComboBoxShuffled, "COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT,
                   CB_ADDSTRING, kShuffled)
     ->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Reference: the same names kept in one sorted array of strings (what the
+// boxes did before), with the same comparison and no messages.
+void ArrayInsertReference(benchmark::State& state, Order order) {
+  const std::vector<std::string> names = Strings(order, int(state.range(0)));
+  auto less = [](const std::string& a, const std::string& b) { return plat::CompareNoCase(a, b) < 0; };
+  for (auto _ : state) {
+    std::vector<std::string> items;
+    for (const std::string& s : names) items.insert(std::upper_bound(items.begin(), items.end(), s, less), s);
+    benchmark::DoNotOptimize(items.data());
+  }
+}
+BENCHMARK_CAPTURE(ArrayInsertReference, Shuffled, kShuffled)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ArrayInsertReference, Descending, kDescending)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // A menu owner with an enabler on every item: odd items greyed, every
 // fifth checked.
