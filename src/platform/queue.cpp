@@ -171,6 +171,32 @@ void RunIdle() {
   }
 }
 
+// Takes the next message matching the filter, waiting for it. With stop,
+// gives up (false) as soon as stop() holds after the idle step or after Qt
+// ran: a Qt handler (a dialog that finished, a menu that closed) may end a
+// loop without queueing anything.
+bool Next(MSG* m, HWND window, UINT first, UINT last, const std::function<bool()>* stop) {
+  bool idled = false;
+  for (;;) {
+    if (Take(m, window, first, last, true)) {
+      Delivered(*m);
+      return true;
+    }
+    if (!idled) {
+      RunIdle();
+      idled = true;
+    } else {
+      if (plat::win::HaveGui())
+        plat::win::WaitGui(WaitBudget());
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      plat::win::PollGui();
+      idled = false;
+    }
+    if (stop && (*stop)()) return false;
+  }
+}
+
 }  // namespace
 
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
@@ -187,22 +213,7 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
 
 BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
   MSG m;
-  bool idled = false;
-  for (;;) {
-    if (Take(&m, window, first, last, true)) break;
-    if (!idled) {
-      RunIdle();
-      idled = true;
-      continue;
-    }
-    if (plat::win::HaveGui())
-      plat::win::WaitGui(WaitBudget());
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    plat::win::PollGui();
-    idled = false;
-  }
-  Delivered(m);
+  Next(&m, window, first, last, nullptr);
   if (msg) *msg = m;
   return m.message != WM_QUIT;
 }
@@ -294,7 +305,8 @@ DWORD GetQueueStatus(UINT flags) {
 void plat::ModalLoop(const std::function<bool()>& done) {
   MSG m;
   while (!done()) {
-    if (!GetMessage(&m, nullptr, 0, 0)) {
+    if (!Next(&m, nullptr, 0, 0, &done)) return;
+    if (m.message == WM_QUIT) {
       PostQuitMessage(int(m.wParam));  // keep it for the outermost loop
       return;
     }
