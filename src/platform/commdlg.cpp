@@ -38,16 +38,9 @@ std::string plat::commdlg::Shown(const std::string& text) {
   return QString::fromUcs4(u.data(), qsizetype(u.size())).toStdString();
 }
 
-// A queued null message makes the loop look at its condition again after a
-// Qt handler changed it.
-void plat::commdlg::Wake() { PostMessage(nullptr, WM_NULL, 0, 0); }
-
 bool plat::commdlg::RunModal(QDialog& dialog, HWND owner, const std::function<bool()>& stop) {
   bool finished = false;
-  auto connection = QObject::connect(&dialog, &QDialog::finished, [&](int) {
-    finished = true;
-    Wake();
-  });
+  auto connection = QObject::connect(&dialog, &QDialog::finished, [&](int) { finished = true; });
   HWND top = owner ? TopLevel(owner) : nullptr;
   bool disabled = top && IsWindowEnabled(top);
   if (disabled) EnableWindow(top, FALSE);

@@ -21,10 +21,9 @@ std::string Shown(const std::string& text);
 
 // Opens dialog application-modal without blocking and runs the layer's
 // modal loop, with the owner's top-level window disabled, until the dialog
-// has finished or stop() is true; true when it has finished. Call Wake()
-// from Qt handlers that change what stop() sees.
+// has finished or stop() is true; true when it has finished. The loop
+// looks at both whenever Qt has run, so Qt handlers may change them.
 bool RunModal(QDialog& dialog, HWND owner, const std::function<bool()>& stop);
-void Wake();
 
 // The test hooks of one kind of dialog: the answerer, else the driver of
 // the real dialog.

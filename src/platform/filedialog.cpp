@@ -39,10 +39,15 @@ std::vector<plat::FileFilter> ParseFilter(const std::string& filter) {
   return pairs;
 }
 
-std::string Slashed(const char* text) {
-  std::string s = text ? text : "";
+std::string Slashed(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
   return s;
+}
+
+// The name buffer's text, read no further than the buffer even when a
+// caller filled it without a terminator.
+std::string BufferName(const TOpenSaveDialog::TData& d) {
+  return std::string(d.FileName, strnlen(d.FileName, std::size_t(d.MaxPath)));
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -99,8 +104,8 @@ plat::FileDialogRequest RequestOf(const TOpenSaveDialog::TData& d, bool save, co
   r.shownTitle = plat::commdlg::Shown(title.empty() ? (save ? "Save As" : "Open") : title);
   r.filters = ParseFilter(d.Filter);
   r.filterIndex = std::max(d.FilterIndex, 1);
-  r.directory = Slashed(d.InitialDir);
-  r.fileName = Slashed(d.FileName);
+  r.directory = Slashed(d.InitialDir ? d.InitialDir : "");
+  r.fileName = Slashed(BufferName(d));
   r.defExt = DefaultExtOf(d.DefExt);
   return r;
 }
@@ -129,10 +134,7 @@ class FileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
   bool acceptAsked = false;
-  void accept() override {
-    acceptAsked = true;
-    plat::commdlg::Wake();
-  }
+  void accept() override { acceptAsked = true; }
   void Close() { QDialog::accept(); }
   QComboBox* FilterBox() const { return findChild<QComboBox*>("fileTypeCombo"); }
   QLineEdit* NameField() const { return findChild<QLineEdit*>("fileNameEdit"); }
@@ -304,7 +306,8 @@ void TOpenSaveDialog::TData::SetFilter(const char* filter) { Filter = filter ? f
 void TOpenSaveDialog::TData::ResizeFileName(int maxPath) {
   maxPath = std::max(maxPath, 1);
   char* buffer = new char[std::size_t(maxPath)]();
-  std::strncpy(buffer, FileName, std::size_t(maxPath) - 1);
+  std::string text = BufferName(*this);
+  std::memcpy(buffer, text.data(), std::min(text.size(), std::size_t(maxPath) - 1));
   delete[] FileName;
   FileName = buffer;
   MaxPath = maxPath;

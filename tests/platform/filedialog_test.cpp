@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,18 @@ TEST_F(FileDialogTest, ResizingTheBufferKeepsItsText) {
   TOpenSaveDialog::TData copy = data;
   data.FileName[0] = 'X';
   EXPECT_EQ(std::string(copy.FileName), "proposed.os");
+}
+
+// A caller that filled the whole buffer left no terminator: the name is read
+// no further than the buffer.
+TEST_F(FileDialogTest, ABufferFilledWithoutTerminatorIsReadWithinItself) {
+  TOpenSaveDialog::TData data;
+  std::memset(data.FileName, 'a', std::size_t(data.MaxPath));
+  Answer({}, IDCANCEL);
+  Open(data);
+  EXPECT_EQ(request.fileName, std::string(260, 'a'));
+  data.ResizeFileName(300);
+  EXPECT_EQ(std::string(data.FileName), std::string(260, 'a'));
 }
 
 // ---- Real Qt dialogs, driven offscreen ----------------------------------
