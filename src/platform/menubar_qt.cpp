@@ -74,8 +74,17 @@ void AddItem(QMenuBar& into, HMENU menu, int position, HWND owner) {
   menu::BindItem(*a, menu, position, owner, true);
 }
 
+// A bar that is replaced or removed goes later: the change may come from
+// one of its own pop-ups while it opens (WM_INITMENUPOPUP), whose Qt code
+// is still running.
+void Retire(QMenuBar* bar) {
+  if (!bar) return;
+  bar->hide();
+  bar->deleteLater();
+}
+
 void Build(Bar& b, Window& w) {
-  delete b.bar;
+  Retire(b.bar);
   b.bar = new QMenuBar(ViewWidget(w));
   b.bar->setNativeMenuBar(false);
   const menu::Menu* m = menu::Get(w.menu);
@@ -165,7 +174,8 @@ void OpenMenuByKey(HWND window, int key) {
     for (std::size_t i = 0; i < m->items.size(); ++i)
       if (Mnemonic(m->items[i].text) == Folded(key))
         if (QAction* a = BarAction(found->second, int(i)); a && a->isEnabled()) {
-          if (QMenu* q = Activate(*a)) menu::Watch(*q, m->items[i].sub);
+          HMENU sub = m->items[i].sub;  // the opening pop-up may replace the menu
+          if (QMenu* q = Activate(*a)) menu::Watch(*q, sub);
           return;
         }
   MessageBeep(0);
@@ -178,7 +188,7 @@ void SyncMenuBar(Window& w) {
   auto found = Bars().find(w.handle);
   if (!menu || !ViewWidget(w)) {
     if (found != Bars().end()) {
-      delete found->second.bar;
+      Retire(found->second.bar);
       Bars().erase(found);
     }
     return;

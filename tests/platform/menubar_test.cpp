@@ -173,6 +173,41 @@ TEST_F(MenuBars, AltKeysOpenTheBarAndTheSystemMenu) {
   delete frame;
 }
 
+// A frame that loads its menu again whenever a pop-up opens: the menu the
+// bar was built from goes while its pop-up opens.
+class TReloadingFrame : public TEditorFrame {
+ public:
+  LRESULT EvReload(WPARAM, LPARAM) {
+    ++reloads;
+    AssignMenu("EditorMenu");
+    return 0;
+  }
+  int reloads = 0;
+  DECLARE_RESPONSE_TABLE(TReloadingFrame);
+};
+DEFINE_RESPONSE_TABLE1(TReloadingFrame, TEditorFrame)
+  EV_MESSAGE(WM_INITMENUPOPUP, EvReload),
+END_RESPONSE_TABLE;
+
+TEST_F(MenuBars, MenuReplacedWhileItsPopupOpensLeavesTheNewBar) {
+  auto* frame = new TReloadingFrame;
+  ASSERT_TRUE(frame->AssignMenu("EditorMenu"));
+  ASSERT_TRUE(frame->Create());
+  HWND h = frame->GetHandle();
+  HMENU first = GetMenu(h);
+  frame->GetClientWindow()->SetFocus();
+  plat::test::SetMenuWatcher([](plat::test::TOpenMenu& open) { open.Close(); });
+  plat::test::PostInput(WM_SYSKEYDOWN, WPARAM('E'));
+  plat::test::PostInput(WM_SYSKEYUP, WPARAM('E'));
+  Drain();
+  EXPECT_EQ(frame->reloads, 1);
+  EXPECT_FALSE(IsMenu(first));
+  ASSERT_TRUE(plat::test::OpenMenuBarItem(h, 1));
+  EXPECT_EQ(frame->reloads, 2);
+  ExpectEditorMenuBar(h);
+  delete frame;
+}
+
 TEST_F(MenuBars, GadgetHintShowsWhileThePointerIsOnIt) {
   auto* frame = new TEditorFrame;
   auto* bar = new TControlBar;
