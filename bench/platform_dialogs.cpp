@@ -271,6 +271,10 @@ BENCHMARK(CompileHundredDialogs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// The font configuration library keeps its caches until the process ends;
+// the sanitizer build would report them at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_LOGGING_RULES", "default.warning=false", 0);  // the offscreen plugin's notes on pop-ups
