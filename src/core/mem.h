@@ -112,6 +112,21 @@ public:
     }
     int Add(const T& value) { return Insert(static_cast<int>(Count()), value); }
 
+    // A list's count set to r: as Resize(r, 1), except that a list keeps its
+    // block when it shrinks and grows again within it, so a list reused for
+    // records of varying length allocates only when it outgrows its longest
+    // length so far. Cells that come back hold the blank, as after Resize.
+    int SetListRows(int r)
+    {
+        if (r > 0 && cols == 1 && static_cast<std::size_t>(r) <= capacity) {
+            for (int i = rows; i < r; ++i)
+                data[i] = T();
+            rows = r;
+            return r;
+        }
+        return Resize(r < 0 ? 0 : r, 1);
+    }
+
     // List helpers: an index past the end appends, a negative one inserts
     // at 0; Remove of an index outside the list does nothing.
     static int InsertAt(Mem& list, int i, const T& value) { return list.Insert(i, value); }
@@ -128,12 +143,15 @@ private:
     // An insert position: past the end appends, below 0 inserts first.
     static int Clamp(int k, int n) { return k < 0 ? 0 : k > n ? n : k; }
 
+    std::size_t capacity = 0;  // elements of the block data points to
+
     void Release()
     {
         if (owner)
             delete[] data;
         data = nullptr;
         rows = cols = 0;
+        capacity = 0;
     }
 
     // Builds a new r x c block whose cell (i, j) is a copy of *from(i, j),
@@ -155,5 +173,6 @@ private:
         data = fresh.release();
         rows = r;
         cols = c;
+        capacity = static_cast<std::size_t>(r) * static_cast<std::size_t>(c);
     }
 };

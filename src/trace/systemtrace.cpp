@@ -10,11 +10,9 @@
 namespace {
 
 // Writes the records of one path into a caller's list. The list keeps its
-// block from call to call: it is cut to the records written through its row
-// count alone (Mem frees its block whole, whatever the count) and grows by
-// doubling, so a list reused ray after ray is written in place. Mem keeps no
-// capacity: after a shorter path the next call knows the block only as long
-// as that path, and a longer path allocates again.
+// block from call to call: it is cut to the records written and grows by
+// doubling within the block it keeps, so a list reused ray after ray is
+// written in place, and allocates only for a path longer than any before.
 class TPathRecorder {
 public:
     TPathRecorder(Mem<TIntersectionPoint>* path, int expected) : path(path)
@@ -24,7 +22,7 @@ public:
         if (expected < 1)
             expected = 1;
         if (path->cols != 1 || path->rows < expected)
-            path->Resize(expected, 1);
+            path->SetListRows(expected);
         capacity = path->rows;
     }
 
@@ -48,7 +46,7 @@ public:
         if (!path)
             return;
         MarkStop();
-        path->rows = ++k;
+        path->SetListRows(++k);
     }
 
 private:
@@ -60,7 +58,7 @@ private:
     {
         if (k == capacity) {
             capacity *= 2;
-            path->Resize(capacity, 1);
+            path->SetListRows(capacity);
         }
         return path->data[k];
     }

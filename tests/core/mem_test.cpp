@@ -269,6 +269,7 @@ TEST(Mem, FailedChangesLeaveTheArrayAsItWas)
         [&](auto& m) { m.AddCol(value); },
         [](auto& m) { m.Delete(1); },
         [](auto& m) { m.DeleteRow(0); },
+        [](auto& m) { m.SetListRows(3); },
         [&](auto& m) { m = source; },
     };
     for (std::size_t op = 0; op < std::size(ops); ++op) {
@@ -298,6 +299,47 @@ TEST(Mem, FailedChangesLeaveTheArrayAsItWas)
             for (int k = 0; k < 4; ++k)
                 EXPECT_EQ(m.data[k].value, k + 1);
         }
+    }
+}
+
+// A list cut short and grown again keeps its block up to the longest
+// length it had; what comes back into view is blank, as after Resize.
+TEST(Mem, ListRowsReuseTheBlockUpToItsLongestLength)
+{
+    Mem<double> list = Make(4, 1, {1, 2, 3, 4});
+    const double* block = list.data;
+    EXPECT_EQ(list.SetListRows(2), 2);
+    EXPECT_EQ(list.data, block);
+    EXPECT_EQ(Elements(list), (std::vector<double>{1, 2}));
+    EXPECT_EQ(list.SetListRows(4), 4);
+    EXPECT_EQ(list.data, block);
+    EXPECT_EQ(Elements(list), (std::vector<double>{1, 2, 0, 0}));
+
+    // Past the block: a new one, the list kept in front.
+    EXPECT_EQ(list.SetListRows(6), 6);
+    EXPECT_EQ(Elements(list), (std::vector<double>{1, 2, 0, 0, 0, 0}));
+
+    // A copy's block is as long as its list.
+    list.SetListRows(1);
+    Mem<double> copy = list;
+    const double* copied = copy.data;
+    copy.SetListRows(2);
+    EXPECT_NE(copy.data, copied);
+    EXPECT_EQ(Elements(copy), (std::vector<double>{1, 0}));
+
+    // Several columns: the first one becomes the list, as with Resize.
+    Mem<double> table = Make(2, 2, {1, 2, 3, 4});
+    EXPECT_EQ(table.SetListRows(3), 3);
+    EXPECT_EQ(table.cols, 1);
+    EXPECT_EQ(Elements(table), (std::vector<double>{1, 2, 0}));
+
+    for (int empty : {0, -1}) {
+        Mem<double> m = Make(2, 1, {1, 2});
+        EXPECT_EQ(m.SetListRows(empty), 0);
+        EXPECT_EQ(m.data, nullptr);
+        EXPECT_EQ(m.rows, 0);
+        EXPECT_EQ(m.SetListRows(1), 1);  // an emptied list holds no block
+        EXPECT_EQ(Elements(m), (std::vector<double>{0}));
     }
 }
 
