@@ -63,22 +63,23 @@ Place Find(Menu* m, UINT item, UINT flags, int depth = 0) {
   return {};
 }
 
-bool Contains(HMENU tree, HMENU wanted, int depth = 0) {
-  if (tree == wanted) return true;
+bool Contains(HMENU tree, const Menu* wanted, int depth = 0) {
   Menu* m = Get(tree);
+  if (m == wanted) return true;
   if (!m || depth > 64) return false;
   for (const Item& it : m->items)
     if ((it.flags & MF_POPUP) && Contains(it.sub, wanted, depth + 1)) return true;
   return false;
 }
 
-// Builds the item a flags word describes; false when it is not sound
-// (a missing sub-menu, or one that would contain the menu itself).
-bool MakeItem(HMENU owner, UINT flags, UINT_PTR id, LPCSTR item, Item& out) {
+// Builds the item a flags word describes for the menu that will hold it;
+// false when it is not sound (a missing sub-menu, or one that would
+// contain its holder).
+bool MakeItem(const Menu* holder, UINT flags, UINT_PTR id, LPCSTR item, Item& out) {
   out.flags = flags & kItemFlags;
   if (flags & MF_POPUP) {
     HMENU sub = reinterpret_cast<HMENU>(id);
-    if (!Get(sub) || Contains(sub, owner)) return false;
+    if (!Get(sub) || Contains(sub, holder)) return false;
     out.sub = sub;
   }
   out.id = id;
@@ -94,7 +95,10 @@ bool MakeItem(HMENU owner, UINT flags, UINT_PTR id, LPCSTR item, Item& out) {
   return true;
 }
 
-void Destroy(HMENU handle, int depth = 0) {
+// Destroys a menu tree except the sub-tree keep (a sub-menu that moves
+// elsewhere).
+void Destroy(HMENU handle, HMENU keep = nullptr, int depth = 0) {
+  if (keep && handle == keep) return;
   Registry& r = Menus();
   auto found = r.menus.find(reinterpret_cast<UINT_PTR>(handle));
   if (found == r.menus.end()) return;
@@ -102,7 +106,7 @@ void Destroy(HMENU handle, int depth = 0) {
   r.menus.erase(found);
   if (depth > 64) return;
   for (const Item& it : m->items)
-    if (it.flags & MF_POPUP) Destroy(it.sub, depth + 1);
+    if (it.flags & MF_POPUP) Destroy(it.sub, keep, depth + 1);
 }
 
 HMENU Build(const res::MenuItem* items, int count, bool popup) {
@@ -171,7 +175,7 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR item)
     at = p.index;
   }
   plat::menu::Item it;
-  if (!plat::menu::MakeItem(menu, flags, id, item, it)) return FALSE;
+  if (!plat::menu::MakeItem(into, flags, id, item, it)) return FALSE;
   into->items.insert(into->items.begin() + std::ptrdiff_t(at), std::move(it));
   return TRUE;
 }
@@ -180,12 +184,12 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR item)
   plat::menu::Place p = plat::menu::Find(Get(menu), position, flags);
   if (!p) return FALSE;
   plat::menu::Item it;
-  if (!plat::menu::MakeItem(menu, flags, id, item, it)) return FALSE;
+  if (!plat::menu::MakeItem(p.menu, flags, id, item, it)) return FALSE;
   // An item turned owner-drawn keeps its text for places that show it as text.
   if ((flags & MF_OWNERDRAW) && it.text.empty()) it.text = p->text;
   HMENU old = (p->flags & MF_POPUP) ? p->sub : nullptr;
   p.menu->items[p.index] = std::move(it);
-  if (old && old != p->sub) plat::menu::Destroy(old);
+  if (old) plat::menu::Destroy(old, p->sub);
   return TRUE;
 }
 

@@ -127,6 +127,18 @@ TEST_F(Menus, SubMenusLiveAndDieWithTheirItem) {
   EXPECT_TRUE(bar.ModifyMenu(0, MF_BYPOSITION | MF_POPUP, UINT_PTR(b), "B"));
   EXPECT_FALSE(IsMenu(a));
   EXPECT_EQ(bar.GetSubMenu(0), b);
+  // A sub-menu of the replaced one moves up and lives on.
+  HMENU inner = CreatePopupMenu();
+  AppendMenu(inner, MF_STRING, 7, "Seven");
+  AppendMenu(b, MF_POPUP, UINT_PTR(inner), "Inner");
+  EXPECT_TRUE(bar.ModifyMenu(0, MF_BYPOSITION | MF_POPUP, UINT_PTR(inner), "Inner"));
+  EXPECT_FALSE(IsMenu(b));
+  EXPECT_EQ(bar.GetSubMenu(0), inner);
+  EXPECT_EQ(GetMenuItemID(inner, 0), 7u);
+  // A menu never becomes its own sub-menu, also when found by command.
+  EXPECT_FALSE(InsertMenu(bar, 7, MF_BYCOMMAND | MF_POPUP, UINT_PTR(inner), "Self"));
+  EXPECT_FALSE(ModifyMenu(bar, 7, MF_BYCOMMAND | MF_POPUP, UINT_PTR(inner), "Self"));
+  EXPECT_EQ(GetMenuItemCount(inner), 1);
 }
 
 // The 3D menus' conversion: every item read by position, then made
