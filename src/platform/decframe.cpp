@@ -29,9 +29,14 @@ void TDecoratedFrame::Insert(TWindow& decoration, TLocation location) {
   }
 }
 
+std::vector<TDecoratedFrame::Decoration>& TDecoratedFrame::Decorations() {
+  std::erase_if(decorations_, [this](const Decoration& d) { return !IsChildObject(d.window); });
+  return decorations_;
+}
+
 void TDecoratedFrame::Layout() {
   TRect room = GetClientRect();
-  for (auto& d : decorations_) {
+  for (auto& d : Decorations()) {
     TWindow* w = d.window;
     if (!w->GetHandle() || !(w->GetStyle() & WS_VISIBLE)) continue;
     TSize s;
@@ -60,8 +65,8 @@ void TDecoratedFrame::Layout() {
         break;
     }
   }
-  if (ClientWnd && ClientWnd->GetHandle())
-    ClientWnd->MoveWindow(room.left, room.top, std::max(room.Width(), 0),
+  if (TWindow* client = GetClientWindow(); client && client->GetHandle())
+    client->MoveWindow(room.left, room.top, std::max(room.Width(), 0),
                           std::max(room.Height(), 0), true);
 }
 
@@ -72,13 +77,13 @@ std::string TDecoratedFrame::GetHintText(UINT id) {
 }
 
 void TDecoratedFrame::SetHintText(const char* text) {
-  for (auto& d : decorations_)
+  for (auto& d : Decorations())
     if (auto* bar = dynamic_cast<TStatusBar*>(d.window)) bar->SetText(text);
 }
 
 void TDecoratedFrame::ShowHint(UINT id) {
   if (!hinting_) {
-    for (auto& d : decorations_)
+    for (auto& d : Decorations())
       if (auto* bar = dynamic_cast<TStatusBar*>(d.window)) saved_ = bar->GetText();
     hinting_ = true;
   }

@@ -36,6 +36,8 @@ class TDecoratedFrame : public TFrameWindow {
     TLocation location;
   };
   std::vector<Decoration> decorations_;
+  // The decorations still alive (one deleted before the frame is dropped).
+  std::vector<Decoration>& Decorations();
   bool trackMenu_;
   // The status text a hint covers, kept while hints show.
   bool hinting_ = false;

@@ -1,5 +1,7 @@
 #include "platform/frame.h"
 
+#include <algorithm>
+
 #include "platform/app.h"
 
 DEFINE_RESPONSE_TABLE1(TFrameWindow, TWindow)
@@ -16,8 +18,14 @@ TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* client,
   SetClientWindow(client);
 }
 
+bool TFrameWindow::IsChildObject(const TWindow* w) const {
+  return w && std::find(GetChildren().begin(), GetChildren().end(), w) != GetChildren().end();
+}
+
+TWindow* TFrameWindow::GetClientWindow() const { return IsChildObject(ClientWnd) ? ClientWnd : nullptr; }
+
 TWindow* TFrameWindow::SetClientWindow(TWindow* client) {
-  TWindow* old = ClientWnd;
+  TWindow* old = GetClientWindow();
   ClientWnd = client;
   if (client) {
     client->SetParent(this);
@@ -51,10 +59,11 @@ bool TFrameWindow::SetIcon(TModule* module, int iconId) {
 
 void TFrameWindow::SetupWindow() {
   TWindow::SetupWindow();
-  if (ClientWnd && !ClientWnd->GetHandle()) ClientWnd->Create();
-  if (IsFlagSet(wfShrinkToClient) && ClientWnd && ClientWnd->GetHandle()) {
+  TWindow* client = GetClientWindow();
+  if (client && !client->GetHandle()) client->Create();
+  if (IsFlagSet(wfShrinkToClient) && client && client->GetHandle()) {
     // The frame takes the size that holds the client's window rectangle.
-    TRect inner = ClientWnd->GetWindowRect(), outer = GetWindowRect(), room = GetClientRect();
+    TRect inner = client->GetWindowRect(), outer = GetWindowRect(), room = GetClientRect();
     SetWindowPos(nullptr, 0, 0, inner.Width() + outer.Width() - room.Width(),
                  inner.Height() + outer.Height() - room.Height(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -63,9 +72,10 @@ void TFrameWindow::SetupWindow() {
 }
 
 void TFrameWindow::Layout() {
-  if (!ClientWnd || !ClientWnd->GetHandle()) return;
+  TWindow* client = GetClientWindow();
+  if (!client || !client->GetHandle()) return;
   TRect c = GetClientRect();
-  ClientWnd->MoveWindow(c, true);
+  client->MoveWindow(c, true);
 }
 
 void TFrameWindow::EvSize(UINT, const TSize&) {
@@ -74,8 +84,8 @@ void TFrameWindow::EvSize(UINT, const TSize&) {
 }
 
 void TFrameWindow::EvSetFocus(HWND) {
-  if (ClientWnd && ClientWnd->GetHandle())
-    ClientWnd->SetFocus();
+  if (TWindow* client = GetClientWindow(); client && client->GetHandle())
+    client->SetFocus();
   else
     DefaultProcessing();
 }

@@ -11,10 +11,11 @@ class TFrameWindow : public TWindow {
   TFrameWindow(TWindow* parent, const char* title = nullptr, TWindow* client = nullptr,
                bool shrinkToClient = false, TModule* module = nullptr);
 
-  TWindow* GetClientWindow() const { return ClientWnd; }
+  // The client, or null when it was deleted or given another parent.
+  TWindow* GetClientWindow() const;
   // Makes the window the frame's client (its child); returns the old one.
   virtual TWindow* SetClientWindow(TWindow* client);
-  TWindow* GetCommandTarget() override { return ClientWnd; }
+  TWindow* GetCommandTarget() override { return GetClientWindow(); }
   ~TFrameWindow() override;
   // The menu bar from the module's menu resource (names compare without
   // case). The menu goes with the window, and a new one destroys the one
@@ -33,6 +34,9 @@ class TFrameWindow : public TWindow {
   virtual void Layout();
   void EvSize(UINT sizeType, const TSize& size);
   void EvSetFocus(HWND lost);
+  // Whether w is still a child of the frame: a client or a bar deleted
+  // before the frame leaves its parent's list, and the frame forgets it.
+  bool IsChildObject(const TWindow* w) const;
 
   TWindow* ClientWnd = nullptr;
   TModule* IconModule = nullptr;

@@ -105,6 +105,32 @@ TEST_F(FrameTest, DecorationsTakeTheEdgesAndTheClientTheRest) {
   delete frame;
 }
 
+// Bars and the client deleted before their frame are forgotten: the room
+// goes to what is left, hints and commands reach only live windows.
+TEST_F(FrameTest, BarsAndClientDeletedFirstAreForgotten) {
+  auto* frame = new TEditor;
+  auto* bar = new TControlBar;
+  bar->Insert(*new TButtonGadget(Glyph(), 501, TButtonGadget::Command, true));
+  auto* status = new TStatusBar;
+  frame->Insert(*bar, TDecoratedFrame::Top);
+  frame->Insert(*status, TDecoratedFrame::Bottom);
+  ASSERT_TRUE(frame->Create());
+  delete bar;
+  delete status;
+  frame->MoveWindow(0, 0, 600, 450, true);
+  frame->SetHintText("gone");
+  TWindow* client = frame->GetClientWindow();
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->GetClientRect(), frame->GetClientRect());
+  delete client;
+  EXPECT_EQ(frame->GetClientWindow(), nullptr);
+  frame->MoveWindow(0, 0, 500, 400, true);
+  frame->SetFocus();
+  frame->SendMessage(WM_COMMAND, 501, 0);
+  EXPECT_EQ(gCommands, std::vector<UINT>{501});
+  delete frame;
+}
+
 TEST_F(FrameTest, ButtonsSendCommandsShowHintsAndFollowEnablers) {
   auto* frame = new TEditor;
   auto* bar = new TControlBar;
