@@ -88,10 +88,8 @@ int ItemList::Add(const char* text, bool sorted) {
   auto block = std::partition_point(blocks_.begin(), blocks_.end(),
                                     [&](const Block& b) { return !less(item, b.back()); });
   if (block == blocks_.end()) return Place(count_, std::move(item));
-  int index = 0;
-  for (auto b = blocks_.begin(); b != block; ++b) index += int(b->size());
   auto at = std::upper_bound(block->begin(), block->end(), item, less);
-  return Place(index + int(at - block->begin()), std::move(item));
+  return Place(starts_[std::size_t(block - blocks_.begin())] + int(at - block->begin()), std::move(item));
 }
 
 int ItemList::Insert(int index, const char* text) {
@@ -99,16 +97,29 @@ int ItemList::Insert(int index, const char* text) {
   return Place(index == -1 ? count_ : index, Item{text ? text : "", 0});
 }
 
+std::size_t ItemList::BlockOf(int index) const {
+  return std::size_t(std::upper_bound(starts_.begin(), starts_.end(), index) - starts_.begin()) - 1;
+}
+
+void ItemList::ShiftAfter(std::size_t block, int delta) {
+  for (std::size_t b = block + 1; b < starts_.size(); ++b) starts_[b] += delta;
+}
+
 int ItemList::Place(int index, Item item) {
-  if (blocks_.empty()) blocks_.emplace_back();
-  std::size_t b = 0, offset = std::size_t(index);
-  while (b + 1 < blocks_.size() && offset > blocks_[b].size()) offset -= blocks_[b++].size();
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    starts_.push_back(0);
+  }
+  // An index between two blocks goes to the end of the first.
+  std::size_t b = index > 0 ? BlockOf(index - 1) : 0;
   Block& block = blocks_[b];
-  block.insert(block.begin() + std::ptrdiff_t(offset), std::move(item));
+  block.insert(block.begin() + (index - starts_[b]), std::move(item));
+  ShiftAfter(b, 1);
   if (block.size() > 2 * kBlock) {
     Block tail(std::make_move_iterator(block.begin() + kBlock), std::make_move_iterator(block.end()));
     block.resize(kBlock);
     blocks_.insert(blocks_.begin() + std::ptrdiff_t(b + 1), std::move(tail));
+    starts_.insert(starts_.begin() + std::ptrdiff_t(b + 1), starts_[b] + int(kBlock));
   }
   ++count_;
   return index;
@@ -116,26 +127,26 @@ int ItemList::Place(int index, Item item) {
 
 int ItemList::Delete(int index) {
   if (!Valid(index)) return LB_ERR;
-  std::size_t b = 0, offset = std::size_t(index);
-  while (offset >= blocks_[b].size()) offset -= blocks_[b++].size();
-  blocks_[b].erase(blocks_[b].begin() + std::ptrdiff_t(offset));
-  if (blocks_[b].empty()) blocks_.erase(blocks_.begin() + std::ptrdiff_t(b));
+  std::size_t b = BlockOf(index);
+  blocks_[b].erase(blocks_[b].begin() + (index - starts_[b]));
+  ShiftAfter(b, -1);
+  if (blocks_[b].empty()) {
+    blocks_.erase(blocks_.begin() + std::ptrdiff_t(b));
+    starts_.erase(starts_.begin() + std::ptrdiff_t(b));
+  }
   return --count_;
 }
 
 void ItemList::Clear() {
   blocks_.clear();
+  starts_.clear();
   count_ = 0;
 }
 
 const ItemList::Item* ItemList::At(int index) const {
   if (!Valid(index)) return nullptr;
-  std::size_t offset = std::size_t(index);
-  for (const Block& block : blocks_) {
-    if (offset < block.size()) return &block[offset];
-    offset -= block.size();
-  }
-  return nullptr;
+  std::size_t b = BlockOf(index);
+  return &blocks_[b][std::size_t(index - starts_[b])];
 }
 
 int ItemList::Find(int start, const char* text, bool exact) const {

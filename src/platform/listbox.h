@@ -72,11 +72,11 @@ namespace plat::ctl {
 
 LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The items of a list or combo box. They are kept in blocks of at most
-// 2 x kBlock items, so an insertion or deletion moves the items of one block
-// and finding an index walks the list of blocks: a sorted box of 10,000
-// items filled in any order costs far less than moving the whole array on
-// every insertion.
+// The items of a list or combo box, kept in blocks of at most 2 x kBlock
+// items with each block's first index beside them. An insertion or deletion
+// moves the items of one block and shifts the later blocks' first indices;
+// an index is found by binary search. So a sorted box filled with 10,000
+// items in any order does not move the whole array on every insertion.
 class ItemList {
  public:
   struct Item {
@@ -107,7 +107,12 @@ class ItemList {
   static constexpr std::size_t kBlock = 32;
   // Puts item at index 0..Count() and returns index.
   int Place(int index, Item item);
+  // The block holding index; for Count(), the last block.
+  std::size_t BlockOf(int index) const;
+  // Adds delta to the first indices of the blocks after block.
+  void ShiftAfter(std::size_t block, int delta);
   std::vector<Block> blocks_;  // none empty
+  std::vector<int> starts_;    // the first index of each block
   int count_ = 0;
 };
 
