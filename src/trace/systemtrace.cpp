@@ -33,19 +33,13 @@ public:
         Slot() = {ray.Point, ray.Direction};
         ++k;
     }
-    // Marks where the ray ends so far; the record is overwritten when the
-    // ray goes on.
-    void MarkStop()
-    {
-        if (path)
-            Slot() = {{PathStopX, 0, 0}, {1, 0, 0}};
-    }
-    // Ends the path with its one stop record.
+    // Ends the path with its one stop record: every way out of the trace
+    // closes the path, so the record is written once, not per surface.
     void Close()
     {
         if (!path)
             return;
-        MarkStop();
+        Slot() = {{PathStopX, 0, 0}, {1, 0, 0}};
         path->SetListRows(++k);
     }
 
@@ -131,7 +125,6 @@ int TOpticalSystem::TraceRay(TCurrentRay& ray, int mode, Mem<TIntersectionPoint>
     for (int i = first; i < n; ++i) {
         TSurface& surface = *Surfaces.data[i];
         last = i;
-        recorder.MarkStop();
         if (pipes)
             before = ray;
         s = surface.TraceRay(ray);
