@@ -1,5 +1,6 @@
-// What the common dialogs share: the answer-or-stop rule of the message
-// boxes and the modal run of a Qt dialog under the layer's loop.
+// What the message boxes and the common dialogs share: whether a person
+// can answer, the text as shown, and the modal run of a Qt dialog under the
+// layer's loop.
 #include "platform/commdlg_internal.h"
 
 #include <QDialog>

@@ -1,5 +1,6 @@
-// Inside of the common dialogs: who answers a dialog and how a Qt dialog
-// runs under the layer's modal loop. Not for use outside src/platform.
+// Inside of the message boxes and the common dialogs: who answers a dialog
+// and how a Qt dialog runs under the layer's modal loop. Not for use
+// outside src/platform.
 #pragma once
 
 #include <functional>

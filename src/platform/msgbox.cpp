@@ -3,17 +3,13 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 
-#include "platform/queue.h"
-#include "platform/text_internal.h"
-#include "platform/window_internal.h"
+#include "platform/commdlg_internal.h"
 
 namespace {
 
@@ -25,12 +21,6 @@ struct BoxState {
 BoxState& B() {
   static BoxState b;
   return b;
-}
-
-std::string Shown(const char* s) {
-  if (!s) return {};
-  std::u32string u = plat::gdi::DecodeText(s, int(std::strlen(s)));
-  return QString::fromUcs4(u.data(), qsizetype(u.size())).toStdString();
 }
 
 struct Button {
@@ -60,17 +50,6 @@ QMessageBox::Icon IconOf(UINT type) {
   }
 }
 
-bool NoOneToAsk() {
-  if (!plat::win::HaveGui()) return true;
-  return QGuiApplication::platformName() == "offscreen" ||
-         QGuiApplication::platformName() == "minimal";
-}
-
-HWND TopLevel(HWND h) {
-  while (GetParent(h) && (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD)) h = GetParent(h);
-  return h;
-}
-
 int RunBox(const plat::MessageBoxCall& call) {
   auto buttons = ButtonsOf(call.flags);
   QMessageBox box(IconOf(call.flags), QString::fromStdString(call.shownCaption),
@@ -78,17 +57,11 @@ int RunBox(const plat::MessageBoxCall& call) {
   for (auto& b : buttons) box.addButton(b.qt);
   std::size_t def = (call.flags & MB_DEFMASK) >> 8;
   if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
-  bool done = false;
-  int result = buttons.back().id;
-  QObject::connect(&box, &QMessageBox::finished, [&](int) {
-    auto* clicked = box.clickedButton();
-    for (auto& b : buttons)
-      if (clicked && box.standardButton(clicked) == b.qt) result = b.id;
-    done = true;
-  });
-  box.setWindowModality(Qt::ApplicationModal);
-  box.open();
-  plat::ModalLoop([&] { return done; });
+  int result = buttons.back().id;  // also when a quit request ends the loop
+  if (!plat::commdlg::RunModal(box, call.owner, [] { return false; })) return result;
+  auto* clicked = box.clickedButton();
+  for (auto& b : buttons)
+    if (clicked && box.standardButton(clicked) == b.qt) result = b.id;
   return result;
 }
 
@@ -99,26 +72,21 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   call.owner = owner;
   call.text = text ? text : "";
   call.caption = caption ? caption : "Error";
-  call.shownText = Shown(call.text.c_str());
-  call.shownCaption = Shown(call.caption.c_str());
+  call.shownText = plat::commdlg::Shown(call.text);
+  call.shownCaption = plat::commdlg::Shown(call.caption);
   call.flags = type;
   if (B().answerer) return B().answerer(call);
-  if (NoOneToAsk()) {
+  if (!plat::commdlg::CanRun(false)) {
     std::fprintf(stderr, "Message box with no one to answer it: [%s] %s\n",
                  call.shownCaption.c_str(), call.shownText.c_str());
     std::abort();
   }
-  HWND top = owner ? TopLevel(owner) : nullptr;
-  bool disabled = top && IsWindowEnabled(top);
-  if (disabled) EnableWindow(top, FALSE);
-  int r = RunBox(call);
-  if (disabled && IsWindow(top)) EnableWindow(top, TRUE);
-  return r;
+  return RunBox(call);
 }
 
 BOOL MessageBeep(UINT type) {
   B().beeps.push_back(type);
-  if (plat::win::HaveGui() && !NoOneToAsk()) QApplication::beep();
+  if (plat::commdlg::CanRun(false)) QApplication::beep();
   return TRUE;
 }
 
