@@ -16,6 +16,7 @@
 #include "platform/menu_internal.h"
 #include "platform/msgbox.h"
 #include "platform/queue.h"
+#include "platform/textcase.h"
 #include "platform/window_internal.h"
 
 namespace plat::win {
@@ -126,11 +127,7 @@ void OpenSystemMenu(HWND h, POINT screen) {
 }
 
 // Letters compare without case in cp1251.
-int Folded(int c) {
-  c &= 0xFF;
-  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return c + 0x20;
-  return c == 0xA8 ? 0xB8 : c;
-}
+int Folded(int c) { return Cp1251LowerTable()[std::size_t(c & 0xFF)]; }
 
 // The letter after the first single '&', or 0.
 int Mnemonic(const std::string& text) {
