@@ -1,4 +1,5 @@
-// The gauge: clamped values and repaints only on a change.
+// The gauge: clamped values, repaints only on a change, LED segments and
+// the bar colour.
 #include <gtest/gtest.h>
 
 #include "platform/gauge.h"
@@ -30,6 +31,11 @@ TEST_F(Gauges, RepaintsOnlyWhenTheValueChanges) {
   EXPECT_EQ(GetPixel(dc, 2 + 3, 8), face);
   EXPECT_EQ(GetPixel(dc, 2 + 4, 8), bar);
   EXPECT_EQ(GetPixel(dc, 150, 8), face);
+  // A bar colour of its own repaints the filled part in it.
+  gauge->SetColor(TColor(200, 0, 0));
+  gauge->UpdateWindow();
+  EXPECT_EQ(GetPixel(dc, 2, 8), RGB(200, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 2 + 3, 8), face);
   ReleaseDC(*gauge, dc);
   gauge->SetValue(500);
   EXPECT_EQ(gauge->GetValue(), 100);
