@@ -245,13 +245,16 @@ BENCHMARK(CompileProgramScript)->Unit(benchmark::kMillisecond);
 void CompileHundredDialogs(benchmark::State& state) {
   std::string text;
   for (int d = 0; d < 100; ++d) {
-    text += "D" + std::to_string(d) + " DIALOG 0, 0, 300, 200\nSTYLE WS_POPUP | WS_CAPTION\n"
-            "CAPTION \"Dialog\"\nFONT 8, \"MS Sans Serif\"\nBEGIN\n";
+    text.append("D").append(std::to_string(d));
+    text.append(" DIALOG 0, 0, 300, 200\nSTYLE WS_POPUP | WS_CAPTION\n"
+                "CAPTION \"Dialog\"\nFONT 8, \"MS Sans Serif\"\nBEGIN\n");
     for (int c = 0; c < 60; ++c) {
-      std::string id = std::to_string(100 + c), y = std::to_string(c * 3);
-      text += c % 2 ? "  EDITTEXT " + id + ", 5, " + y + ", 50, 12, ES_AUTOHSCROLL | WS_TABSTOP\n"
-                    : "  LTEXT \"Label \xD0\xBD\xD0\xBE\xD0\xBC\xD0\xB5\xD1\x80 " + id + ":\", -1, 60, " + y +
-                          ", 40, 8\n";
+      const std::string id = std::to_string(100 + c), y = std::to_string(c * 3);
+      if (c % 2)
+        text.append("  EDITTEXT ").append(id).append(", 5, ").append(y).append(", 50, 12, ES_AUTOHSCROLL\n");
+      else  // "Label номер <id>:" in UTF-8
+        text.append("  LTEXT \"Label \xD0\xBD\xD0\xBE\xD0\xBC\xD0\xB5\xD1\x80 ")
+            .append(id).append(":\", -1, 60, ").append(y).append(", 40, 8\n");
     }
     text += "END\n";
   }
