@@ -143,6 +143,8 @@ enum : UINT {
 };
 
 // Opens a pop-up at the screen point for owner and returns when it closes.
+// Where no person can answer (offscreen), a menu neither a test chooser nor
+// a watcher answers stops the program at once, as message boxes do.
 // First WM_INITMENUPOPUP and the owner's command enablers set the items'
 // state. The chosen command reaches the owner as a posted WM_COMMAND, so a
 // caller may destroy the menu at once; nothing is sent when nothing is

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/commdlg_internal.h"
 #include "platform/menu.h"
 #include "platform/menu_internal.h"
 #include "platform/ownerdraw.h"
@@ -255,7 +256,8 @@ void Watch(QMenu& q, HMENU menu) {
 
 UINT RunPopup(HMENU menu, int x, int y, HWND owner) {
   if (Chooser()) return Chooser()(menu);
-  if (!QApplication::instance()) return 0;
+  // Without a person or a test to close it, the menu's loop would never end.
+  if (!commdlg::CanRun(bool(Watcher()))) commdlg::NoOneToAnswer("Pop-up menu", "");
   UINT chosen = 0;
   QMenu q;
   FillQMenu(q, menu, owner, [&chosen](UINT id) { chosen = id; });

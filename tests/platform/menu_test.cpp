@@ -244,6 +244,15 @@ TEST_F(PopupMenus, EnablersRunFirstAndTheChoiceArrivesAfterReturn) {
   plat::test::SetMenuChooser(nullptr);
 }
 
+TEST(PopupMenuDeathTest, MenuWithNoOneToAnswerFailsAtOnce) {
+  plat::test::EnsureGui();
+  TMenuOwner owner;
+  ASSERT_TRUE(owner.Create());
+  TPopupMenu menu;
+  menu.AppendMenu(MF_STRING, 101, "One");
+  EXPECT_DEATH(menu.TrackPopupMenu(0, 0, 0, 0, owner), "no one to answer");
+}
+
 // The Qt path: the open menu shows the enablers' state and the texts with
 // their shortcuts; the choice is posted, so it arrives after the return.
 TEST_F(PopupMenus, OpenMenuShowsTheEnablersStateAndPostsTheChoice) {
