@@ -51,12 +51,6 @@ bool TFrameWindow::AssignMenu(TResId name) {
 
 bool TFrameWindow::SetMenuDescr(const TMenuDescr& descr) { return AssignMenu(descr.GetId()); }
 
-bool TFrameWindow::SetIcon(TModule* module, int iconId) {
-  IconModule = module;
-  IconId = iconId;
-  return true;
-}
-
 void TFrameWindow::SetupWindow() {
   TWindow::SetupWindow();
   TWindow* client = GetClientWindow();

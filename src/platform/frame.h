@@ -22,7 +22,8 @@ class TFrameWindow : public TWindow {
   // it replaces; false when the resource is missing.
   virtual bool AssignMenu(TResId name);
   bool SetMenuDescr(const TMenuDescr& descr);
-  bool SetIcon(TModule* module, int iconId);
+  // Accepted for the callers' sake: frames show no icon in their caption.
+  bool SetIcon(TModule*, int) { return true; }
   // The frame's accelerator table from its module; false when missing.
   bool LoadAcceleratorTable(TResId name);
   // Translates the table's key strokes into commands to the frame.
@@ -39,8 +40,6 @@ class TFrameWindow : public TWindow {
   bool IsChildObject(const TWindow* w) const;
 
   TWindow* ClientWnd = nullptr;
-  TModule* IconModule = nullptr;
-  int IconId = 0;
   TAccelerators Accelerators;
   HMENU OwnMenu = nullptr;
 
