@@ -4,17 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QUrl>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/commdlg_internal.h"
 #include "platform/env.h"
 #include "platform/msgbox.h"
 #include "platform/text_internal.h"
-#include "platform/window_internal.h"
 
 namespace {
 
@@ -39,7 +36,10 @@ QString BaseName(const char* file)
     const std::u32string text = plat::gdi::DecodeText(name, int(std::strlen(name)));
     const QString base = QString::fromUcs4(text.data(), qsizetype(text.size()));
     const qsizetype dot = base.lastIndexOf('.');
-    return dot > 0 ? base.left(dot) : base;
+    const QString stem = dot > 0 ? base.left(dot) : base;
+    // "..hlp" and "...hlp" would name the help folder itself or the folder
+    // above it: no help file stands for those.
+    return stem == "." || stem == ".." ? QString() : stem;
 }
 
 // The path of folder's entry called name (of the given kind), the exact
@@ -64,14 +64,6 @@ BOOL ReportMissing(HWND window, const char* what, const QString& path)
     return FALSE;
 }
 
-bool NoOneToSee()
-{
-    if (!plat::win::HaveGui())
-        return true;
-    const QString platform = QGuiApplication::platformName();
-    return platform == "offscreen" || platform == "minimal";
-}
-
 BOOL OpenPage(const QString& page)
 {
     const QUrl url = QUrl::fromLocalFile(page);
@@ -80,10 +72,8 @@ BOOL OpenPage(const QString& page)
         helpAnswerer(text);
         return TRUE;
     }
-    if (NoOneToSee()) {
-        std::fprintf(stderr, "Help page with no one to see it: %s\n", text.c_str());
-        std::abort();
-    }
+    if (!plat::commdlg::CanRun(false))
+        plat::commdlg::NoOneToAnswer("Help page", text);
     return QDesktopServices::openUrl(url) ? TRUE : FALSE;
 }
 

@@ -93,6 +93,28 @@ TEST_F(Help, AMissingFolderOrContentsIsNamedInABox)
     EXPECT_EQ(urls, std::vector<std::string>{Url("help/kalmo/400.html")});
 }
 
+TEST_F(Help, NoHelpFileNameLeavesTheHelpFolder)
+{
+    // Pages a name climbing out of help/<base>/ would reach.
+    Page("index.html");
+    Page("400.html");
+    Page("help/index.html");
+    Page("help/400.html");
+    Page("help/x/400.html");
+    for (const char* file : {"...hlp", "..hlp", "..", "/opt/kalmo/...hlp", "kalmo\\..\\..hlp",
+                             ".hlp", ""}) {
+        urls.clear();
+        boxes.clear();
+        EXPECT_EQ(WinHelp(nullptr, file, HELP_CONTEXT, 400), FALSE) << file;
+        EXPECT_TRUE(urls.empty()) << file << " opened " << (urls.empty() ? "" : urls[0]);
+        EXPECT_EQ(boxes.size(), 1u) << file;
+    }
+    // Folders before the name are dropped, "../" among them.
+    urls.clear();
+    EXPECT_EQ(WinHelp(nullptr, "../../x.hlp", HELP_CONTEXT, 400), TRUE);
+    EXPECT_EQ(urls, std::vector<std::string>{Url("help/x/400.html")});
+}
+
 }  // namespace
 
 // The build lays data/help beside the program, which for this suite is the
