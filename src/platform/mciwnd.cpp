@@ -125,13 +125,15 @@ struct BarLayout {
   }
   static constexpr int kThumbWidth = 10;
   int Travel() const { return std::max<int>(track.right - track.left - kThumbWidth, 1); }
+  // Track pixels times frames passes int for long movies in wide players.
   RECT Thumb(int position, int frames) const {
-    const int x = track.left + (frames > 1 ? Travel() * position / (frames - 1) : 0);
+    const int x = track.left +
+                  (frames > 1 ? int(std::int64_t(Travel()) * position / (frames - 1)) : 0);
     return {x, track.top, x + kThumbWidth, track.bottom};
   }
   int FrameAt(int x, int frames) const {
-    const int along = std::clamp<int>(x - track.left - kThumbWidth / 2, 0, Travel());
-    return frames > 1 ? (along * (frames - 1) + Travel() / 2) / Travel() : 0;
+    const std::int64_t along = std::clamp<int>(x - track.left - kThumbWidth / 2, 0, Travel());
+    return frames > 1 ? int((along * (frames - 1) + Travel() / 2) / Travel()) : 0;
   }
 };
 
@@ -368,28 +370,30 @@ class Player {
   bool dragging_ = false;
 };
 
-plat::ctl::PerWindow<std::unique_ptr<Player>>& Players() {
-  static plat::ctl::PerWindow<std::unique_ptr<Player>> players;
+// Shared, so that a message being handled keeps its player alive when the
+// parent destroys the window from a notification (MCIWNDM_NOTIFYSIZE).
+plat::ctl::PerWindow<std::shared_ptr<Player>>& Players() {
+  static plat::ctl::PerWindow<std::shared_ptr<Player>> players;
   return players;
 }
 
-Player* PlayerOf(HWND h) {
-  std::unique_ptr<Player>* p = Players().Find(h);
-  return p ? p->get() : nullptr;
+std::shared_ptr<Player> PlayerOf(HWND h) {
+  std::shared_ptr<Player>* p = Players().Find(h);
+  return p ? *p : nullptr;
 }
 
 LRESULT MciWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
     const DWORD flags = cs->lpCreateParams ? *static_cast<const DWORD*>(cs->lpCreateParams) : 0;
-    Players()[h] = std::make_unique<Player>(h, flags);
+    Players()[h] = std::make_shared<Player>(h, flags);
     return DefWindowProc(h, msg, wp, lp);
   }
   if (msg == WM_NCDESTROY) {
     Players().Drop(h);
     return DefWindowProc(h, msg, wp, lp);
   }
-  Player* p = PlayerOf(h);
+  const std::shared_ptr<Player> p = PlayerOf(h);
   if (!p) return DefWindowProc(h, msg, wp, lp);
   switch (msg) {
     case MCIWNDM_OPEN: return p->Open(reinterpret_cast<LPCSTR>(lp));

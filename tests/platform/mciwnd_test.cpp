@@ -215,4 +215,40 @@ TEST_F(MovieWindow, CloseDropsTheMovieAndDestroyEndsThePlayer) {
   Pass(1'000'000);
 }
 
+TEST_F(MovieWindow, AParentMayDestroyThePlayerWhenToldItsSize) {
+  HWND player = MCIWndCreate(parent, nullptr,
+                             WS_CHILD | WS_VISIBLE | MCIWNDF_NOTIFYSIZE | MCIWNDF_NOERRORDLG, nullptr);
+  On(parent, MCIWNDM_NOTIFYSIZE, [](HWND, WPARAM wp, LPARAM) {
+    DestroyWindow(reinterpret_cast<HWND>(wp));
+    return LRESULT(0);
+  });
+  MCIWndOpen(player, (dir / "movie.avi").c_str(), 0);
+  EXPECT_FALSE(IsWindow(player));
+  Pass(1'000'000);
+}
+
+// A long movie in a wide player: the track maps its pixels to frames and
+// back without overflow (the sanitizer stops on one).
+TEST_F(MovieWindow, ALongMovieSeeksToItsEndOnAWideTrack) {
+  constexpr int kLong = 100'000;
+  {
+    MovieRecording movie(dir / "long.avi", PalettePicture(2, 2, 0));
+    ASSERT_EQ(movie.Write(PalettePicture(2, 2, 0), 0), AVIERR_OK);
+    ASSERT_EQ(movie.Write(PalettePicture(2, 2, 1), kLong - 1), AVIERR_OK);
+  }
+  HWND player = OpenPlayer(dir / "long.avi", MCIWNDF_NOAUTOSIZEWINDOW);
+  const LONG length = MCIWndGetLength(player);  // closing repeats the last picture a step
+  ASSERT_GE(length, kLong);
+  constexpr int kWide = 30'000;
+  SetWindowPos(player, nullptr, 0, 0, kWide, plat::kPlayBarHeight, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client;
+  GetClientRect(player, &client);
+  ASSERT_EQ(client.right, kWide);
+  const LPARAM end = MAKELPARAM(kWide - 1, plat::kPlayBarHeight / 2);
+  SendMessage(player, WM_LBUTTONDOWN, MK_LBUTTON, end);
+  SendMessage(player, WM_LBUTTONUP, 0, end);
+  EXPECT_EQ(MCIWndGetPosition(player), length - 1);
+  UpdateWindow(player);
+}
+
 }  // namespace
