@@ -16,6 +16,14 @@ namespace {
 constexpr double DegreesToRadians = 0.01745329251994;
 constexpr double HalfPi = 1.5707963267948966;
 
+// The tangent of an angle in degrees. Fields on the axis and meridional
+// fields have zero components: tan(+-0) is +-0, so those skip the call.
+double TanDegrees(double a)
+{
+    const double radians = a * DegreesToRadians;
+    return a == 0 ? radians : std::tan(radians);
+}
+
 // The unit direction sign * (1, ty, tz).
 DPOINT3 SlopeDirection(double ty, double tz, double sign)
 {
@@ -109,7 +117,7 @@ TCurrentRay TOpticalSystem::SetupRay(double fieldY, double fieldZ, double pupilY
     const double L = pupil.x;
     DPOINT3 start, direction;
     if (!Info.ObjectFinite) {
-        const double ty = std::tan(fieldY * DegreesToRadians), tz = std::tan(fieldZ * DegreesToRadians);
+        const double ty = TanDegrees(fieldY), tz = TanDegrees(fieldZ);
         direction = SlopeDirection(ty, tz, 1);
         start = {x0, pupil.y + pupilY - L * ty, pupil.z + pupilZ - L * tz};
     } else {
@@ -170,7 +178,7 @@ TCurrentRay TOpticalSystem::SetupRayToSurface(int i, double a, double b, double 
             direction = SlopeDirection(std::tan(HalfPi * c / h), std::tan(HalfPi * d / h), 1);
         }
     } else {
-        const double ty = std::tan(a * DegreesToRadians), tz = std::tan(b * DegreesToRadians);
+        const double ty = TanDegrees(a), tz = TanDegrees(b);
         direction = SlopeDirection(ty, tz, s);
         start = {0, Q.y + c - Q.x * ty, Q.z + d - Q.x * tz};
     }
