@@ -2,15 +2,13 @@
 // dialog is either the dialog itself (PD_PRINTSETUP) or a part opened by
 // the print dialog's "Setup..." button; both send their messages through
 // the print dialog's DialogFunction while their hook flag is on.
-#include <QApplication>
-#include <QGuiApplication>
-
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/app.h"
 #include "platform/button.h"
 #include "platform/combobox.h"
+#include "platform/commdlg_internal.h"
 #include "platform/edit.h"
 #include "platform/layerres.h"
 #include "platform/print_internal.h"
@@ -27,12 +25,7 @@ std::function<int(const plat::PrintDialogCall&)>& Answerer() {
 
 // Stops at once where a dialog would wait for a person who cannot answer.
 void RequireSomeoneToAnswer(const char* which) {
-  if (Answerer()) return;
-  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (app && QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal")
-    return;
-  std::fprintf(stderr, "%s dialog with no one to answer it\n", which);
-  std::abort();
+  if (!Answerer() && !plat::commdlg::CanRun(false)) plat::commdlg::NoOneToAnswer(which, "");
 }
 
 // Lets the answerer work the dialog, then presses the button it names.
@@ -44,10 +37,11 @@ void Answer(HWND dialog, bool setup) {
                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+// The whole text: a file name cut short would print to another file.
 std::string ItemText(HWND dialog, int id) {
-  char buffer[1024] = {};
-  GetDlgItemText(dialog, id, buffer, int(sizeof buffer));
-  return buffer;
+  std::string text(std::size_t(std::max(GetWindowTextLength(GetDlgItem(dialog, id)), 0)) + 1, '\0');
+  text.resize(GetDlgItemText(dialog, id, text.data(), int(text.size())));
+  return text;
 }
 
 // A whole decimal number in [low, high] from a field; false otherwise.
@@ -137,7 +131,7 @@ class TPrintDialog::TSetupPart : public TDialog {
       : TDialog(&owner, "LAYER_PRINTSETUP", &plat::print::LayerModuleObject()), owner_(owner),
         data_(owner.Data) {}
   int Execute() override {
-    RequireSomeoneToAnswer("Print setup");
+    RequireSomeoneToAnswer("Print setup dialog");
     return TDialog::Execute();
   }
   void SetupWindow() override {
@@ -188,7 +182,7 @@ TPrintDialog::TPrintDialog(TWindow* parent, TData& data, TResId templateId, TMod
 TPrintDialog::~TPrintDialog() = default;
 
 int TPrintDialog::Execute() {
-  RequireSomeoneToAnswer(IsSetup() ? "Print setup" : "Print");
+  RequireSomeoneToAnswer(IsSetup() ? "Print setup dialog" : "Print dialog");
   return TDialog::Execute();
 }
 

@@ -21,11 +21,7 @@ enum : UINT {
   IDS_FILEERROR = 32604, IDS_OUTOFMEMORY = 32605, IDS_PRINTERERROR = 32606
 };
 
-std::string LayerString(UINT id) {
-  char buffer[256] = {};
-  LoadString(plat::LayerModule(), id, buffer, int(sizeof buffer));
-  return buffer;
-}
+std::string LayerString(UINT id) { return plat::LoadStringText(plat::LayerModule(), id); }
 
 // A layer string with %s replaced by the texts in turn.
 std::string Format(UINT id, std::initializer_list<std::string> texts) {
@@ -75,6 +71,10 @@ int Escape(HDC dc, int escape, int, const void*, void* out) {
 TPrinterAbortDlg::TPrinterAbortDlg(TWindow* parent, TPrinter& printer, const char* title)
     : TDialog(parent, "LAYER_PRINTABORT", &plat::print::LayerModuleObject()), printer_(printer),
       title_(title ? title : "") {}
+
+TPrinterAbortDlg::~TPrinterAbortDlg() {
+  if (printer_.AbortWindow == this) printer_.AbortWindow = nullptr;
+}
 
 void TPrinterAbortDlg::SetupWindow() {
   TDialog::SetupWindow();
@@ -154,7 +154,12 @@ bool TPrinter::RunJob(TWindow* parent, TPrintout& printout, int fromPage, int to
   HWND top = TopLevelOf(parent);
   bool reenable = top && IsWindowEnabled(top);
   if (reenable) EnableWindow(top, FALSE);
-  TWindow* abortWindow = CreateAbortWindow(parent, printout);
+  // The page loop delivers messages, and one of them may close the window
+  // printed from (and with it the abort window): the job then stops after
+  // its page, and neither window is touched again.
+  const HWND owner = parent ? parent->GetHandle() : nullptr;
+  const auto parentGone = [&] { return owner && TWindow::FromHandle(owner) != parent; };
+  AbortWindow = CreateAbortWindow(parent, printout);
   printout.BeginPrinting();
   printout.BeginDocument(fromPage, toPage, pfBoth);
   bool ok = true;
@@ -166,13 +171,16 @@ bool TPrinter::RunJob(TWindow* parent, TPrintout& printout, int fromPage, int to
       break;
     }
     PumpWaitingMessages();
+    if (parentGone()) UserAbort = true;
     if (UserAbort || page == INT_MAX) break;
   }
   printout.EndDocument();
   printout.EndPrinting();
   printout.SetPrintParams(nullptr, PageSize);
   ok = ok && job->Finish(&Error);
-  delete abortWindow;
+  delete AbortWindow;
+  AbortWindow = nullptr;
+  if (parentGone()) parent = nullptr;
   if (reenable && IsWindow(top)) EnableWindow(top, TRUE);
   std::string file = ok ? job->AutomaticFile() : std::string();
   job.reset();  // a failed job removes its partial file

@@ -38,6 +38,8 @@ class TPrinter;
 class TPrinterAbortDlg : public TDialog {
  public:
   TPrinterAbortDlg(TWindow* parent, TPrinter& printer, const char* title);
+  // Tells the printer, whose job may still run when the parent deletes it.
+  ~TPrinterAbortDlg() override;
   void SetupWindow() override;
   void CmCancel() override;
 
@@ -88,7 +90,9 @@ class TPrinter {
   bool UserAbort = false;
 
  private:
+  friend class TPrinterAbortDlg;
   bool RunJob(TWindow* parent, TPrintout& printout, int fromPage, int toPage);
+  TWindow* AbortWindow = nullptr;  // of the running job; null once deleted
 };
 
 namespace plat {

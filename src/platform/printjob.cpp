@@ -72,10 +72,20 @@ std::string HomeFolder() {
   return QDir::homePath().toStdString();
 }
 
-// A title as a file name: program text decoded, no folder separators.
+// Bytes of a title in a file name: room is left for "-<n>.pdf" and the
+// temporary file's suffix within the file system's 255.
+constexpr std::size_t kTitleBytes = 200;
+
+// A title as a file name: program text decoded, no folder separators, cut
+// after the last whole letter that fits.
 std::string FileTitle(const std::string& title) {
   std::u32string text = gdi::DecodeText(title.c_str(), int(title.size()));
   std::string name = QString::fromUcs4(text.data(), qsizetype(text.size())).toStdString();
+  if (name.size() > kTitleBytes) {
+    std::size_t end = kTitleBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    name.resize(end);
+  }
   for (char& c : name)
     if (c == '/' || (static_cast<unsigned char>(c) < 0x20)) c = '_';
   return name.empty() ? "Untitled" : name;

@@ -226,6 +226,26 @@ TEST_F(Printing, CancelInTheAbortWindowEndsAfterTheCurrentPage) {
   EXPECT_TRUE(boxes.empty());  // a cancelled job is no error
 }
 
+// The window printed from closes while its job runs (a message the page
+// loop delivers): its abort window goes with it, and the job stops after
+// the page, with no box owned by the window that is gone.
+TEST_F(Printing, ClosingTheParentDuringAJobEndsItAfterThePage) {
+  auto* parent = new TWindow(nullptr, "frame");
+  parent->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  ASSERT_TRUE(parent->Create());
+  const HWND handle = parent->GetHandle();
+  TTestPrinter printer;
+  TMorePrintout printout(10);
+  printout.onPage = [&](int page) {
+    if (page == 2) PostMessage(handle, WM_CLOSE, 0, 0);
+  };
+  EXPECT_FALSE(printer.Print(parent, printout, false));
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(printer.GetError(), SP_APPABORT);
+  EXPECT_EQ(printout.printed, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(boxes.empty());
+}
+
 class PdfPrinting : public Printing {
  protected:
   void SetUp() override {
@@ -268,6 +288,24 @@ TEST_F(PdfPrinting, DefaultFileGetsTheNextFreeNumberAndABox) {
   EXPECT_EQ(boxes[0].text, "Printed to " + made);
   EXPECT_EQ(boxes[0].caption, "Print");
   EXPECT_EQ(boxes[0].flags & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+}
+
+// A title longer than a file name may be still names the PDF printer's file.
+TEST_F(PdfPrinting, ALongTitleGivesAFileNameThatFits) {
+  TTestPrinter printer;
+  printer.SetPrinter("", plat::PdfPrinterName, "");
+  std::string title;
+  for (int i = 0; i < 200; ++i) title += "\xC8";  // cp1251 Cyrillic: two UTF-8 bytes each
+  TMorePrintout printout(0, title.c_str());
+  ASSERT_TRUE(printer.Print(nullptr, printout, false));
+  ASSERT_EQ(boxes.size(), 1u);
+  auto files = std::filesystem::directory_iterator(folder.Path());
+  ASSERT_NE(files, std::filesystem::directory_iterator());
+  const std::string name = files->path().filename();
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_EQ(name.substr(name.size() - 6), "-1.pdf");
+  EXPECT_EQ(name.substr(0, 2), "\xD0\x98");  // whole letters only
+  EXPECT_EQ(ReadAll(files->path()).substr(0, 4), "%PDF");
 }
 
 TEST_F(PdfPrinting, UnwritableFileIsReportedAndLeavesNothing) {
@@ -445,6 +483,17 @@ TEST_F(PdfPrinting, DialogSendsTheJobToTheFileTyped) {
   EXPECT_EQ(proposed, folder / "Editor-1.pdf");
   EXPECT_EQ(ReadAll(folder / "chosen.pdf").substr(0, 4), "%PDF");
   EXPECT_FALSE(std::filesystem::exists(folder / "Editor-1.pdf"));
+
+  // A long path typed arrives whole, not cut to another file's name.
+  std::string deep;
+  for (int i = 0; i < 120; ++i) deep += "folder" + std::to_string(100 + i) + "/";
+  std::filesystem::create_directories(folder / deep);
+  plat::test::SetPrintDialogAnswerer([&](const plat::PrintDialogCall& call) {
+    SetDlgItemText(call.dialog, IDC_PRINT_FILE, (deep + "long.pdf").c_str());
+    return IDOK;
+  });
+  ASSERT_TRUE(printer.Print(nullptr, printout, true));
+  EXPECT_EQ(ReadAll(folder / (deep + "long.pdf")).substr(0, 4), "%PDF");
 }
 
 // Ink, not the antialiased fringe a printer's glyphs may have.
