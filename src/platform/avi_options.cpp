@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "platform/combobox.h"
+#include "platform/commdlg_internal.h"
 #include "platform/dialog.h"
 #include "platform/layerres.h"
 #include "platform/scrollbarctl.h"
@@ -19,6 +20,9 @@ constexpr UINT kUncompressedText = 32650;
 constexpr UINT kMotionJpegText = 32651;
 constexpr int kDefaultQuality = 75;  // percent
 constexpr DWORD kMotionJpeg = mmioFOURCC('M', 'J', 'P', 'G');
+constexpr UINT kDriveMessage = WM_USER + 0x600;  // private: call the test driver
+
+std::function<void(HWND)> driver;
 
 TModule& Layer()
 {
@@ -49,6 +53,17 @@ public:
         quality_->SetPosition(given && options_.dwQuality <= 10000 ? int(options_.dwQuality / 100)
                                                                    : kDefaultQuality);
         ShowQuality();
+        if (driver)
+            ::PostMessage(Handle, kDriveMessage, 0, 0);
+    }
+
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg != kDriveMessage)
+            return TDialog::WindowProc(msg, wp, lp);
+        if (driver)
+            driver(Handle);
+        return 0;
     }
 
     void CmOk() override
@@ -90,8 +105,16 @@ END_RESPONSE_TABLE;
 
 BOOL RunCodecDialog(HWND owner, AVICOMPRESSOPTIONS& options)
 {
+    // A layer dialog runs without Qt, so a driver can always work it.
+    if (!driver && !commdlg::CanRun(false))
+        commdlg::NoOneToAnswer("Codec dialog", "LAYER_CODEC");
     TCodecDialog dialog(owner ? TWindow::FromHandle(owner) : nullptr, options);
     return dialog.Execute() == IDOK ? TRUE : FALSE;
 }
 
 }  // namespace plat::avi
+
+void plat::test::SetCodecDialogDriver(std::function<void(HWND dialog)> fn)
+{
+    plat::avi::driver = std::move(fn);
+}

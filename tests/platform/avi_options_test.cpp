@@ -1,11 +1,12 @@
 // The codec dialog behind AVISaveOptions, driven by keys as a person would:
-// they are queued before the call and reach the dialog's controls from its
-// modal loop.
+// the test driver queues them once the dialog is up, and they reach its
+// controls from its modal loop.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/avi.h"
+#include "platform/avi_options.h"
 #include "platform/env_tempdir.h"
 #include "platform/input.h"
 #include "window_fixture.h"
@@ -35,12 +36,15 @@ protected:
     }
     BOOL Choose(AVICOMPRESSOPTIONS& options, const std::vector<UINT>& keys)
     {
-        for (UINT key : keys) {
-            plat::test::PostInput(WM_KEYDOWN, key);
-            plat::test::PostInput(WM_KEYUP, key);
-        }
+        plat::test::SetCodecDialogDriver([&](HWND) {
+            for (UINT key : keys) {
+                plat::test::PostInput(WM_KEYDOWN, key);
+                plat::test::PostInput(WM_KEYUP, key);
+            }
+        });
         AVICOMPRESSOPTIONS* list[] = {&options};
         const BOOL chosen = AVISaveOptions(nullptr, 0, 1, &raw, list);
+        plat::test::SetCodecDialogDriver({});
         plat::test::ResetQueue();  // the keys after the one that closed it
         return chosen;
     }
@@ -100,6 +104,15 @@ TEST_F(CodecDialog, CancelFailsAndLeavesTheOptions)
         EXPECT_EQ(options.dwQuality, 0u) << cancel;
         EXPECT_EQ(options.dwFlags, 0u) << cancel;
     }
+}
+
+// Offscreen no person can answer the dialog: without the answerer or a
+// driver it stops at once instead of waiting for keys that never come.
+TEST_F(CodecDialog, WithNoOneToAnswerStops)
+{
+    AVICOMPRESSOPTIONS options{};
+    AVICOMPRESSOPTIONS* list[] = {&options};
+    EXPECT_DEATH(AVISaveOptions(nullptr, 0, 1, &raw, list), "no one to answer");
 }
 
 }  // namespace
