@@ -1,6 +1,5 @@
 #include "platform/dialog.h"
 
-#include <QChar>
 #include <strings.h>
 
 #include <map>
@@ -9,6 +8,7 @@
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/static.h"
+#include "platform/textcase.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 
@@ -101,10 +101,10 @@ bool IsLabel(HWND h) {
   return IsButtonClass(h) && (StyleOf(h) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
-char32_t Upper(unsigned char c) { return QChar::toUpper(plat::Cp1251ToUnicode(c)); }
+unsigned char Folded(unsigned char c) { return plat::Cp1251LowerTable()[c]; }
 
 // The character after the '&' that marks a mnemonic ("&&" is a plain '&').
-bool MnemonicOf(HWND h, char32_t& out) {
+bool MnemonicOf(HWND h, unsigned char& out) {
   char cls[16] = {};
   ::GetClassName(h, cls, sizeof cls);
   if (!strcasecmp(cls, "EDIT") || !strcasecmp(cls, "LISTBOX") || !strcasecmp(cls, "COMBOBOX") ||
@@ -118,7 +118,7 @@ bool MnemonicOf(HWND h, char32_t& out) {
       ++i;
       continue;
     }
-    out = Upper(static_cast<unsigned char>(text[i + 1]));
+    out = Folded(static_cast<unsigned char>(text[i + 1]));
     return true;
   }
   return false;
@@ -129,9 +129,9 @@ bool MnemonicOf(HWND h, char32_t& out) {
 bool Mnemonic(HWND dialog, unsigned char key) {
   std::vector<HWND> all;
   CollectControls(dialog, all);
-  char32_t wanted = Upper(key);
+  unsigned char wanted = Folded(key);
   for (std::size_t i = 0; i < all.size(); ++i) {
-    char32_t m;
+    unsigned char m;
     if (!MnemonicOf(all[i], m) || m != wanted) continue;
     HWND target = all[i];
     if (IsLabel(target)) {
