@@ -28,21 +28,24 @@ std::function<UINT(HMENU)>& Chooser() {
   return chooser;
 }
 
-// Sets a menu item from the owner's enablers.
+// Sets a menu item from the owner's enablers. The item is named by its
+// position: its command may stand in a sub-menu too.
 class TMenuItemEnabler : public TCommandEnabler {
  public:
-  TMenuItemEnabler(HMENU menu, UINT id, HWND owner) : TCommandEnabler(id, owner), menu_(menu) {}
+  TMenuItemEnabler(HMENU menu, int position, UINT id, HWND owner)
+      : TCommandEnabler(id, owner), menu_(menu), position_(UINT(position)) {}
   void Enable(bool enable) override {
     TCommandEnabler::Enable(enable);
-    EnableMenuItem(menu_, GetId(), MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu_, position_, MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
   }
   void SetCheck(int state) override {
     TCommandEnabler::SetCheck(state);
-    CheckMenuItem(menu_, GetId(), MF_BYCOMMAND | (state == Checked ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu_, position_, MF_BYPOSITION | (state == Checked ? MF_CHECKED : MF_UNCHECKED));
   }
 
  private:
   HMENU menu_;
+  UINT position_;
 };
 
 // Owner-drawn items of one open menu: the action text holds a key (a
@@ -275,7 +278,7 @@ void EnableMenuItems(HMENU menu, HWND owner) {
   for (int i = 0; i < n; ++i) {
     UINT id = GetMenuItemID(menu, i);
     if (id == 0 || id == UINT(-1) || !w) continue;
-    TMenuItemEnabler enabler(menu, id, owner);
+    TMenuItemEnabler enabler(menu, i, id, owner);
     RouteCommandEnable(w, enabler);
   }
 }

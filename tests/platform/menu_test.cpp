@@ -241,6 +241,17 @@ TEST_F(PopupMenus, EnablersRunFirstAndTheChoiceArrivesAfterReturn) {
   EXPECT_FALSE(again.TrackPopupMenu(0, 0, 0, 0, owner));
   Drain();
   EXPECT_EQ(owner.got.size(), 1u);
+  // An item whose command a sub-menu holds too is set itself.
+  TPopupMenu twice;
+  HMENU sub = CreatePopupMenu();
+  AppendMenu(sub, MF_STRING, 102, "in the sub-menu");
+  twice.AppendMenu(MF_POPUP, UINT_PTR(sub), "Sub");
+  twice.AppendMenu(MF_STRING, 102, "item");
+  plat::test::SetMenuChooser([&](HMENU m) -> UINT {
+    EXPECT_EQ(GetMenuState(m, 1, MF_BYPOSITION) & MF_GRAYED, UINT(MF_GRAYED));
+    return 0;
+  });
+  twice.TrackPopupMenu(0, 0, 0, 0, owner);
   plat::test::SetMenuChooser(nullptr);
 }
 
