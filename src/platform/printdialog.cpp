@@ -29,12 +29,19 @@ void RequireSomeoneToAnswer(const char* which) {
 }
 
 // Lets the answerer work the dialog, then presses the button it names.
-void Answer(HWND dialog, bool setup) {
+// done is the dialog's own flag: an answer that leaves the dialog running
+// (no button, or OK on fields it refuses) stops the program where no
+// person could end the dialog instead.
+void Answer(HWND dialog, bool setup, const bool& done) {
   if (!Answerer()) return;
   int id = Answerer()(plat::PrintDialogCall{dialog, setup});
   if (id && IsWindow(dialog))
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), WORD(BN_CLICKED)),
                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  if (!done && IsWindow(dialog) && !plat::commdlg::CanRun(false))
+    plat::commdlg::NoOneToAnswer(setup ? "Print setup dialog still open after its answer"
+                                       : "Print dialog still open after its answer",
+                                 "");
 }
 
 // The whole text: a file name cut short would print to another file.
@@ -145,7 +152,7 @@ class TPrintDialog::TSetupPart : public TDialog {
   }
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == kAnswerMessage) {
-      Answer(Handle, true);
+      Answer(Handle, true, Done);
       return 0;
     }
     return owner_.Route(this, true, msg, wp, lp);
@@ -188,7 +195,7 @@ int TPrintDialog::Execute() {
 
 LRESULT TPrintDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kAnswerMessage) {
-    Answer(Handle, IsSetup());
+    Answer(Handle, IsSetup(), Done);
     return 0;
   }
   return Route(this, IsSetup(), msg, wp, lp);

@@ -441,6 +441,21 @@ TEST_F(Printing, PrintDialogRangeCopiesAndCancel) {
   EXPECT_TRUE(recorder.pages.empty());
 }
 
+// Offscreen no one could end a dialog its answer left open: the program
+// stops instead of waiting.
+TEST_F(Printing, AnAnswerThatLeavesTheDialogOpenStops) {
+  TTestPrinter printer;
+  TRangePrintout printout;
+  plat::test::SetPrintDialogAnswerer([](const plat::PrintDialogCall& call) {
+    CheckRadioButton(call.dialog, IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_PAGES);
+    SetDlgItemText(call.dialog, IDC_PRINT_TO, "9");
+    return IDOK;
+  });
+  EXPECT_DEATH(printer.Print(nullptr, printout, true), "still open after its answer");
+  plat::test::SetPrintDialogAnswerer([](const plat::PrintDialogCall&) { return 0; });
+  EXPECT_DEATH(printer.Setup(nullptr), "still open after its answer");
+}
+
 TEST_F(Printing, SetupDialogChangesPaperOnlyWithOk) {
   TTestPrinter printer;
   for (int answer : {IDCANCEL, IDOK}) {
