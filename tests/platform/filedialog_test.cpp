@@ -11,6 +11,7 @@
 #include "env_tempdir.h"
 #include "platform/app.h"
 #include "platform/filedialog.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -267,6 +268,25 @@ TEST_F(RealFileDialogTest, SavingOverAFileAsksFirst) {
   EXPECT_NE(boxes[0].text.find("already exists"), std::string::npos);
   EXPECT_TRUE(shown.at(0).save);
   EXPECT_EQ(shown.at(0).typedName, "old.os");
+}
+
+// The owner goes while the dialog runs: the dialog still answers, and the
+// box it asks has no owner left.
+TEST_F(RealFileDialogTest, OwnerDestroyedWhileTheDialogRuns) {
+  WriteFile(dir / "old.os", "system");
+  auto* owner = new TWindow(nullptr, "owner");
+  owner->Attr.Style = WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(owner->Create());
+  TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT, kSystemFilter, dir.Path().c_str(), "os");
+  plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return IDYES; });
+  plat::test::SetFileDialogDriver([&](const plat::FileDialogShown&) {
+    delete owner;
+    owner = nullptr;
+    return plat::FileDialogMove{"old"};
+  });
+  EXPECT_EQ(TFileSaveDialog(owner, data).Execute(), IDOK);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(data.Paths, std::vector<std::string>{dir / "old.os"});
 }
 
 TEST(FileDialogDeathTest, DialogWithoutAnswererFailsAtOnce) {

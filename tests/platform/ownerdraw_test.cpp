@@ -149,4 +149,30 @@ TEST_F(OwnerDraw, OpenMenuShowsTheOwnersSizesAndPicture) {
   EXPECT_EQ(GetWindowLongPtr(owner, GWLP_WNDPROC), original);
 }
 
+// The owner and the menu go while the menu is open: the rows still paint
+// and a choice reaches no one.
+TEST_F(OwnerDraw, OwnerAndMenuDestroyedWhileOpen) {
+  plat::test::EnsureGui();
+  auto* owner = new TOwner;
+  ASSERT_TRUE(owner->Create());
+  HWND h = owner->GetHandle();
+  Subclasser::Attach(h);
+  static int record = 0;
+  HMENU menu = CreatePopupMenu();
+  for (UINT id : {7u, 8u}) AppendMenu(menu, MF_OWNERDRAW, id, reinterpret_cast<LPCSTR>(&record));
+  plat::test::SetMenuWatcher([&](plat::test::TOpenMenu& open) {
+    Subclasser::Detach(h);
+    delete owner;
+    DestroyMenu(menu);
+    open.Highlight(0);
+    int w = 0, hh = 0;
+    EXPECT_FALSE(open.Grab(&w, &hh).empty());
+    open.Choose(0);
+  });
+  TrackPopupMenu(menu, 0, 50, 50, 0, h, nullptr);
+  plat::test::SetMenuWatcher(nullptr);
+  EXPECT_FALSE(IsWindow(h));
+  Drain();
+}
+
 }  // namespace
