@@ -1,7 +1,7 @@
 // Dialogs, list boxes, menus and the resource compiler: a 60-control dialog
-// built from its template, 10,000 strings added to sorted list and combo
-// boxes, a 60-item pop-up menu opened with its enablers, and the program's
-// resource script compiled. Runs with a widget application, offscreen
+// built from its template, 10,000 and 40,000 strings added to sorted list
+// and combo boxes (against one sorted array), a 60-item pop-up menu opened
+// with its enablers, and the program's resource script compiled. Runs with a widget application, offscreen
 // unless QT_QPA_PLATFORM says otherwise, so every window has its widget.
 #include <benchmark/benchmark.h>
 
