@@ -128,9 +128,12 @@ int TSurface::TraceRay(TCurrentRay& ray)
     } else {
         const double c = g.Curvature;
         N = {1 - c * (1 - g.Ex) * P.x, -c * P.y, type == 6 ? 0 : -c * P.z};
-        // A normal of exactly unit length (a plane's) would be scaled by 1.
+        // A plane's normal, of exactly unit length, would be scaled by 1. The
+        // test is kept off curved surfaces, whose normals come out exactly
+        // unit for some rays and not for others: a branch on that would
+        // be mispredicted.
         const double length2 = Dot(N, N);
-        if (length2 != 1)
+        if (c != 0 || length2 != 1)
             N *= InverseLength(length2);
     }
     if (reversed)
