@@ -22,6 +22,9 @@ void TDecoratedFrame::Insert(TWindow& decoration, TLocation location) {
   if (auto* g = dynamic_cast<TGadgetWindow*>(&decoration); g && (location == Left || location == Right))
     if (g->GetDirection() == TGadgetWindow::Horizontal && !dynamic_cast<TToolBox*>(g))
       g->SetDirection(TGadgetWindow::Vertical);
+  // One place per window; an entry of a deleted bar whose address a new one
+  // took goes too.
+  std::erase_if(decorations_, [&](const Decoration& d) { return d.window == &decoration; });
   decorations_.push_back(Decoration{&decoration, location});
   if (Handle) {
     if (!decoration.GetHandle()) decoration.Create();

@@ -2,6 +2,7 @@
 // commands and hints, tool box grids, floating frames with tiny captions.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "platform/decframe.h"
@@ -128,6 +129,28 @@ TEST_F(FrameTest, BarsAndClientDeletedFirstAreForgotten) {
   frame->SetFocus();
   frame->SendMessage(WM_COMMAND, 501, 0);
   EXPECT_EQ(gCommands, std::vector<UINT>{501});
+  delete frame;
+}
+
+// A bar made where a deleted one stood (the same address) and inserted
+// elsewhere takes only its new place.
+TEST_F(FrameTest, ABarMadeAtADeletedBarsAddressTakesOnlyItsNewPlace) {
+  auto* frame = new TEditor;
+  ASSERT_TRUE(frame->Create());
+  alignas(TControlBar) unsigned char storage[sizeof(TControlBar)];
+  auto* first = new (storage) TControlBar;
+  frame->Insert(*first, TDecoratedFrame::Top);
+  first->~TControlBar();
+  auto* second = new (storage) TControlBar;
+  frame->Insert(*second, TDecoratedFrame::Bottom);
+  TRect room = frame->GetClientRect();
+  TRect client = frame->GetClientWindow()->GetWindowRect();
+  TPoint topLeft = client.TopLeft();
+  frame->ScreenToClient(topLeft);
+  EXPECT_EQ(topLeft, TPoint(0, 0));
+  EXPECT_EQ(client.Height(), room.Height() - second->GetWindowRect().Height());
+  second->SetParent(nullptr);  // the frame must not delete it
+  second->~TControlBar();
   delete frame;
 }
 
