@@ -46,9 +46,9 @@ bool QuitPending(int* exitCode = nullptr);
 bool PreTranslate(MSG& msg);
 void SetPreTranslateHook(bool (*hook)(MSG&));
 // A modal loop of the layer: gets, pre-translates, translates and dispatches messages until
-// done() is true. done() is looked at after every message and whenever Qt has run, so a Qt
-// handler that ends the loop need queue nothing. A quit request stays pending for the
-// outermost loop.
+// done() is true. done() is looked at after every message, after the idle step and whenever
+// Qt has run, so a Qt handler that ends the loop need queue nothing. A quit request stays
+// pending for the outermost loop.
 void ModalLoop(const std::function<bool()>& done);
 // Called whenever a loop finds the queue empty (command enablers of bars).
 void SetIdleHook(std::function<void()> hook);
