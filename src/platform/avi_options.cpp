@@ -24,21 +24,15 @@ constexpr UINT kDriveMessage = WM_USER + 0x600;  // private: call the test drive
 
 std::function<void(HWND)> driver;
 
-TModule& Layer()
-{
-    static TModule module("layer", LayerModule());
-    return module;
-}
-
 // The choice in the dialog's own terms: list entry 0 uncompressed, 1
 // Motion-JPEG; quality in percent (the options count in hundredths).
 class TCodecDialog : public TDialog {
 public:
     TCodecDialog(TWindow* parent, AVICOMPRESSOPTIONS& options)
-        : TDialog(parent, "LAYER_CODEC", &Layer()), options_(options),
-          codecs_(new TComboBox(this, kCodecList, 0, &Layer())),
-          quality_(new TScrollBar(this, kQualityBar, &Layer())),
-          qualityText_(new TStatic(this, kQualityText, &Layer()))
+        : TDialog(parent, "LAYER_CODEC", &LayerModuleObject()), options_(options),
+          codecs_(new TComboBox(this, kCodecList, 0, &LayerModuleObject())),
+          quality_(new TScrollBar(this, kQualityBar, &LayerModuleObject())),
+          qualityText_(new TStatic(this, kQualityText, &LayerModuleObject()))
     {
     }
 

@@ -47,11 +47,6 @@ std::size_t FindInText(const std::string& text, const std::string& what, std::si
   return std::string::npos;
 }
 
-TModule* LayerModuleObject() {
-  static TModule module("Layer", LayerModule());
-  return &module;
-}
-
 }  // namespace plat
 
 DEFINE_RESPONSE_TABLE1(TFindReplaceDialog, TDialog)
@@ -61,7 +56,7 @@ DEFINE_RESPONSE_TABLE1(TFindReplaceDialog, TDialog)
 END_RESPONSE_TABLE;
 
 TFindReplaceDialog::TFindReplaceDialog(TWindow* parent, TData& data, TResId templateName)
-    : TDialog(parent, templateName, plat::LayerModuleObject()), Data(data) {}
+    : TDialog(parent, templateName, &plat::LayerModuleObject()), Data(data) {}
 
 void TFindReplaceDialog::SetupWindow() {
   TDialog::SetupWindow();

@@ -78,8 +78,4 @@ namespace plat {
 std::size_t FindInText(const std::string& text, const std::string& what, std::size_t from,
                        DWORD flags);
 
-// The framework's own resources (plat::LayerModule()) as a module object
-// for the dialogs built on its templates.
-TModule* LayerModuleObject();
-
 }  // namespace plat

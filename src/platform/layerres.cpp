@@ -1,5 +1,6 @@
 #include "platform/layerres.h"
 
+#include "platform/app.h"
 #include "platform/resource.h"
 
 namespace plat {
@@ -12,6 +13,11 @@ HINSTANCE LayerModule() {
     RegisterResources(layerTable, handle);
     return handle;
   }();
+  return module;
+}
+
+TModule& LayerModuleObject() {
+  static TModule module("layer", LayerModule());
   return module;
 }
 

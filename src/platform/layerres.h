@@ -5,9 +5,13 @@
 
 #include "platform/win32types.h"
 
+class TModule;
+
 namespace plat {
 
 // The module whose resources are the layer's; registered on the first call.
 HINSTANCE LayerModule();
+// The framework object of that module, for dialogs made from its templates.
+TModule& LayerModuleObject();
 
 }  // namespace plat

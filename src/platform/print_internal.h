@@ -61,7 +61,4 @@ std::string SystemDefaultPrinter();
 // the print folder with the first n whose file does not exist.
 std::string ProposedPdfFile(const std::string& title);
 
-// The layer's resources as a module for its dialogs.
-TModule& LayerModuleObject();
-
 }  // namespace plat::print

@@ -121,11 +121,6 @@ void ReadSetup(HWND dialog, TPrintDialog::TData& data) {
 
 }  // namespace
 
-TModule& plat::print::LayerModuleObject() {
-  static TModule module("layer", plat::LayerModule());
-  return module;
-}
-
 void plat::test::SetPrintDialogAnswerer(std::function<int(const PrintDialogCall&)> fn) {
   Answerer() = std::move(fn);
 }
@@ -135,7 +130,7 @@ void plat::test::SetPrintDialogAnswerer(std::function<int(const PrintDialogCall&
 class TPrintDialog::TSetupPart : public TDialog {
  public:
   TSetupPart(TPrintDialog& owner)
-      : TDialog(&owner, "LAYER_PRINTSETUP", &plat::print::LayerModuleObject()), owner_(owner),
+      : TDialog(&owner, "LAYER_PRINTSETUP", &plat::LayerModuleObject()), owner_(owner),
         data_(owner.Data) {}
   int Execute() override {
     RequireSomeoneToAnswer("Print setup dialog");
@@ -176,7 +171,7 @@ TResId TemplateOf(const TPrintDialog::TData& data, TResId id) {
   return TResId((data.Flags & PD_PRINTSETUP) ? "LAYER_PRINTSETUP" : "LAYER_PRINT");
 }
 TModule* ModuleOf(TResId id, TModule* module) {
-  if (!id.IsString() && id.Id() == 0) return &plat::print::LayerModuleObject();
+  if (!id.IsString() && id.Id() == 0) return &plat::LayerModuleObject();
   return module ? module : TApplication::Current();
 }
 }  // namespace

@@ -69,7 +69,7 @@ int Escape(HDC dc, int escape, int, const void*, void* out) {
 }
 
 TPrinterAbortDlg::TPrinterAbortDlg(TWindow* parent, TPrinter& printer, const char* title)
-    : TDialog(parent, "LAYER_PRINTABORT", &plat::print::LayerModuleObject()), printer_(printer),
+    : TDialog(parent, "LAYER_PRINTABORT", &plat::LayerModuleObject()), printer_(printer),
       title_(title ? title : "") {}
 
 TPrinterAbortDlg::~TPrinterAbortDlg() {
