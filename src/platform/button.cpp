@@ -1,5 +1,6 @@
 #include "platform/button.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/gdi.h"
@@ -77,6 +78,41 @@ void Bevel(HDC dc, RECT r, bool sunken) {
   Line(dc, r.right - 1, r.bottom - 1, r.left - 1, r.bottom - 1, dark);
 }
 
+// The round radio mark in the box b (13 by 13): a sunken two-tone ring
+// round a window-coloured disc, with the dot when checked.
+void RadioMark(HDC dc, const RECT& b, UINT check) {
+  const double centre = 6.0;
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 13; ++x) {
+      double dx = x - centre, dy = y - centre, d = std::sqrt(dx * dx + dy * dy);
+      bool upperLeft = dx + dy < 0;
+      int colour;
+      if (d > 6.5)
+        continue;
+      else if (d > 5.5)
+        colour = upperLeft ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+      else if (d > 4.5)
+        colour = upperLeft ? COLOR_3DDKSHADOW : COLOR_3DLIGHT;
+      else if (check != BST_UNCHECKED && d < 2.5)
+        colour = check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
+      else
+        colour = COLOR_WINDOW;
+      SetPixelV(dc, b.left + x, b.top + y, GetSysColor(colour));
+    }
+}
+
+// The square check box in b, with its tick when checked.
+void CheckMark(HDC dc, const RECT& b, UINT check) {
+  FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
+  Bevel(dc, b, true);
+  if (check == BST_UNCHECKED) return;
+  int c = check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
+  for (int i = 0; i < 3; ++i) {
+    Line(dc, b.left + 3, b.top + 5 + i, b.left + 5, b.top + 7 + i, c);
+    Line(dc, b.left + 5, b.top + 7 + i, b.left + 10, b.top + 2 + i, c);
+  }
+}
+
 void Paint(HWND h) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
@@ -113,20 +149,10 @@ void Paint(HWND h) {
     int box = 13;
     int top = (r.bottom - r.top - box) / 2;
     RECT b{r.left, top, r.left + box, top + box};
-    FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
-    Bevel(dc, b, true);
-    if (s.check != BST_UNCHECKED) {
-      int c = s.check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
-      if (IsRadio(type)) {
-        RECT dot{b.left + 4, b.top + 4, b.right - 4, b.bottom - 4};
-        FillRect(dc, &dot, GetSysColorBrush(c));
-      } else {
-        for (int i = 0; i < 3; ++i) {
-          Line(dc, b.left + 3, b.top + 5 + i, b.left + 5, b.top + 7 + i, c);
-          Line(dc, b.left + 5, b.top + 7 + i, b.left + 10, b.top + 2 + i, c);
-        }
-      }
-    }
+    if (IsRadio(type))
+      RadioMark(dc, b, s.check);
+    else
+      CheckMark(dc, b, s.check);
     RECT label{b.right + 3, r.top, r.right, r.bottom};
     DrawText(dc, text.c_str(), int(text.size()), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
@@ -155,6 +181,11 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT common;
   if (CommonMessage(h, msg, wp, lp, common)) return common;
   switch (msg) {
+    case WM_CREATE:
+      // A group box lies below its siblings, which show inside its frame.
+      if (Type(h) == BS_GROUPBOX)
+        SetWindowLongPtr(h, GWL_EXSTYLE, GetWindowLongPtr(h, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+      return 0;
     case WM_PAINT: Paint(h); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DialogCode(Type(h));

@@ -201,6 +201,17 @@ bool TControl::Create() {
   return true;
 }
 
+DEFINE_RESPONSE_TABLE1(TControl, TWindow)
+  EV_WM_PAINT,
+END_RESPONSE_TABLE;
+
+void TControl::EvPaint() {
+  if (ClassProc == &plat::ctl::FrameworkControlProc)
+    TWindow::EvPaint();
+  else
+    DefaultProcessing();
+}
+
 LRESULT TControl::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (ClassProc) return CallWindowProc(ClassProc, Handle, msg, wp, lp);
   return TWindow::DefWindowProc(msg, wp, lp);

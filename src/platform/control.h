@@ -35,8 +35,14 @@ class TControl : public TWindow {
   bool Attach(HWND control);
 
  protected:
+  // The class procedure paints a standard control; a framework control
+  // class paints through the object's Paint.
+  void EvPaint();
+
   bool Alias;
   WNDPROC ClassProc = nullptr;
+
+  DECLARE_RESPONSE_TABLE(TControl);
 };
 
 namespace plat::ctl {

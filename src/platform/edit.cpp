@@ -510,6 +510,22 @@ LRESULT Bounded(const std::string& text, WPARAM size, LPARAM buffer) {
   return LRESULT(n);
 }
 
+// Replaces the whole contents (a single-line edit drops line breaks) and
+// starts afresh: caret at the start, unmodified, nothing to undo.
+void TakeText(HWND h, const char* text) {
+  EditState& s = States()[h];
+  s.text = text ? text : "";
+  if (!Multi(h)) s.text.erase(std::remove_if(s.text.begin(), s.text.end(),
+                                             [](char c) { return c == '\r' || c == '\n'; }),
+                              s.text.end());
+  s.selStart = s.selEnd = 0;
+  s.modified = false;
+  s.canUndo = false;
+  s.top = s.xScroll = 0;
+  ShowCaretPosition(h);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
 }  // namespace
 
 LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -522,6 +538,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       DWORD style = StyleOf(h);
       s.vBar = Multi(h) && (style & WS_VSCROLL);
       s.hBar = Multi(h) && (style & WS_HSCROLL);
+      // The creation text is the edit's first contents, without a notification.
+      TakeText(h, reinterpret_cast<const CREATESTRUCT*>(lp)->lpszName);
       View v(h);
       UpdateBars(h, v);
       return 0;
@@ -549,16 +567,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return code;
     }
     case WM_SETTEXT:
-      s.text = lp ? reinterpret_cast<const char*>(lp) : "";
-      if (!Multi(h)) s.text.erase(std::remove_if(s.text.begin(), s.text.end(),
-                                                 [](char c) { return c == '\r' || c == '\n'; }),
-                                  s.text.end());
-      s.selStart = s.selEnd = 0;
-      s.modified = false;
-      s.canUndo = false;
-      s.top = s.xScroll = 0;
-      ShowCaretPosition(h);
-      InvalidateRect(h, nullptr, TRUE);
+      TakeText(h, reinterpret_cast<const char*>(lp));
       if (!Multi(h)) {
         Notify(h, EN_UPDATE);
         Notify(h, EN_CHANGE);

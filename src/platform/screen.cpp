@@ -51,9 +51,13 @@ void ComposeWindow(Canvas& c, const Window& w, RECT clip) {
       cl.bottom - cl.top, clientClip, false);
   // What the window DC drew, over the client too.
   Put(c, gdi::GetBitmap(w.frameBits), o.x, o.y, W, H, clip, true);
-  // The first child lies on top: draw it last.
-  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
-    if (Window* ch = plat::win::Get(*it); ch && ch->visible) ComposeWindow(c, *ch, clientClip);
+  // The first child lies on top: draw it last. Transparent children (group
+  // boxes) lie below all their siblings, which show inside them.
+  for (bool transparent : {true, false})
+    for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
+      if (Window* ch = plat::win::Get(*it);
+          ch && ch->visible && ((ch->exStyle & WS_EX_TRANSPARENT) != 0) == transparent)
+        ComposeWindow(c, *ch, clientClip);
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ void SyncView(Window& w) {
     g.translate(c.left, c.top);
   }
   if (v.geometry() != g) v.setGeometry(g);
+  // Transparent children (group boxes) lie below their siblings, as on the layer's screen.
+  if (parent && (w.exStyle & WS_EX_TRANSPARENT)) v.lower();
   if (!parent && (w.exStyle & WS_EX_TOPMOST) != v.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
     v.setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
   v.setEnabled(!(w.style & WS_DISABLED));
