@@ -300,6 +300,17 @@ bool Inside(const Window& w, POINT screen) {
   return screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom;
 }
 
+// The child of w under the screen point, the topmost first; transparent
+// children (group boxes) lie below their siblings.
+HWND ChildAt(const Window& w, POINT screen, bool visibleOnly) {
+  for (bool transparent : {false, true})
+    for (HWND ch : w.children)
+      if (Window* cw = Get(ch); cw && (cw->visible || !visibleOnly) && Inside(*cw, screen) &&
+                                ((cw->exStyle & WS_EX_TRANSPARENT) != 0) == transparent)
+        return ch;
+  return nullptr;
+}
+
 // The deepest visible child of w under the screen point, w itself when none.
 HWND Deepest(HWND h, POINT screen) {
   for (;;) {
@@ -309,12 +320,7 @@ HWND Deepest(HWND h, POINT screen) {
     if (screen.x < o.x + c.left || screen.x >= o.x + c.right || screen.y < o.y + c.top ||
         screen.y >= o.y + c.bottom)
       return h;
-    HWND next = nullptr;
-    for (HWND ch : w->children)
-      if (Window* cw = Get(ch); cw && cw->visible && Inside(*cw, screen)) {
-        next = ch;
-        break;
-      }
+    HWND next = ChildAt(*w, screen, true);
     if (!next) return h;
     h = next;
   }
@@ -338,9 +344,8 @@ HWND ChildWindowFromPoint(HWND parent, POINT p) {
   if (p.x < 0 || p.y < 0 || p.x >= s.cx || p.y >= s.cy) return nullptr;
   POINT screen = p;
   ClientToScreen(parent, &screen);
-  for (HWND ch : w->children)
-    if (Window* cw = Get(ch); cw && Inside(*cw, screen)) return ch;
-  return parent;
+  HWND ch = ChildAt(*w, screen, false);
+  return ch ? ch : parent;
 }
 
 BOOL ShowWindow(HWND h, int cmd) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "platform/button.h"
 #include "platform/combobox.h"
@@ -197,6 +198,13 @@ TEST_F(ControlPaint, GroupBoxLeavesItsInsideToItsSiblings) {
   // The frame and the group's face still show where no sibling lies.
   EXPECT_EQ(PixelAt(owner, 10, 80), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_EQ(PixelAt(owner, 100, 80), GetSysColor(COLOR_BTNFACE));
+  // The pointer reaches the siblings inside it, and the group where none lies.
+  for (auto [x, y, expected] : {std::tuple{50, 40, before}, {130, 40, after}, {100, 80, group}}) {
+    EXPECT_EQ(ChildWindowFromPoint(owner, POINT{x, y}), expected) << x;
+    POINT screen{x, y};
+    ClientToScreen(owner, &screen);
+    EXPECT_EQ(WindowFromPoint(screen), expected) << x;
+  }
 }
 
 }  // namespace
