@@ -11,6 +11,7 @@
 #include "platform/combobox.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/editsearch.h"
 #include "platform/listbox.h"
 #include "platform/scrollbarctl.h"
 #include "platform/static.h"
@@ -75,6 +76,9 @@ TEST_F(ControlPaint, FrameworkControlsShowTheirText) {
   EXPECT_GT(TextPixels(*label, COLOR_BTNTEXT), 0);
   EXPECT_GT(TextPixels(*push, COLOR_BTNTEXT), 0);
   EXPECT_GT(TextPixels(*check, COLOR_BTNTEXT), 0);
+  auto* search = Made(new TEditSearch(&owner, 208, "find me", 10, 120, 120, 22));
+  EXPECT_EQ(search->GetText(), "find me");
+  EXPECT_GT(TextPixels(*search), 0);
   auto* list = Made(new TListBox(&owner, 205, 150, 10, 120, 60));
   list->AddString("item");
   EXPECT_GT(TextPixels(*list), 0);
