@@ -539,7 +539,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s.vBar = Multi(h) && (style & WS_VSCROLL);
       s.hBar = Multi(h) && (style & WS_HSCROLL);
       // The creation text is the edit's first contents, without a notification.
-      TakeText(h, reinterpret_cast<const CREATESTRUCT*>(lp)->lpszName);
+      if (lp) TakeText(h, reinterpret_cast<const CREATESTRUCT*>(lp)->lpszName);
       View v(h);
       UpdateBars(h, v);
       return 0;
