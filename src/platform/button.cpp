@@ -118,14 +118,16 @@ void Paint(HWND h) {
   HDC dc = BeginPaint(h, &ps);
   RECT r;
   GetClientRect(h, &r);
-  HBRUSH brush = PrepareColours(h, dc, WM_CTLCOLORBTN);
+  // Only push buttons ask as buttons; check and radio boxes and group boxes
+  // ask as statics, as the program's colour hooks expect of them.
+  const DWORD type = Type(h);
+  HBRUSH brush = PrepareColours(h, dc, IsPush(type) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
   FillRect(dc, &r, brush);
   HGDIOBJ oldFont = SelectObject(dc, FontOf(h));
   SetBkMode(dc, TRANSPARENT);
   std::string text(std::size_t(GetWindowTextLength(h)), '\0');
   GetWindowText(h, text.data(), int(text.size()) + 1);
   const ButtonState& s = States()[h];
-  DWORD type = Type(h);
   if (IsPush(type)) {
     RECT in = r;
     if (type == BS_DEFPUSHBUTTON) {
