@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void Put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -78,7 +71,7 @@ TEST_F(EditFileTest, OpenEditSaveAndSaveAsUnderANewName) {
   edit->SetSelection(0, 0);
   edit->Insert("the ");
   ASSERT_TRUE(plat::RouteCommand(edit, CM_FILESAVE));
-  EXPECT_EQ(Slurp(a), "the first\nsecond\nthird");  // written with LF
+  EXPECT_EQ(ReadFileBytes(a), "the first\nsecond\nthird");  // written with LF
   EXPECT_FALSE(edit->IsModified());
   EXPECT_EQ(requests.size(), 1u);  // a named file saves without a dialog
 
@@ -89,7 +82,7 @@ TEST_F(EditFileTest, OpenEditSaveAndSaveAsUnderANewName) {
   EXPECT_TRUE(requests[1].flags & OFN_OVERWRITEPROMPT);
   EXPECT_EQ(requests[1].fileName, a);  // the current name is proposed
   EXPECT_EQ(requests[1].defExt, "txt");
-  EXPECT_EQ(Slurp(b), "the first\nsecond\nthird");
+  EXPECT_EQ(ReadFileBytes(b), "the first\nsecond\nthird");
   EXPECT_STREQ(edit->GetFileName(), b.c_str());
   EXPECT_EQ(Listing(), (std::vector<std::string>{"a b.txt", "copy.txt"}));  // no temporaries left
   EXPECT_TRUE(boxes.empty());
@@ -129,7 +122,7 @@ TEST_F(EditFileTest, ChangedTextAsksBeforeClosing) {
                                  " file has changed.\n\nDo you want to save the changes?");
     EXPECT_EQ(boxes[0].caption, "Kalmo test");
     EXPECT_EQ(boxes[0].flags & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
-    EXPECT_EQ(Slurp(a), c.onDisk) << c.answer;
+    EXPECT_EQ(ReadFileBytes(a), c.onDisk) << c.answer;
     EXPECT_EQ(edit->GetText(), "new");
     EXPECT_EQ(edit->IsModified(), c.stillModified);
     delete edit;
@@ -207,13 +200,13 @@ TEST_F(EditFileTest, WriteErrorsKeepTheOldFile) {
     EXPECT_STREQ(edit->GetFileName(), a.c_str());
     EXPECT_TRUE(edit->IsModified());
   }
-  EXPECT_EQ(Slurp(a), "plain");
-  EXPECT_EQ(Slurp(locked), "locked");
+  EXPECT_EQ(ReadFileBytes(a), "plain");
+  EXPECT_EQ(ReadFileBytes(locked), "locked");
   EXPECT_EQ(Listing(), before);  // no temporaries left behind
   // Saving the text's own file again works and replaces it whole.
   boxes.clear();
   EXPECT_TRUE(edit->Save());
-  EXPECT_EQ(Slurp(a), "changed plain");
+  EXPECT_EQ(ReadFileBytes(a), "changed plain");
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -226,7 +219,7 @@ TEST_F(EditFileTest, SaveKeepsTheFilesPermissionsAndLinks) {
   edit->Insert("+");
   ASSERT_TRUE(edit->Save());
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(Slurp(real), "+one");
+  EXPECT_EQ(ReadFileBytes(real), "+one");
   struct stat st {};
   ASSERT_EQ(stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);

@@ -1,10 +1,13 @@
 #pragma once
-// A fresh folder for one test's files, removed with everything in it.
+// A fresh folder for one test's files, removed with everything in it, and
+// reading a file back whole.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 class TempFolder {
@@ -31,3 +34,12 @@ public:
 private:
     std::string path_;
 };
+
+// The bytes of the file at path; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}

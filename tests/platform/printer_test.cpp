@@ -88,13 +88,6 @@ class Printing : public ::testing::Test {
   TempFolder folder;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int CountOf(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -265,7 +258,7 @@ TEST_F(PdfPrinting, NamedFileHoldsEveryPage) {
   TMorePrintout printout(1);
   ASSERT_TRUE(printer.Print(nullptr, printout, false));
   EXPECT_EQ(fs::status(path).permissions(), mode);
-  std::string pdf = ReadAll(path);
+  std::string pdf = ReadFileBytes(path);
   EXPECT_EQ(pdf.substr(0, 4), "%PDF");
   EXPECT_EQ(PdfPages(pdf), 2);
   EXPECT_TRUE(boxes.empty());  // the file was named: no box
@@ -279,11 +272,11 @@ TEST_F(PdfPrinting, DefaultFileGetsTheNextFreeNumberAndABox) {
   TMorePrintout printout(0, "Report/A");
   ASSERT_TRUE(printer.Print(nullptr, printout, false));
   std::string made = folder / "Report_A-2.pdf";
-  EXPECT_EQ(ReadAll(made).substr(0, 4), "%PDF");
+  EXPECT_EQ(ReadFileBytes(made).substr(0, 4), "%PDF");
   mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(int(std::filesystem::status(made).permissions()), int(0666 & ~mask));
-  EXPECT_EQ(ReadAll(folder / "Report_A-1.pdf"), "keep");
+  EXPECT_EQ(ReadFileBytes(folder / "Report_A-1.pdf"), "keep");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Printed to " + made);
   EXPECT_EQ(boxes[0].caption, "Print");
@@ -305,7 +298,7 @@ TEST_F(PdfPrinting, ALongTitleGivesAFileNameThatFits) {
   EXPECT_LE(name.size(), 255u);
   EXPECT_EQ(name.substr(name.size() - 6), "-1.pdf");
   EXPECT_EQ(name.substr(0, 2), "\xD0\x98");  // whole letters only
-  EXPECT_EQ(ReadAll(files->path()).substr(0, 4), "%PDF");
+  EXPECT_EQ(ReadFileBytes(files->path()).substr(0, 4), "%PDF");
 }
 
 TEST_F(PdfPrinting, UnwritableFileIsReportedAndLeavesNothing) {
@@ -331,7 +324,7 @@ TEST_F(PdfPrinting, RecordedPagesWriteAsPdf) {
   DeleteDC(dc);
   std::string path = folder / "pages.pdf";
   ASSERT_TRUE(plat::WritePdf({&first, &second}, path));
-  EXPECT_EQ(PdfPages(ReadAll(path)), 2);
+  EXPECT_EQ(PdfPages(ReadFileBytes(path)), 2);
   EXPECT_FALSE(plat::WritePdf({&first}, folder / "missing/pages.pdf"));
 }
 
@@ -496,7 +489,7 @@ TEST_F(PdfPrinting, DialogSendsTheJobToTheFileTyped) {
   TMorePrintout printout(0, "Editor");
   ASSERT_TRUE(printer.Print(nullptr, printout, true));
   EXPECT_EQ(proposed, folder / "Editor-1.pdf");
-  EXPECT_EQ(ReadAll(folder / "chosen.pdf").substr(0, 4), "%PDF");
+  EXPECT_EQ(ReadFileBytes(folder / "chosen.pdf").substr(0, 4), "%PDF");
   EXPECT_FALSE(std::filesystem::exists(folder / "Editor-1.pdf"));
 
   // A long path typed arrives whole, not cut to another file's name.
@@ -508,7 +501,7 @@ TEST_F(PdfPrinting, DialogSendsTheJobToTheFileTyped) {
     return IDOK;
   });
   ASSERT_TRUE(printer.Print(nullptr, printout, true));
-  EXPECT_EQ(ReadAll(folder / (deep + "long.pdf")).substr(0, 4), "%PDF");
+  EXPECT_EQ(ReadFileBytes(folder / (deep + "long.pdf")).substr(0, 4), "%PDF");
 }
 
 // Ink, not the antialiased fringe a printer's glyphs may have.
