@@ -540,7 +540,9 @@ TEST_F(Read1NFTest, SessionsOfSeveralRewritesGiveTheFileOfTheirCalls)
             if (call.op == 'B' || call.op == 'b') {
                 ASSERT_EQ(writer.BeginSection(call.header), out) << c.name;
                 std::fputs(call.lines, out);
-                if (call.op == 'B') EXPECT_TRUE(writer.Commit());
+                if (call.op == 'B') {
+                    EXPECT_TRUE(writer.Commit());
+                }
             } else if (call.op == 'F') {
                 EXPECT_EQ(writer.FindSection(call.header), 1) << c.name;
             } else {
