@@ -268,7 +268,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDOWN:
       SetFocus(h);
-      UserSelect(h, s.top + GET_Y_LPARAM(lp) / kItemHeight);
+      // The focus notifications may have destroyed the list.
+      if (const ListState* now = States().Find(h)) UserSelect(h, now->top + GET_Y_LPARAM(lp) / kItemHeight);
       return 0;
     case WM_LBUTTONDBLCLK:
       if (StyleOf(h) & LBS_NOTIFY) Notify(h, LBN_DBLCLK);

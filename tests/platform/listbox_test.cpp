@@ -76,6 +76,19 @@ TEST_F(ListBoxes, ProgramSelectionIsSilentAndAClickNotifies) {
   EXPECT_EQ(list->GetString(0), "b");
 }
 
+// A parent that destroys the list when it takes the focus from a click:
+// the click then selects nothing in the destroyed list.
+TEST_F(ListBoxes, ParentMayDestroyTheListWhenAClickFocusesIt) {
+  for (const char* s : {"a", "b", "c"}) list->AddString(s);
+  On(parent, WM_COMMAND, [](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (HIWORD(wp) == LBN_SETFOCUS) DestroyWindow(reinterpret_cast<HWND>(lp));
+    return 0;
+  });
+  HWND h = *list;
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 13 + 3));
+  EXPECT_FALSE(IsWindow(h));
+}
+
 TEST_F(ListBoxes, ItemDataAndBoundedTexts) {
   int target = 0;
   int i = list->AddString("a rather long item text");
