@@ -57,16 +57,24 @@ void Changed(HWND h) {
 
 // Replaces the selection with text, cut to the limit; a user's change
 // marks the edit modified. Returns false when nothing fitted.
+std::size_t Room(const EditState& s) {
+  std::size_t kept = s.text.size() - (Hi(s) - Lo(s));
+  return s.limit > kept ? s.limit - kept : 0;
+}
+
 bool Replace(HWND h, std::string text, bool keepUndo = true) {
-  EditState& s = States()[h];
   if (!Multi(h)) text.erase(std::remove_if(text.begin(), text.end(),
                                            [](char c) { return c == '\r' || c == '\n'; }),
                             text.end());
+  if (text.size() > Room(States()[h])) {
+    text.resize(Room(States()[h]));
+    Notify(h, EN_MAXTEXT);
+    // The parent may have destroyed the edit or changed its text.
+    if (!IsWindow(h)) return false;
+    text.resize(std::min(text.size(), Room(States()[h])));
+  }
+  EditState& s = States()[h];
   std::size_t lo = Lo(s), hi = Hi(s);
-  std::size_t room = s.limit > s.text.size() - (hi - lo) ? s.limit - (s.text.size() - (hi - lo)) : 0;
-  bool cut = text.size() > room;
-  if (cut) text.resize(room);
-  if (cut) Notify(h, EN_MAXTEXT);
   if (text.empty() && lo == hi) return false;
   if (keepUndo) {
     s.undoText = s.text;
@@ -407,6 +415,7 @@ void Key(HWND h, UINT vk) {
       if (Multi(h)) {
         int page = View(h).Visible();
         Scrolled(h, s.top + (vk == VK_PRIOR ? -page : page), s.xScroll);
+        if (!IsWindow(h)) break;  // the scroll notification destroyed the edit
         MoveCaret(h, VerticalMove(h, vk == VK_PRIOR ? -page : page), shift);
       }
       break;
@@ -579,6 +588,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: Key(h, UINT(wp)); return 0;
     case WM_LBUTTONDOWN:
       SetFocus(h);
+      if (!IsWindow(h)) return 0;  // the focus notifications destroyed the edit
       SetCapture(h);
       MoveCaret(h, PositionAtPoint(h, lp), (wp & MK_SHIFT) != 0);
       return 0;
@@ -692,10 +702,15 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return LRESULT(MAKELONG(WORD(short(p.x)), WORD(short(p.y))));
     }
     case EM_GETFIRSTVISIBLELINE: return Multi(h) ? s.top : 0;
-    case EM_LINESCROLL:
+    case EM_LINESCROLL: {
       if (!Multi(h)) return FALSE;
-      Scrolled(h, s.top + int(lp), s.xScroll + int(INT_PTR(wp)) * View(h).Measure().tabWidth / 8);
+      // Counts from the caller may be as large as they come: added in 64 bits and
+      // bounded as the bottom of the scroll bars is.
+      auto bounded = [](long long v) { return int(std::clamp<long long>(v, -(1 << 30), 1 << 30)); };
+      long long lines = int(lp), columns = int(INT_PTR(wp));
+      Scrolled(h, bounded(s.top + lines), bounded(s.xScroll + columns * View(h).Measure().tabWidth / 8));
       return TRUE;
+    }
     case WM_NCDESTROY: States().Drop(h); return DefWindowProc(h, msg, wp, lp);
     default: return DefWindowProc(h, msg, wp, lp);
   }

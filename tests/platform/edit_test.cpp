@@ -92,6 +92,29 @@ TEST_F(Edits, LimitCutsTypingAndPaste) {
   EXPECT_EQ(plat::GetWindowString(e), "0xy34");
 }
 
+// The parent may refill or destroy the edit when it hears that the limit
+// cut a paste; the edit then uses neither its old text nor its old state.
+TEST_F(Edits, ParentMayRefillOrDestroyTheEditOnTheLimit) {
+  for (bool destroy : {false, true}) {
+    HWND e = MakeEdit();
+    SendMessage(e, EM_LIMITTEXT, 3, 0);
+    SetWindowText(e, "ab");
+    SendMessage(e, EM_SETSEL, 2, 2);
+    On(parent, WM_COMMAND, [&](HWND, WPARAM wp, LPARAM) -> LRESULT {
+      if (HIWORD(wp) == EN_MAXTEXT) destroy ? void(DestroyWindow(e)) : void(SetWindowText(e, ""));
+      return 0;
+    });
+    plat::SetClipboardText("xyz");
+    SendMessage(e, WM_PASTE, 0, 0);
+    if (destroy) {
+      EXPECT_FALSE(IsWindow(e));
+    } else {
+      EXPECT_EQ(plat::GetWindowString(e), "x");
+      DestroyWindow(e);
+    }
+  }
+}
+
 TEST_F(Edits, ModifiedAfterTypingUntilCleared) {
   HWND e = MakeEdit();
   SetWindowText(e, "x");
@@ -231,6 +254,11 @@ TEST_F(Edits, HorizontalBarScrollsALongLine) {
   EXPECT_EQ(PosOf(e, 0).x, 1 - GetScrollPos(e, SB_HORZ));
   EXPECT_TRUE(SendMessage(e, EM_LINESCROLL, 0, 1));
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);  // two lines fit: nothing to scroll
+  // Counts as large as a caller can pass.
+  EXPECT_TRUE(SendMessage(e, EM_LINESCROLL, WPARAM(0x7FFFFFFF), 0x7FFFFFFF));
+  EXPECT_TRUE(SendMessage(e, EM_LINESCROLL, WPARAM(INT_PTR(-0x7FFFFFFF)), -0x7FFFFFFF));
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(PosOf(e, 0).x, 1);
 }
 
 TEST_F(Edits, SingleLineScrollsSidewaysToTheCaret) {
