@@ -71,6 +71,7 @@ void DropDown(HWND h) {
   ComboState& s = States()[h];
   if (s.list || Kind(h) == CBS_SIMPLE) return;
   Notify(h, CBN_DROPDOWN);
+  if (!IsWindow(h)) return;  // the parent destroyed the combo
   RECT r;
   GetWindowRect(h, &r);
   s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "LISTBOX", "",
@@ -226,6 +227,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONDOWN:
       if (!s.edit) SetFocus(h);
+      if (!IsWindow(h)) return 0;  // the focus notification destroyed the combo
       if (s.list) CloseUp(h, false);
       else DropDown(h);
       return 0;

@@ -79,6 +79,21 @@ TEST_F(ComboBoxes, DroppedListChoiceEndsWithSelEndOkAndCloseUp) {
   EXPECT_EQ(plat::GetWindowString(c), "lens");
 }
 
+// A parent that destroys the combo when told it takes the focus or is about
+// to drop its list: the click then opens no list for the destroyed combo.
+TEST_F(ComboBoxes, ParentMayDestroyTheComboWhenAClickNotifies) {
+  for (UINT code : {UINT(CBN_SETFOCUS), UINT(CBN_DROPDOWN)}) {
+    HWND c = MakeCombo(CBS_DROPDOWNLIST);
+    On(parent, WM_COMMAND, [code](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (HIWORD(wp) == code) DestroyWindow(reinterpret_cast<HWND>(lp));
+      return 0;
+    });
+    SetFocus(parent);
+    SendMessage(c, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_FALSE(IsWindow(c)) << code;
+  }
+}
+
 TEST_F(ComboBoxes, ItemTextsAreBounded) {
   TWindow owner(nullptr, "owner");
   owner.Attr.Style = WS_OVERLAPPEDWINDOW;
