@@ -67,6 +67,18 @@ void CloseUp(HWND h, bool chosen) {
   Notify(h, CBN_CLOSEUP);
 }
 
+// The dropped list leaves the focus with its combo: a click chooses the row
+// under the pointer, as a selection change the combo hears.
+LRESULT DroppedListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_LBUTTONDOWN) return ListBoxProc(h, msg, wp, lp);
+  int index = int(SendMessage(h, LB_GETTOPINDEX, 0, 0)) +
+              GET_Y_LPARAM(lp) / std::max(1, int(SendMessage(h, LB_GETITEMHEIGHT, 0, 0)));
+  if (index < 0 || index >= int(SendMessage(h, LB_GETCOUNT, 0, 0))) return 0;
+  SendMessage(h, LB_SETCURSEL, WPARAM(index), 0);
+  Notify(h, LBN_SELCHANGE);
+  return 0;
+}
+
 void DropDown(HWND h) {
   ComboState& s = States()[h];
   if (s.list || Kind(h) == CBS_SIMPLE) return;
@@ -78,6 +90,7 @@ void DropDown(HWND h) {
                           WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, r.left, r.bottom,
                           r.right - r.left, s.droppedHeight, h, nullptr, nullptr, nullptr);
   if (!s.list) return;
+  SetWindowLongPtr(s.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DroppedListProc));
   SetNotifyTarget(s.list, h);
   SendMessage(s.list, WM_SETFONT, WPARAM(FontOf(h)), 0);
   s.items.ForEach([list = s.list](const ItemList::Item& item) {

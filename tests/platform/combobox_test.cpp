@@ -71,8 +71,11 @@ TEST_F(ComboBoxes, DroppedListChoiceEndsWithSelEndOkAndCloseUp) {
   char cls[16];
   GetClassName(popup, cls, sizeof cls);
   ASSERT_STREQ(cls, "LISTBOX");
+  SetFocus(c);  // the combo keeps the focus while its list takes the click
+  codes.clear();
   SendMessage(popup, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 13 + 5));
   EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE}));
+  EXPECT_EQ(GetFocus(), c);
   Drain();
   EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
   EXPECT_EQ(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0), FALSE);
