@@ -653,7 +653,11 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_CANUNDO: return s.canUndo;
     case EM_EMPTYUNDOBUFFER: s.canUndo = false; return 0;
     case EM_UNDO:
-    case WM_UNDO: Undo(h); return s.canUndo;
+    case WM_UNDO: {
+      bool could = s.canUndo;  // read first: the change notification may destroy the edit
+      Undo(h);
+      return could;
+    }
     case WM_COPY: Copy(h); return 0;
     case WM_CUT:
       if (!ReadOnly(h)) {

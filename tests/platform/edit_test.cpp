@@ -93,8 +93,9 @@ TEST_F(Edits, LimitCutsTypingAndPaste) {
 }
 
 // The parent may refill or destroy the edit when it hears that the limit
-// cut a paste; the edit then uses neither its old text nor its old state.
-TEST_F(Edits, ParentMayRefillOrDestroyTheEditOnTheLimit) {
+// cut a paste, or destroy it on an undo's change; the edit then uses neither
+// its old text nor its old state.
+TEST_F(Edits, ParentMayRefillOrDestroyTheEditOnTheLimitOrUndo) {
   for (bool destroy : {false, true}) {
     HWND e = MakeEdit();
     SendMessage(e, EM_LIMITTEXT, 3, 0);
@@ -107,6 +108,15 @@ TEST_F(Edits, ParentMayRefillOrDestroyTheEditOnTheLimit) {
     plat::SetClipboardText("xyz");
     SendMessage(e, WM_PASTE, 0, 0);
     if (destroy) {
+      EXPECT_FALSE(IsWindow(e));
+      // Nor after an undo whose change notification destroys it.
+      e = MakeEdit();
+      Type(e, "a");
+      On(parent, WM_COMMAND, [&](HWND, WPARAM wp, LPARAM) -> LRESULT {
+        if (HIWORD(wp) == EN_CHANGE) DestroyWindow(e);
+        return 0;
+      });
+      EXPECT_TRUE(SendMessage(e, EM_UNDO, 0, 0));
       EXPECT_FALSE(IsWindow(e));
     } else {
       EXPECT_EQ(plat::GetWindowString(e), "x");
