@@ -35,8 +35,8 @@ std::size_t Next(std::string_view t, std::size_t at, bool utf8) {
 }
 
 std::size_t Previous(std::string_view t, std::size_t at, bool utf8) {
-  if (at == 0) return 0;
   at = std::min(at, t.size());
+  if (at == 0) return 0;
   if (at >= 2 && LineBreakAt(t, at - 2)) return at - 2;
   std::size_t p = at - 1;
   if (utf8)

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/button.h"
 #include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/edit_view.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/scroll.h"
@@ -123,6 +125,16 @@ TEST_F(Edits, ParentMayRefillOrDestroyTheEditOnTheLimitOrUndo) {
       DestroyWindow(e);
     }
   }
+}
+
+// Steps from a position past the text stay inside it, the empty text too.
+TEST(EditLayout, StepsFromPastTheTextStayInside) {
+  namespace ev = plat::ctl::editview;
+  for (std::string_view t : {std::string_view(), std::string_view("a\r\n"), std::string_view("\xD0\x96")})
+    for (bool utf8 : {false, true}) {
+      EXPECT_EQ(ev::Previous(t, t.size() + 3, utf8), t.empty() ? 0 : ev::Previous(t, t.size(), utf8)) << t;
+      EXPECT_EQ(ev::Next(t, t.size() + 3, utf8), t.size()) << t;
+    }
 }
 
 TEST_F(Edits, ModifiedAfterTypingUntilCleared) {
