@@ -133,15 +133,7 @@ void TApplication::EndModal(int result) {
   modals_.back()->done = true;
 }
 
-void plat::test::EnsureGui() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "kalmo";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-  std::setlocale(LC_NUMERIC, "C");
-}
+void plat::test::EnsureGui() { plat::EnsureFontEngine(); }
 
 int plat::RunProgram(int argc, char** argv, int (*owlMain)(int, char**)) {
   // The program places its windows at absolute positions, which X11 allows:

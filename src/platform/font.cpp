@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -311,6 +312,8 @@ void plat::EnsureFontEngine() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
+  // Qt takes the user's locale; the program's numbers stay in the C locale.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 HFONT CreateFontIndirect(const LOGFONT* log) {

@@ -1,5 +1,7 @@
 // Text geometry through the font engine: alignment, extents, stock metrics,
 // faces and the code page at the boundary.
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi_fixture.h"
@@ -259,3 +261,12 @@ TEST_F(Text, Cp1251AndUtf8DrawTheSamePixels) {
 }
 
 }  // namespace
+
+// Qt takes the user's locale when the font engine starts its application;
+// the program's numbers must stay in the C locale all the same.
+TEST(FontEngine, StartingItLeavesNumbersInTheCLocale) {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  plat::EnsureFontEngine();
+  unsetenv("LC_ALL");
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
