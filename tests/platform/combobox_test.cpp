@@ -8,33 +8,20 @@
 
 #include "platform/button.h"
 #include "platform/combobox.h"
-#include "platform/dialog.h"
 #include "platform/edit.h"
 #include "window_fixture.h"
 
-extern const plat::res::Table testResources;
 
 namespace {
 
-class ComboBoxes : public WindowTest {
+class ComboBoxes : public ControlTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    parent = Make();
-    On(parent, WM_COMMAND, [this](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
-      if (lp) codes.push_back(HIWORD(wp));
-      return 0;
-    });
-    plat::ctl::RegisterClasses();
-  }
   HWND MakeCombo(DWORD kind) {
     HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_SORT | kind, 5, 5, 120, 100,
                           parent, reinterpret_cast<HMENU>(UINT_PTR(40)), nullptr, nullptr);
     for (const char* s : {"lens", "Glass", "mirror"}) SendMessage(c, CB_ADDSTRING, 0, LPARAM(s));
     return c;
   }
-  HWND parent = nullptr;
-  std::vector<UINT> codes;
 };
 
 TEST_F(ComboBoxes, EditableFieldTextAndNotifications) {
@@ -113,35 +100,6 @@ TEST_F(ComboBoxes, ItemTextsAreBounded) {
   EXPECT_EQ(combo->GetText(), "");
   combo->SetSelIndex(0);
   EXPECT_EQ(combo->GetText(), "a catalog name of some length");
-}
-
-class TRepeated : public TDialog {
- public:
-  explicit TRepeated(TWindow* parent) : TDialog(parent, 13995) {}
-  void SelChange() { log.push_back("selchange"); }
-  void CmHelp() { log.push_back("help"); }
-  std::vector<std::string> log;
-  DECLARE_RESPONSE_TABLE(TRepeated);
-};
-DEFINE_RESPONSE_TABLE1(TRepeated, TDialog)
-  EV_CHILD_NOTIFY(115, CBN_SELCHANGE, SelChange),
-  EV_COMMAND(115, CmHelp),
-END_RESPONSE_TABLE;
-
-TEST_F(ComboBoxes, RepeatedIdSelectionReachesOnlyItsNotification) {
-  plat::RegisterResources(testResources);
-  TWindow owner(nullptr, "owner");
-  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
-  ASSERT_TRUE(owner.Create());
-  auto* d = new TRepeated(&owner);
-  ASSERT_TRUE(d->Create());
-  HWND combo = d->GetDlgItem(115);
-  SendMessage(combo, CB_ADDSTRING, 0, LPARAM("one"));
-  SendMessage(combo, CB_ADDSTRING, 0, LPARAM("two"));
-  SendMessage(combo, CB_SETCURSEL, 0, 0);
-  EXPECT_TRUE(d->log.empty());
-  SendMessage(combo, WM_KEYDOWN, VK_DOWN, 0);
-  EXPECT_EQ(d->log, (std::vector<std::string>{"selchange"}));
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
-// Command routing from controls to a plain window parent: a button's click
-// reaches the parent's command entry, another control's notification with
-// the same id does not; a parent that repaints an edit on its EN_UPDATE (the
-// colour dialogs' capture switch) colours it by its new text each time.
+// Command routing from controls to their parent: a button's click reaches
+// the parent's command entry, another control's notification with the same
+// id does not, in a plain window and in a template that repeats ids; a
+// parent that repaints an edit on its EN_UPDATE (the colour dialogs' capture
+// switch) colours it by its new text each time.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/button.h"
+#include "platform/combobox.h"
+#include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/window.h"
 #include "window_fixture.h"
+
+extern const plat::res::Table testResources;
 
 namespace {
 
@@ -39,6 +46,61 @@ TEST_F(CommandRoute, OnlyAButtonClickReachesThePlainCommandEntry) {
   // A command without a control handle matches the plain entry too.
   SendMessage(parent, WM_COMMAND, MAKEWPARAM(200, 0), 0);
   EXPECT_EQ(parent.commands, 2);
+}
+
+// Template 13995 repeats two ids: combo box 115 and its "Help" button 115,
+// edit 10448 and its "Zones..." button 10448.
+class TRepeated : public TDialog {
+ public:
+  explicit TRepeated(TWindow* parent) : TDialog(parent, 13995) {}
+  void SelChange() { log.push_back("selchange"); }
+  void CmHelp() { log.push_back("help"); }
+  void EnChange() { log.push_back("change"); }
+  void CmZones() { log.push_back("zones"); }
+  std::vector<std::string> log;
+  DECLARE_RESPONSE_TABLE(TRepeated);
+};
+DEFINE_RESPONSE_TABLE1(TRepeated, TDialog)
+  EV_CHILD_NOTIFY(115, CBN_SELCHANGE, SelChange),
+  EV_COMMAND(115, CmHelp),
+  EV_CHILD_NOTIFY(10448, EN_CHANGE, EnChange),
+  EV_COMMAND(10448, CmZones),
+END_RESPONSE_TABLE;
+
+// The control of the given id that GetDlgItem does not give: the later one.
+HWND SecondWithId(HWND dialog, int id) {
+  for (HWND c = GetWindow(GetDlgItem(dialog, id), GW_HWNDNEXT); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetDlgCtrlID(c) == id) return c;
+  return nullptr;
+}
+
+TEST_F(CommandRoute, RepeatedIdsReachOnlyTheirOwnEntries) {
+  plat::RegisterResources(testResources);
+  TWindow owner(nullptr, "owner");
+  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
+  ASSERT_TRUE(owner.Create());
+  auto* d = new TRepeated(&owner);
+  ASSERT_TRUE(d->Create());
+  HWND combo = d->GetDlgItem(115);
+  HWND edit = d->GetDlgItem(10448);
+  HWND help = SecondWithId(*d, 115);
+  HWND zones = SecondWithId(*d, 10448);
+  ASSERT_TRUE(combo && edit && help && zones);
+  char cls[16];
+  GetClassName(combo, cls, sizeof cls);
+  EXPECT_STRCASEEQ(cls, "COMBOBOX");  // reads by id find the first in template order
+  GetClassName(edit, cls, sizeof cls);
+  EXPECT_STRCASEEQ(cls, "EDIT");
+
+  SendMessage(combo, CB_ADDSTRING, 0, LPARAM("one"));
+  SendMessage(combo, CB_ADDSTRING, 0, LPARAM("two"));
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(d->log.empty());
+  SendMessage(combo, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessage(edit, WM_CHAR, '1', 0);
+  SendMessage(help, BM_CLICK, 0, 0);
+  SendMessage(zones, BM_CLICK, 0, 0);
+  EXPECT_EQ(d->log, (std::vector<std::string>{"selchange", "change", "help", "zones"}));
 }
 
 TEST_F(CommandRoute, RepaintOnUpdateRunsTheColourHookWithTheNewText) {

@@ -11,7 +11,6 @@
 
 #include "platform/button.h"
 #include "platform/clipboard.h"
-#include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/edit_view.h"
 #include "platform/gdi.h"
@@ -19,21 +18,11 @@
 #include "platform/scroll.h"
 #include "window_fixture.h"
 
-extern const plat::res::Table testResources;
 
 namespace {
 
-class Edits : public WindowTest {
+class Edits : public ControlTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    parent = Make();
-    On(parent, WM_COMMAND, [this](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
-      if (lp) codes.push_back(HIWORD(wp));
-      return 0;
-    });
-    plat::ctl::RegisterClasses();
-  }
   HWND MakeEdit(DWORD style = 0) {
     return CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | style, 5, 5, 120, 40, parent,
                         reinterpret_cast<HMENU>(UINT_PTR(10)), nullptr, nullptr);
@@ -41,8 +30,6 @@ class Edits : public WindowTest {
   void Type(HWND e, const char* text) {
     for (const char* p = text; *p; ++p) SendMessage(e, WM_CHAR, static_cast<unsigned char>(*p), 0);
   }
-  HWND parent = nullptr;
-  std::vector<UINT> codes;
 };
 
 TEST_F(Edits, UpdateComesBeforeChangeAndSetTextNotifiesSingleLineOnly) {
@@ -402,39 +389,6 @@ TEST_F(Edits, StylesChangedBeforeCreationTakeEffect) {
   EXPECT_EQ(SendMessage(*edit, EM_GETLIMITTEXT, 0, 0), 127);
   Type(*edit, "\r");  // multi-line outside a dialog: Enter makes a line
   EXPECT_EQ(SendMessage(*edit, EM_GETLINECOUNT, 0, 0), 2);
-}
-
-// In a template that repeats ids, typing in the edit reaches only its
-// EN_CHANGE entry and the button of the same id only the command.
-class TRepeated : public TDialog {
- public:
-  explicit TRepeated(TWindow* parent) : TDialog(parent, 13995) {}
-  void EnChange() { log.push_back("change"); }
-  void CmZones() { log.push_back("zones"); }
-  std::vector<std::string> log;
-  DECLARE_RESPONSE_TABLE(TRepeated);
-};
-DEFINE_RESPONSE_TABLE1(TRepeated, TDialog)
-  EV_CHILD_NOTIFY(10448, EN_CHANGE, EnChange),
-  EV_COMMAND(10448, CmZones),
-END_RESPONSE_TABLE;
-
-TEST_F(Edits, RepeatedIdsReachTheirOwnEntries) {
-  plat::RegisterResources(testResources);
-  TWindow owner(nullptr, "owner");
-  owner.Attr.Style = WS_OVERLAPPEDWINDOW;
-  ASSERT_TRUE(owner.Create());
-  auto* d = new TRepeated(&owner);
-  ASSERT_TRUE(d->Create());
-  HWND edit = d->GetDlgItem(10448);
-  Type(edit, "1");
-  EXPECT_EQ(d->log, (std::vector<std::string>{"change"}));
-  d->log.clear();
-  HWND zones = GetWindow(edit, GW_HWNDNEXT);
-  zones = GetWindow(zones, GW_HWNDNEXT);
-  ASSERT_EQ(GetDlgCtrlID(zones), 10448);
-  SendMessage(zones, BM_CLICK, 0, 0);
-  EXPECT_EQ(d->log, (std::vector<std::string>{"zones"}));
 }
 
 // The parent's colour hook decides the edit's colours on every repaint.

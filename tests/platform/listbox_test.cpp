@@ -16,15 +16,10 @@
 
 namespace {
 
-class ListBoxes : public WindowTest {
+class ListBoxes : public ControlTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
-    parent = Make();
-    On(parent, WM_COMMAND, [this](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
-      if (lp) codes.push_back(HIWORD(wp));
-      return 0;
-    });
+    ControlTest::SetUp();
     owner = std::make_unique<TWindow>(nullptr, "owner");
     owner->Attr.Style = WS_OVERLAPPEDWINDOW;
     ASSERT_TRUE(owner->Create());
@@ -32,10 +27,8 @@ class ListBoxes : public WindowTest {
     ASSERT_TRUE(list->Create());
     ::SetParent(*list, parent);
   }
-  HWND parent = nullptr;
   std::unique_ptr<TWindow> owner;
   TListBox* list = nullptr;
-  std::vector<UINT> codes;
 };
 
 TEST_F(ListBoxes, SortedWithoutCaseAndFoundByPrefix) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/control.h"
 #include "platform/gdi.h"
 #include "platform/paint.h"
 #include "platform/geometry.h"
@@ -126,4 +127,21 @@ class WindowTest : public ::testing::Test {
   std::map<std::pair<HWND, UINT>, Handler> handlers;
   std::vector<HWND> made;
   std::int64_t fakeMicros = 1'000'000'000;
+};
+
+// A parent window for controls that keeps the notification code of every
+// WM_COMMAND a control sends it.
+class ControlTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    parent = Make();
+    On(parent, WM_COMMAND, [this](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (lp) codes.push_back(HIWORD(wp));
+      return 0;
+    });
+    plat::ctl::RegisterClasses();
+  }
+  HWND parent = nullptr;
+  std::vector<UINT> codes;
 };
