@@ -93,6 +93,8 @@ LRESULT Void(TWindow* w, WPARAM, LPARAM) {
   (Self<F>(w)->*F)();
   return 0;
 }
+// Key flags (client messages) or the hit-test code (non-client ones), and
+// the point.
 template <auto F>
 LRESULT Mouse(TWindow* w, WPARAM wp, LPARAM lp) {
   (Self<F>(w)->*F)(UINT(wp), PointOf(lp));
@@ -141,11 +143,6 @@ LRESULT HitTest(TWindow* w, WPARAM, LPARAM lp) {
 template <auto F>
 LRESULT NcPaint(TWindow* w, WPARAM wp, LPARAM) {
   (Self<F>(w)->*F)(reinterpret_cast<HRGN>(wp));
-  return 0;
-}
-template <auto F>
-LRESULT NcMouse(TWindow* w, WPARAM wp, LPARAM lp) {
-  (Self<F>(w)->*F)(UINT(wp), PointOf(lp));
   return 0;
 }
 template <auto F>
@@ -263,11 +260,11 @@ LRESULT Enabler(TWindow* w, WPARAM, LPARAM lp) {
 #define EV_WM_SETCURSOR KALMO_EV(WM_SETCURSOR, SetCursor, EvSetCursor)
 #define EV_WM_NCHITTEST KALMO_EV(WM_NCHITTEST, HitTest, EvNCHitTest)
 #define EV_WM_NCPAINT KALMO_EV(WM_NCPAINT, NcPaint, EvNCPaint)
-#define EV_WM_NCLBUTTONDOWN KALMO_EV(WM_NCLBUTTONDOWN, NcMouse, EvNCLButtonDown)
-#define EV_WM_NCLBUTTONUP KALMO_EV(WM_NCLBUTTONUP, NcMouse, EvNCLButtonUp)
-#define EV_WM_NCLBUTTONDBLCLK KALMO_EV(WM_NCLBUTTONDBLCLK, NcMouse, EvNCLButtonDblClk)
-#define EV_WM_NCRBUTTONDOWN KALMO_EV(WM_NCRBUTTONDOWN, NcMouse, EvNCRButtonDown)
-#define EV_WM_NCMOUSEMOVE KALMO_EV(WM_NCMOUSEMOVE, NcMouse, EvNCMouseMove)
+#define EV_WM_NCLBUTTONDOWN KALMO_EV(WM_NCLBUTTONDOWN, Mouse, EvNCLButtonDown)
+#define EV_WM_NCLBUTTONUP KALMO_EV(WM_NCLBUTTONUP, Mouse, EvNCLButtonUp)
+#define EV_WM_NCLBUTTONDBLCLK KALMO_EV(WM_NCLBUTTONDBLCLK, Mouse, EvNCLButtonDblClk)
+#define EV_WM_NCRBUTTONDOWN KALMO_EV(WM_NCRBUTTONDOWN, Mouse, EvNCRButtonDown)
+#define EV_WM_NCMOUSEMOVE KALMO_EV(WM_NCMOUSEMOVE, Mouse, EvNCMouseMove)
 #define EV_WM_HSCROLL KALMO_EV(WM_HSCROLL, Scroll, EvHScroll)
 #define EV_WM_VSCROLL KALMO_EV(WM_VSCROLL, Scroll, EvVScroll)
 #define EV_WM_SYSCOMMAND KALMO_EV(WM_SYSCOMMAND, SysCommand, EvSysCommand)
