@@ -13,7 +13,7 @@
 
 #include "core/codepage.h"
 #include "core/decimal.h"
-#include "core/safefile.h"
+#include "platform/safefile.h"
 #include "core/winutil.h"
 
 namespace {
@@ -128,7 +128,7 @@ private:
     bool BeginLine() { return atLineStart_ || Put("\n", 1); }
     bool Put(const char* data, std::size_t size)
     {
-        if (!core::WriteAll(fd_, data, size)) return false;
+        if (!plat::WriteAll(fd_, data, size)) return false;
         atLineStart_ = data[size - 1] == '\n';
         return true;
     }
@@ -276,9 +276,9 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
         created = true;
     }
     // A rewrite replaces the file a link points to, never the link.
-    targetPath_ = core::ResolveLinks(fileName);
+    targetPath_ = plat::ResolveLinks(fileName);
 
-    std::string pattern = core::SiblingTemporaryPattern(targetPath_);
+    std::string pattern = plat::SiblingTemporaryPattern(targetPath_);
     const int fd = mkstemp(pattern.data());
     if (fd >= 0 && !(output_ = fdopen(fd, "w+b"))) ::close(fd);
     if (!output_) {
@@ -562,7 +562,7 @@ bool TRead1NF::Materialise(std::string_view appended)
     struct stat old;
     bool ok = !failed_ && !lines_->Failed() && fstat(input, &old) == 0 && std::fflush(output_) == 0 &&
               !std::ferror(output_);
-    std::string path = core::SiblingTemporaryPattern(targetPath_);
+    std::string path = plat::SiblingTemporaryPattern(targetPath_);
     const int fd = ok ? mkstemp(path.data()) : -1;
     if (fd >= 0) {
         ContentWriter writer(fd, lines_->Scratch(), kBufferSize);
@@ -572,7 +572,7 @@ bool TRead1NF::Materialise(std::string_view appended)
                                           : writer.Range(s.kind == Segment::kBase ? input : fileno(output_), s.begin, s.end);
         }
         ok = ok && writer.Range(input, cursor_, old.st_size) && writer.Text(appended) &&
-             core::FinishReplacement(fd, path, targetPath_, old.st_mode);
+             plat::FinishReplacement(fd, path, targetPath_, old.st_mode);
     }
     DropPending();
     ClearOutput();

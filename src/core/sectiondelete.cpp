@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "core/codepage.h"
-#include "core/safefile.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ std::string_view LineText(std::string_view line)
 // permission bits.
 bool ReplaceFile(const std::string& target, const std::string& content, mode_t mode)
 {
-    std::string path = core::SiblingTemporaryPattern(target);
+    std::string path = plat::SiblingTemporaryPattern(target);
     const int fd = mkstemp(path.data());
     if (fd < 0) return false;
-    const bool ok = core::WriteAll(fd, content.data(), content.size()) && core::FinishReplacement(fd, path, target, mode);
+    const bool ok = plat::WriteAll(fd, content.data(), content.size()) && plat::FinishReplacement(fd, path, target, mode);
     ::close(fd);
     if (!ok) ::unlink(path.c_str());
     return ok;
@@ -39,7 +39,7 @@ bool ReplaceFile(const std::string& target, const std::string& content, mode_t m
 bool DeleteSection(const std::string& fileName, const std::string& header)
 {
     // A rewrite replaces the file a link points to, never the link.
-    const std::string target = core::ResolveLinks(fileName);
+    const std::string target = plat::ResolveLinks(fileName);
 
     std::ifstream in(target, std::ios::binary);
     struct stat st;

@@ -13,6 +13,7 @@
 #include "platform/layerres.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -52,48 +53,29 @@ std::string ToFileLines(const std::string& text) {
   return file;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= std::size_t(n);
-  }
-  return true;
-}
-
 // Writes bytes into a new file beside path and renames it over path once
 // it is complete and on disk. A link is followed, so it stays a link. A
 // read-only file, a folder or a missing folder fail and change nothing.
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  std::string target = path;
-  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-    target = resolved;
-    std::free(resolved);
-  }
+  const std::string target = plat::ResolveLinks(path);
   mode_t mode;
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return false;
     auto info = plat::GetFileInfo(target.c_str());
     if (!info || info->readOnly) return false;
-    mode = st.st_mode & 07777;
+    mode = st.st_mode;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  const std::size_t slash = target.rfind('/');
-  std::string temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                          ".kalmo-save-XXXXXX";
+  std::string temporary = plat::SiblingTemporaryPattern(target);
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool ok = plat::WriteAll(fd, bytes.data(), bytes.size()) &&
+            plat::FinishReplacement(fd, temporary, target, mode);
   ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temporary.c_str());
   return ok;
 }

@@ -1,4 +1,4 @@
-#include "core/safefile.h"
+#include "platform/safefile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/winutil.h"
-
-namespace core {
+namespace plat {
 
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
@@ -33,10 +31,9 @@ std::string ResolveLinks(const std::string& path)
 
 std::string SiblingTemporaryPattern(const std::string& target)
 {
+    const std::size_t separator = target.find_last_of("/\\");
     const std::string name = "readnf.tmp.XXXXXX";
-    const STRING folder = GetFileDirectory(target);
-    const char separator = folder.size() < target.size() ? target[folder.size()] : '\0';
-    return separator == '/' || separator == '\\' ? folder + separator + name : name;
+    return separator == std::string::npos ? name : target.substr(0, separator + 1) + name;
 }
 
 bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode)
@@ -45,4 +42,4 @@ bool FinishReplacement(int fd, const std::string& temporary, const std::string& 
            std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
-}  // namespace core
+}  // namespace plat

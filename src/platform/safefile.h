@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace core {
+namespace plat {
 
 // Writes all size bytes to fd, retrying after interruptions.
 bool WriteAll(int fd, const char* data, std::size_t size);
@@ -16,7 +16,8 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // The file a rewrite of path replaces: links resolved, so a link stays a link.
 std::string ResolveLinks(const std::string& path);
 
-// A mkstemp pattern ("readnf.tmp.XXXXXX") for a new file in target's folder.
+// A mkstemp pattern ("readnf.tmp.XXXXXX") for a new file in target's folder
+// (after its last '/' or '\\').
 std::string SiblingTemporaryPattern(const std::string& target);
 
 // Gives the complete temporary file (open as fd) the permission bits mode,
@@ -24,4 +25,4 @@ std::string SiblingTemporaryPattern(const std::string& target);
 // the caller removes the temporary file.
 bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode);
 
-}  // namespace core
+}  // namespace plat
