@@ -104,6 +104,33 @@ bool ImageOfAperture(TOpticalSystem& system, int i, double h, double& r, double&
     return true;
 }
 
+// The stop s imaged through the surfaces behind it, from the point of its
+// axis at depth sag: the exit pupil's place x in the frame of the last
+// surface and the magnification m. -1 when a paraxial trace fails, 0 when
+// the probes give no image.
+int ImageOfStop(TOpticalSystem& system, int s, double sag, double& x, double& m)
+{
+    const int n = system.SurfaceCount();
+    const double cs = Centre(system, s), cn = Centre(system, s + 1);
+    TCurrentRay a = system.SetupRayToSurface(s, cs, 0, cn, 0, 0);
+    TCurrentRay b = system.SetupRayToSurface(s, cs, 0, cn + 0.001 * HalfHeight(system, s + 1), 0, 0);
+    for (TCurrentRay* ray : {&a, &b}) {
+        ray->Point.x += sag * a.Direction.x;
+        ray->Point.y += sag * a.Direction.y;
+    }
+    const TSurface& stop = *system.Surfaces.data[s];
+    const DPOINT3 da = stop.Rotate(a.Direction, 0), db = stop.Rotate(b.Direction, 0);
+    const double inner = Slope(da) - Slope(db);
+    if (!system.TraceParaxialRay(a, s + 1, n - 1, nullptr) || !system.TraceParaxialRay(b, s + 1, n - 1, nullptr))
+        return -1;
+    const double outer = Slope(a.Direction) - Slope(b.Direction);
+    if (outer == 0 || !std::isfinite(inner))
+        return 0;
+    m = inner / outer * stop.General.IndexBehind / system.Surfaces.data[n - 1]->General.IndexInFront;
+    x = (b.Point.y - a.Point.y) / outer;
+    return 1;
+}
+
 }  // namespace
 
 TCurrentRay TOpticalSystem::SetupRay(double fieldY, double fieldZ, double pupilY, double pupilZ)
@@ -238,30 +265,33 @@ int TOpticalSystem::FindChiefRay(double beamY, double beamZ)
             D = 2 * h0;
     }
 
-    // Exit pupil: the stop imaged through the surfaces behind it.
+    // Exit pupil: the stop imaged through the surfaces behind it. With both
+    // the stop and the entrance pupil given, the pupil fills only part of the
+    // stop, the part imaged in the search above: its image is the exit pupil.
     const int s = info.StopSurface;
     const double hs = HalfHeight(*this, s), cs = Centre(*this, s);
+    const double hFilled = stopFixed && pupilFixed ? info.Dentr / 2 : hs;
     const double sagS = EdgeSag(*this, s, hs);
     info.ExitPupil.x = 0;
-    info.ExitPupilDiameter = 2 * hs;
+    info.ExitPupilDiameter = 2 * hFilled;
     if (s <= n - 2) {
-        const double cn = Centre(*this, s + 1);
-        TCurrentRay a = SetupRayToSurface(s, cs, 0, cn, 0, 0);
-        TCurrentRay b = SetupRayToSurface(s, cs, 0, cn + 0.001 * HalfHeight(*this, s + 1), 0, 0);
-        for (TCurrentRay* ray : {&a, &b}) {
-            ray->Point.x += sagS * a.Direction.x;
-            ray->Point.y += sagS * a.Direction.y;
-        }
-        const TSurface& stop = *Surfaces.data[s];
-        const DPOINT3 da = stop.Rotate(a.Direction, 0), db = stop.Rotate(b.Direction, 0);
-        const double inner = Slope(da) - Slope(db);
-        if (!TraceParaxialRay(a, s + 1, n - 1, nullptr) || !TraceParaxialRay(b, s + 1, n - 1, nullptr))
+        double x, m;
+        const int image = ImageOfStop(*this, s, sagS, x, m);
+        if (image < 0)
             return -1;
-        const double outer = Slope(a.Direction) - Slope(b.Direction);
-        if (outer != 0 && std::isfinite(inner)) {
-            const double m = inner / outer * stop.General.IndexBehind / Surfaces.data[n - 1]->General.IndexInFront;
-            info.ExitPupil.x = (b.Point.y - a.Point.y) / outer;
-            info.ExitPupilDiameter = 2 * std::fabs(hs * m);
+        if (image) {
+            info.ExitPupil.x = x;
+            info.ExitPupilDiameter = 2 * std::fabs(hFilled * m);
+        }
+        // The filled part's edge may lie at another depth of a curved stop;
+        // the pupil's place stays that of the whole stop.
+        const double sagFilled = hFilled == hs ? sagS : EdgeSag(*this, s, hFilled);
+        if (sagFilled != sagS) {
+            const int filled = ImageOfStop(*this, s, sagFilled, x, m);
+            if (filled < 0)
+                return -1;
+            if (filled)
+                info.ExitPupilDiameter = 2 * std::fabs(hFilled * m);
         }
     }
     info.EntrancePupil.x = L;
