@@ -7,6 +7,7 @@
 #include "model/glassref.h"
 #include "model/system.h"
 #include "trace/frames.h"
+#include "trace/raybatch.h"
 
 STRING PendingStatusMessage;
 STRING& LastTraceWarning = PendingStatusMessage;
@@ -133,36 +134,54 @@ int ImageOfStop(TOpticalSystem& system, int s, double sag, double& x, double& m)
 
 }  // namespace
 
+TFieldRays::TFieldRays(TOpticalSystem& system, double fieldY, double fieldZ)
+    : system(system), fieldY(fieldY), fieldZ(fieldZ)
+{
+    if (system.SurfaceCount() == 0) {
+        empty = true;
+        return;
+    }
+    TSurface& s0 = *system.Surfaces.data[0];
+    const DPOINT3 p = s0.PointAt3D(fieldY, fieldZ);
+    x0 = s0.Rotate(p - s0.General.Vertex, 0).x;
+    if (!system.Info.ObjectFinite) {
+        ty = TanDegrees(fieldY);
+        tz = TanDegrees(fieldZ);
+        direction = s0.Rotate(SlopeDirection(ty, tz, 1), 1);
+        Normalize(direction);
+    }
+}
+
+TCurrentRay TFieldRays::Ray(double pupilY, double pupilZ) const
+{
+    if (empty)
+        return OutOfRange();
+    const TSurface& s0 = *system.Surfaces.data[0];
+    const DPOINT3& pupil = system.Info.EntrancePupil;
+    const double L = pupil.x;
+    if (!system.Info.ObjectFinite) {
+        TCurrentRay ray;
+        ray.Point = s0.General.Vertex + s0.Rotate({x0, pupil.y + pupilY - L * ty, pupil.z + pupilZ - L * tz}, 1);
+        ray.Direction = direction;
+        return ray;
+    }
+    const double d = L - x0;
+    double ay = 0, az = 0;
+    if (d != 0) {
+        ay = std::atan((pupil.y + pupilY - fieldY) / d);
+        az = std::atan((pupil.z + pupilZ - fieldZ) / d);
+    } else if (system.Info.EntrancePupilDiameter != 0) {
+        // The object lies in the pupil plane: the pupil edge at 90 degrees.
+        const double half = system.Info.EntrancePupilDiameter / 2;
+        ay = HalfPi * pupilY / half;
+        az = HalfPi * pupilZ / half;
+    }
+    return RayFromFrame(s0, {x0, fieldY, fieldZ}, SlopeDirection(std::tan(ay), std::tan(az), 1));
+}
+
 TCurrentRay TOpticalSystem::SetupRay(double fieldY, double fieldZ, double pupilY, double pupilZ)
 {
-    if (SurfaceCount() == 0)
-        return OutOfRange();
-    TSurface& s0 = *Surfaces.data[0];
-    const DPOINT3 p = s0.PointAt3D(fieldY, fieldZ);
-    const double x0 = s0.Rotate(p - s0.General.Vertex, 0).x;
-    const DPOINT3& pupil = Info.EntrancePupil;
-    const double L = pupil.x;
-    DPOINT3 start, direction;
-    if (!Info.ObjectFinite) {
-        const double ty = TanDegrees(fieldY), tz = TanDegrees(fieldZ);
-        direction = SlopeDirection(ty, tz, 1);
-        start = {x0, pupil.y + pupilY - L * ty, pupil.z + pupilZ - L * tz};
-    } else {
-        start = {x0, fieldY, fieldZ};
-        const double d = L - x0;
-        double ay = 0, az = 0;
-        if (d != 0) {
-            ay = std::atan((pupil.y + pupilY - fieldY) / d);
-            az = std::atan((pupil.z + pupilZ - fieldZ) / d);
-        } else if (Info.EntrancePupilDiameter != 0) {
-            // The object lies in the pupil plane: the pupil edge at 90 degrees.
-            const double half = Info.EntrancePupilDiameter / 2;
-            ay = HalfPi * pupilY / half;
-            az = HalfPi * pupilZ / half;
-        }
-        direction = SlopeDirection(std::tan(ay), std::tan(az), 1);
-    }
-    return RayFromFrame(s0, start, direction);
+    return TFieldRays(*this, fieldY, fieldZ).Ray(pupilY, pupilZ);
 }
 
 TCurrentRay TOpticalSystem::SetupRayFromPoint(int i, double y, double z, double angleY, double angleZ)
