@@ -309,4 +309,18 @@ TEST(BatchSetup, PupilRowAsRayByRay)
     EXPECT_LT(passed, 65);  // the row runs past the pupil's edge
 }
 
+// The best-plane search traces its fans in batches; its figures are those
+// it had ray by ray.
+TEST(BatchUsers, BestImagePlaneOfTheTriplet)
+{
+    const ostest::SharedCatalogs catalogs;
+    TOpticalSystem system;
+    LoadSample(system, "cooke-triplet.os");
+    system.SetBestImagePlane(nullptr, nullptr);
+    const DPOINT3 vertex = system.Surfaces.data[system.SurfaceCount() - 1]->General.Vertex;
+    EXPECT_EQ(vertex.x, 136.25438213825504);
+    EXPECT_EQ(vertex.y, -0.00035924647044394657);
+    EXPECT_EQ(vertex.z, 0);
+}
+
 }  // namespace
