@@ -7,9 +7,10 @@
 // those of the scalar trace, and this file is built without contracted
 // multiply-adds, so both give the same bits.
 //
-// The kernel is built twice, for AVX2 and for the baseline of the target,
-// and the loader picks the one the processor runs; without vector support
-// the compiler carries the vector types out element by element.
+// On x86-64 the kernel is built for AVX-512 (its 32 vector registers spill
+// less), for AVX2 and for the baseline, and the loader picks the one the
+// processor runs; elsewhere the compiler carries the vector types out with
+// what the target has, element by element at worst.
 
 #include <cmath>
 #include <cstring>
@@ -19,7 +20,7 @@
 #include "trace/raybatch.h"
 
 #if defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
-#define KALMO_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
+#define KALMO_KERNEL_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define KALMO_KERNEL_CLONES
 #endif
@@ -45,7 +46,13 @@ KALMO_INLINE V4 Load(const double* p)
     return v;
 }
 KALMO_INLINE void Store(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
-KALMO_INLINE M4 LoadI(const int* p) { return M4{p[0], p[1], p[2], p[3]}; }
+KALMO_INLINE M4 LoadI(const int* p)
+{
+    M4 v;
+    for (int k = 0; k < W; ++k)
+        v[k] = p[k];
+    return v;
+}
 KALMO_INLINE void StoreI(int* p, M4 v)
 {
     for (int k = 0; k < W; ++k)
@@ -67,11 +74,15 @@ KALMO_INLINE bool Any(M4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 KALMO_INLINE V4 Select(M4 m, V4 a, V4 b) { return m ? a : b; }
 KALMO_INLINE M4 Select(M4 m, M4 a, M4 b) { return m ? a : b; }
 
-// 1 / |v| for the square x of a length, as the scalar trace forms it.
+// 1 / |v| for the square x of a length, as the scalar trace forms it. The
+// vectors are nearly always unit to rounding: the root and the division
+// are taken only when some ray needs them.
 KALMO_INLINE V4 InverseLength(V4 x)
 {
     const V4 e = x - 1;
-    return Select(Abs(e) < 1e-9, 1 - 0.5 * e, 1 / Sqrt(x));
+    const M4 near = Abs(e) < 1e-9;
+    const V4 newton = 1 - 0.5 * e;
+    return Any(~near) ? Select(near, newton, 1 / Sqrt(x)) : newton;
 }
 
 KALMO_INLINE V4 ZeroTiny(V4 v) { return Select(Abs(v) < DirectionZero, Splat(0), v); }
@@ -122,7 +133,7 @@ KALMO_INLINE V4 ConicDistance(const TBatchSurface& S, const V3& p, const V3& d, 
     const M4 byA = second == (b >= 0);
     const V4 root = Select(q == 0, Splat(0), Select(byA, q, k) / Select(byA, a, q));
     miss = Select(linear, b == 0, D < 0);
-    return Select(linear, -k / b, root);
+    return Any(linear) ? Select(linear, -k / b, root) : root;
 }
 
 // The aperture test (ApplyBounds) of the hits (y, z) of the rays in on.
@@ -163,13 +174,10 @@ KALMO_INLINE void ApplyBounds(const TBatchSurface& S, V4 y, V4 z, M4 on, TBlock&
     r.status = Select(hidden, SplatI(-2), r.status);
 }
 
-// Stops the rays of which that are still on the surface with status.
-KALMO_INLINE void Stop(M4 which, long status, TBlock& r, M4& code, M4& left)
+// Marks the rays of which still on the surface as missing it (-4).
+KALMO_INLINE void Miss(M4 which, M4& missed, M4& left)
 {
-    which &= ~left;
-    r.stopped = Select(which, SplatI(1), r.stopped);
-    r.status = Select(which, SplatI(status), r.status);
-    code = Select(which, SplatI(status), code);
+    missed |= which & ~left;
     left |= which;
 }
 
@@ -184,7 +192,8 @@ KALMO_INLINE M4 Interact(const TBatchSurface& S, TBlock& r, M4 on, bool ignore)
     }
     M4 code = SplatI(1);
     M4 left = ~on;  // rays finished with this surface, or not on it
-    Stop(Abs(d.x) < DirectionZero, -4, r, code, left);
+    M4 missed = SplatI(0);  // of those, the rays that miss it: stopped with -4 at the end
+    Miss(Abs(d.x) < DirectionZero, missed, left);
     const M4 reversed = d.x < 0;
     d = Select(reversed, -d, d);
 
@@ -192,13 +201,13 @@ KALMO_INLINE M4 Interact(const TBatchSurface& S, TBlock& r, M4 on, bool ignore)
     if (S.Conic) {
         M4 miss;
         t = ConicDistance(S, p, d, miss);
-        Stop(miss, -4, r, code, left);
+        Miss(miss, missed, left);
     } else {
         t = -p.x / d.x;
     }
     V3 P{p.x + t * d.x, p.y + t * d.y, p.z + t * d.z};
     const V4 sum = P.x + P.y + P.z;
-    Stop(~(sum - sum == 0), -4, r, code, left);  // not finite
+    Miss(~(sum - sum == 0), missed, left);  // not finite
 
     const V4 minusC = Splat(-S.C);
     V3 N{1 - S.CE * P.x, minusC * P.y, S.Cylinder ? Splat(0) : minusC * P.z};
@@ -217,7 +226,7 @@ KALMO_INLINE M4 Interact(const TBatchSurface& S, TBlock& r, M4 on, bool ignore)
     }
 
     V4 cosI = Dot(d, N);
-    Stop(Abs(cosI) > 1.000001, -4, r, code, left);
+    Miss(Abs(cosI) > 1.000001, missed, left);
     cosI = Select(cosI > 1, Splat(1), Select(cosI < -1, Splat(-1), cosI));
 
     V4 mu = Splat(S.Mu), s = Splat(S.Sign);
@@ -239,6 +248,9 @@ KALMO_INLINE M4 Interact(const TBatchSurface& S, TBlock& r, M4 on, bool ignore)
     const V4 scale = InverseLength(Dot(out, out));
     out = {ZeroTiny(out.x * scale), ZeroTiny(out.y * scale), ZeroTiny(out.z * scale)};
 
+    r.stopped = Select(missed, SplatI(1), r.stopped);
+    r.status = Select(missed, SplatI(-4), r.status);
+    code = Select(missed, SplatI(-4), code);
     const M4 done = ~left;
     r.p = Select(done, P, r.p);
     r.d = Select(done, out, r.d);
@@ -357,6 +369,44 @@ KALMO_INLINE void Finish(const TBatchTrace& trace, const std::vector<TBatchSurfa
         r.passed = Select(r.code == 1, SplatI(-1), r.passed);
 }
 
+// Block b of the batch, lanes rays of it, as the trace starts them.
+KALMO_INLINE void Begin(const TBatchTrace& trace, const TRayBatch& batch, int b, int lanes, TBlock& r)
+{
+    r.p = {Load(&batch.X[b]), Load(&batch.Y[b]), Load(&batch.Z[b])};
+    r.d = {Load(&batch.DX[b]), Load(&batch.DY[b]), Load(&batch.DZ[b])};
+    r.segment = Load(&batch.SegmentLength[b]);
+    r.stopped = LoadI(&batch.Stopped[b]);
+    r.status = LoadI(&batch.Status[b]);
+    r.failed = LoadI(&batch.FailedSurface[b]);
+    r.path = trace.StartAtPlane ? Dot(r.p, r.d) : Splat(0);
+    r.transmission = Splat(1);
+    r.passed = SplatI(-1);
+    r.code = SplatI(1);
+    r.last = SplatI(-1);
+    for (int k = 0; k < W; ++k)
+        r.active[k] = k < lanes ? -1 : 0;
+}
+
+KALMO_INLINE void End(const TBlock& r, V4 difference, int b, int lanes, TRayBatch& batch)
+{
+    double x[W], y[W], z[W], dx[W], dy[W], dz[W], segment[W], pd[W], tr[W];
+    int stopped[W], status[W], failed[W];
+    Store(x, r.p.x), Store(y, r.p.y), Store(z, r.p.z);
+    Store(dx, r.d.x), Store(dy, r.d.y), Store(dz, r.d.z);
+    Store(segment, r.segment), Store(pd, difference), Store(tr, r.transmission);
+    StoreI(stopped, r.stopped), StoreI(status, r.status), StoreI(failed, r.failed);
+    for (int k = 0; k < lanes; ++k) {
+        const int j = b + k;
+        batch.X[j] = x[k], batch.Y[j] = y[k], batch.Z[j] = z[k];
+        batch.DX[j] = dx[k], batch.DY[j] = dy[k], batch.DZ[j] = dz[k];
+        batch.SegmentLength[j] = segment[k];
+        batch.Stopped[j] = stopped[k], batch.Status[j] = status[k], batch.FailedSurface[j] = failed[k];
+        batch.Passed[j] = r.passed[k] != 0;
+        batch.PathDifference[j] = pd[k];
+        batch.Transmission[j] = tr[k];
+    }
+}
+
 }  // namespace
 
 KALMO_KERNEL_CLONES
@@ -367,19 +417,7 @@ void TraceBatchBlocks(const TBatchTrace& trace, TRayBatch& batch)
     for (int b = 0; b < trace.Count; b += W) {
         const int lanes = trace.Count - b < W ? trace.Count - b : W;
         TBlock r;
-        r.p = {Load(&batch.X[b]), Load(&batch.Y[b]), Load(&batch.Z[b])};
-        r.d = {Load(&batch.DX[b]), Load(&batch.DY[b]), Load(&batch.DZ[b])};
-        r.segment = Load(&batch.SegmentLength[b]);
-        r.stopped = LoadI(&batch.Stopped[b]);
-        r.status = LoadI(&batch.Status[b]);
-        r.failed = LoadI(&batch.FailedSurface[b]);
-        r.path = trace.StartAtPlane ? Dot(r.p, r.d) : Splat(0);
-        r.transmission = Splat(1);
-        r.passed = SplatI(-1);
-        r.code = SplatI(1);
-        r.last = SplatI(-1);
-        r.active = M4{0 < lanes ? -1 : 0, 1 < lanes ? -1 : 0, 2 < lanes ? -1 : 0, 3 < lanes ? -1 : 0};
-
+        Begin(trace, batch, b, lanes, r);
         for (int i = trace.First; i < n && Any(r.active); ++i) {
             const TBatchSurface& S = plan[i];
             M4 s;
@@ -391,22 +429,6 @@ void TraceBatchBlocks(const TBatchTrace& trace, TRayBatch& batch)
         }
         V4 difference;
         Finish(trace, plan, r, lanes, difference);
-
-        double x[W], y[W], z[W], dx[W], dy[W], dz[W], segment[W], pd[W], tr[W];
-        int stopped[W], status[W], failed[W];
-        Store(x, r.p.x), Store(y, r.p.y), Store(z, r.p.z);
-        Store(dx, r.d.x), Store(dy, r.d.y), Store(dz, r.d.z);
-        Store(segment, r.segment), Store(pd, difference), Store(tr, r.transmission);
-        StoreI(stopped, r.stopped), StoreI(status, r.status), StoreI(failed, r.failed);
-        for (int k = 0; k < lanes; ++k) {
-            const int j = b + k;
-            batch.X[j] = x[k], batch.Y[j] = y[k], batch.Z[j] = z[k];
-            batch.DX[j] = dx[k], batch.DY[j] = dy[k], batch.DZ[j] = dz[k];
-            batch.SegmentLength[j] = segment[k];
-            batch.Stopped[j] = stopped[k], batch.Status[j] = status[k], batch.FailedSurface[j] = failed[k];
-            batch.Passed[j] = r.passed[k] != 0;
-            batch.PathDifference[j] = pd[k];
-            batch.Transmission[j] = tr[k];
-        }
+        End(r, difference, b, lanes, batch);
     }
 }
