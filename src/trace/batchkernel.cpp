@@ -136,42 +136,47 @@ KALMO_INLINE V4 ConicDistance(const TBatchSurface& S, const V3& p, const V3& d, 
     return Any(linear) ? Select(linear, -k / b, root) : root;
 }
 
+// The outer and inner tests of ApplyBounds for hits (y, z).
+KALMO_INLINE M4 InsideOuter(const TBatchBound& B, V4 y, V4 z)
+{
+    const V4 dy = y - B.Y, dz = z - B.Z;
+    if (B.Kind == 0)
+        return dy * dy + dz * dz <= B.Round;
+    if (B.Kind == 2)
+        return dy * dy / B.HY2 + dz * dz / B.HX2 <= 1;
+    return (Abs(dy) <= B.HY) & (Abs(dz) <= B.HX);  // square and rectangle
+}
+
+KALMO_INLINE M4 InsideInner(const TBatchBound& B, V4 y, V4 z)
+{
+    const V4 dy = y - B.Y, dz = z - B.Z;
+    if (B.Kind == 0)
+        return dy * dy + dz * dz < B.Round;
+    if (B.Kind == 1)
+        return (Abs(dy) < B.HY) & (Abs(dz) < B.HY);
+    if (B.Kind == 2)
+        return dy * dy / B.HY2 + dz * dz / B.HX2 < 1;
+    if (B.Kind == 3)
+        return (Abs(dy) < B.HY) & (Abs(dz) < B.HX);
+    return SplatI(0);
+}
+
 // The aperture test (ApplyBounds) of the hits (y, z) of the rays in on.
 KALMO_INLINE void ApplyBounds(const TBatchSurface& S, V4 y, V4 z, M4 on, TBlock& r)
 {
-    if (S.OuterKind < 0 || S.OuterKind > 3) {
+    if (S.Outer.Kind < 0 || S.Outer.Kind > 3) {
         r.stopped = Select(on, SplatI(0), r.stopped);
         r.status = Select(on, SplatI(1), r.status);
     } else {
-        const V4 dy = y - S.OuterY, dz = z - S.OuterZ;
-        M4 inside;
-        if (S.OuterKind == 0)
-            inside = dy * dy + dz * dz <= S.OuterRound;
-        else if (S.OuterKind == 2)
-            inside = dy * dy / S.OuterHY2 + dz * dz / S.OuterHX2 <= 1;
-        else
-            inside = (Abs(dy) <= S.OuterHY) & (Abs(dz) <= S.OuterHX);
-        const M4 out = on & ~inside;
+        const M4 out = on & ~InsideOuter(S.Outer, y, z);
         r.stopped = Select(out, SplatI(1), r.stopped);
         r.status = Select(out, SplatI(-1), r.status);
     }
-    if (!S.HasInner)
-        return;
-    const V4 dy = y - S.InnerY, dz = z - S.InnerZ;
-    M4 hidden;
-    if (S.InnerKind == 0)
-        hidden = dy * dy + dz * dz < S.InnerRound;
-    else if (S.InnerKind == 1)
-        hidden = (Abs(dy) < S.InnerHY) & (Abs(dz) < S.InnerHY);
-    else if (S.InnerKind == 2)
-        hidden = dy * dy / S.InnerHY2 + dz * dz / S.InnerHX2 < 1;
-    else if (S.InnerKind == 3)
-        hidden = (Abs(dy) < S.InnerHY) & (Abs(dz) < S.InnerHX);
-    else
-        return;
-    hidden &= on;
-    r.stopped = Select(hidden, SplatI(1), r.stopped);
-    r.status = Select(hidden, SplatI(-2), r.status);
+    if (S.HasInner) {
+        const M4 hidden = on & InsideInner(S.Inner, y, z);
+        r.stopped = Select(hidden, SplatI(1), r.stopped);
+        r.status = Select(hidden, SplatI(-2), r.status);
+    }
 }
 
 // Marks the rays of which still on the surface as missing it (-4).

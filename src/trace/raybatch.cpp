@@ -58,6 +58,11 @@ bool TracedInKernel(const TSurface& s)
            s.RasterZones.rows * s.RasterZones.cols == 0 && !s.HOE && !s.Hologram && !s.Grating;
 }
 
+TBatchBound PlanBound(int kind, double y, double z, double hY, double hX)
+{
+    return {kind, y, z, hY, hX, 1.000001 * hY * hY, hY * hY, hX * hX};
+}
+
 TBatchSurface PlanSurface(TSurface& s)
 {
     const TGeneralParameters& g = s.General;
@@ -81,23 +86,9 @@ TBatchSurface PlanSurface(TSurface& s)
     p.Mu = g.IndexInFront / g.IndexBehind;
     p.Sign = p.Mu < 0 ? -1 : 1;
     p.Tau = g.Tau;
-    p.OuterKind = g.BoundTypeExt;
-    p.OuterY = g.BoundPosYExt;
-    p.OuterZ = g.BoundPosXExt;
-    p.OuterHY = g.HalfDextY;
-    p.OuterHX = g.HalfDextX;
-    p.OuterRound = 1.000001 * g.HalfDextY * g.HalfDextY;
-    p.OuterHY2 = g.HalfDextY * g.HalfDextY;
-    p.OuterHX2 = g.HalfDextX * g.HalfDextX;
+    p.Outer = PlanBound(g.BoundTypeExt, g.BoundPosYExt, g.BoundPosXExt, g.HalfDextY, g.HalfDextX);
+    p.Inner = PlanBound(g.BoundTypeInt, g.BoundPosYInt, g.BoundPosXInt, g.HalfDintY, g.HalfDintX);
     p.HasInner = g.HalfDintY != 0;
-    p.InnerKind = g.BoundTypeInt;
-    p.InnerY = g.BoundPosYInt;
-    p.InnerZ = g.BoundPosXInt;
-    p.InnerHY = g.HalfDintY;
-    p.InnerHX = g.HalfDintX;
-    p.InnerRound = 1.000001 * g.HalfDintY * g.HalfDintY;
-    p.InnerHY2 = g.HalfDintY * g.HalfDintY;
-    p.InnerHX2 = g.HalfDintX * g.HalfDintX;
     return p;
 }
 

@@ -12,6 +12,15 @@
 class TOpticalSystem;
 class TSurface;
 
+// One bound of a surface as the batched aperture test reads it: kind,
+// centre, half-sizes and the squares the tests use.
+struct TBatchBound {
+    int Kind = 0;
+    double Y = 0, Z = 0, HY = 0, HX = 0;
+    double Round = 0;  // 1.000001 x HY^2
+    double HY2 = 0, HX2 = 0;
+};
+
 // What the batched trace needs of one surface, read once per trace.
 struct TBatchSurface {
     TSurface* Surface = nullptr;
@@ -23,17 +32,14 @@ struct TBatchSurface {
     bool HasPipe = false;
     double M[9] = {};
     DPOINT3 Vertex;
-    double R = 0, E = 1;          // radius and 1 - Ex
-    double C = 0, CE = 0;         // curvature and curvature x (1 - Ex)
-    double Mu = 1, Sign = 1;      // n / n' and its sign
+    double R = 0, E = 1;      // radius and 1 - Ex
+    double C = 0, CE = 0;     // curvature and curvature x (1 - Ex)
+    double Mu = 1, Sign = 1;  // n / n' and its sign
     double Tau = 0;
     double PathFactor = 0;  // mode 3: sgn(reference segment) x |n|
     double RefSegment = 0;
-    // Bounds: kinds, centres, half-sizes and the squares the tests use.
-    int OuterKind = -1, InnerKind = 0;
+    TBatchBound Outer, Inner;
     bool HasInner = false;
-    double OuterY = 0, OuterZ = 0, OuterHY = 0, OuterHX = 0, OuterRound = 0, OuterHY2 = 0, OuterHX2 = 0;
-    double InnerY = 0, InnerZ = 0, InnerHY = 0, InnerHX = 0, InnerRound = 0, InnerHY2 = 0, InnerHX2 = 0;
 };
 
 // A set of rays that start on one surface and run through the same

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "expect.h"
 #include "fixture.h"
 #include "model/osfile_fixture.h"
 #include "model/system.h"
@@ -269,12 +270,8 @@ TEST(BatchSetup, PupilPointsAsSetupRay)
             ASSERT_EQ(batch.Count(), 11);
             for (int i = 0; i < 11; ++i) {
                 const TCurrentRay one = system.SetupRay(field, 1, ys[i], zs[i]), many = batch.Ray(i);
-                EXPECT_EQ(many.Point.x, one.Point.x);
-                EXPECT_EQ(many.Point.y, one.Point.y);
-                EXPECT_EQ(many.Point.z, one.Point.z);
-                EXPECT_EQ(many.Direction.x, one.Direction.x);
-                EXPECT_EQ(many.Direction.y, one.Direction.y);
-                EXPECT_EQ(many.Direction.z, one.Direction.z);
+                EXPECT_POINT_NEAR(many.Point, one.Point, 0);
+                EXPECT_POINT_NEAR(many.Direction, one.Direction, 0);
                 EXPECT_EQ(many.Status, 1);
                 EXPECT_EQ(many.FailedSurface, 0);
             }
@@ -318,8 +315,8 @@ TEST(BatchUsers, BestImagePlaneOfTheTriplet)
     LoadSample(system, "cooke-triplet.os");
     system.SetBestImagePlane(nullptr, nullptr);
     const DPOINT3 vertex = system.Surfaces.data[system.SurfaceCount() - 1]->General.Vertex;
-    EXPECT_EQ(vertex.x, 136.25438213825504);
-    EXPECT_EQ(vertex.y, -0.00035924647044394657);
+    EXPECT_DOUBLE_EQ(vertex.x, 136.25438213825504);
+    EXPECT_DOUBLE_EQ(vertex.y, -0.00035924647044394657);
     EXPECT_EQ(vertex.z, 0);
 }
 
