@@ -70,7 +70,11 @@ KALMO_INLINE V4 Sqrt(V4 v)
         r[k] = __builtin_sqrt(v[k]);
     return r;
 }
-KALMO_INLINE bool Any(M4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+KALMO_INLINE bool Any(M4 m)
+{
+    const M4 half = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
+    return (half[0] | half[1]) != 0;
+}
 KALMO_INLINE V4 Select(M4 m, V4 a, V4 b) { return m ? a : b; }
 KALMO_INLINE M4 Select(M4 m, M4 a, M4 b) { return m ? a : b; }
 
@@ -199,8 +203,12 @@ KALMO_INLINE M4 Interact(const TBatchSurface& S, TBlock& r, M4 on, bool ignore)
     M4 left = ~on;  // rays finished with this surface, or not on it
     M4 missed = SplatI(0);  // of those, the rays that miss it: stopped with -4 at the end
     Miss(Abs(d.x) < DirectionZero, missed, left);
+    // Rays toward -x (behind a mirror) and normals against the ray are
+    // rare: the choices are made only for blocks that have some.
     const M4 reversed = d.x < 0;
-    d = Select(reversed, -d, d);
+    const bool anyReversed = Any(reversed);
+    if (anyReversed)
+        d = Select(reversed, -d, d);
 
     V4 t;
     if (S.Conic) {
@@ -220,8 +228,11 @@ KALMO_INLINE M4 Interact(const TBatchSurface& S, TBlock& r, M4 on, bool ignore)
         const V4 scale = InverseLength(Dot(N, N));
         N = {N.x * scale, N.y * scale, N.z * scale};
     }
-    d = Select(reversed, -d, d);
-    N = Select((N.x >= 0) != (d.x >= 0), -N, N);
+    if (anyReversed)
+        d = Select(reversed, -d, d);
+    const M4 against = (N.x >= 0) != (d.x >= 0);
+    if (Any(against))
+        N = Select(against, -N, N);
 
     ApplyBounds(S, P.y, P.z, ~left, r);
     if (!ignore) {
@@ -257,10 +268,17 @@ KALMO_INLINE M4 Interact(const TBatchSurface& S, TBlock& r, M4 on, bool ignore)
     r.status = Select(missed, SplatI(-4), r.status);
     code = Select(missed, SplatI(-4), code);
     const M4 done = ~left;
+    const M4 passed = Select(r.stopped != 0, r.status, SplatI(1));
+    if (!Any(left)) {
+        r.p = P;
+        r.d = out;
+        r.segment = t;
+        return passed;
+    }
     r.p = Select(done, P, r.p);
     r.d = Select(done, out, r.d);
     r.segment = Select(done, t, r.segment);
-    return Select(done, Select(r.stopped != 0, r.status, SplatI(1)), code);
+    return Select(done, passed, code);
 }
 
 TCurrentRay LaneRay(const TBlock& r, int k, bool ignore)

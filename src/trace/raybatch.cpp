@@ -1,6 +1,5 @@
 // The batched trace: a batch's storage, the surfaces' plan the kernel
-// reads, the trace of a whole batch, and the set-up and trace of the rays
-// of one field point.
+// reads and the trace of a whole batch.
 
 #include "trace/raybatch.h"
 
@@ -149,23 +148,4 @@ int TOpticalSystem::TraceRays(TRayBatch& batch, int mode, int first)
         result.Transmission = batch.Transmission[count - 1];
     }
     return passed;
-}
-
-void TOpticalSystem::SetupRays(double fieldY, double fieldZ, const double* pupilY, const double* pupilZ, int count,
-                               TRayBatch& batch)
-{
-    const TFieldRays field(*this, fieldY, fieldZ);
-    batch.Resize(count);
-    for (int i = 0; i < count; ++i)
-        batch.Set(i, field.Ray(pupilY[i], pupilZ[i]));
-}
-
-int TOpticalSystem::TracePupilRow(double beamY, double beamZ, double y, double z0, double dz, int count,
-                                  TRayBatch& out)
-{
-    const TFieldRays field(*this, beamY, beamZ);
-    out.Resize(count);
-    for (int i = 0; i < count; ++i)
-        out.Set(i, field.Ray(y, z0 + i * dz));
-    return TraceRays(out, 3, 0);
 }

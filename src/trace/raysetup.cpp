@@ -1,5 +1,6 @@
-// Setting rays up from field and pupil coordinates, and finding the stop,
-// both pupils and the chief ray of a field point.
+// Setting rays up from field and pupil coordinates, one by one or for many
+// pupil points of one field point at once, and finding the stop, both
+// pupils and the chief ray of a field point.
 
 #include <cmath>
 #include <cstdio>
@@ -182,6 +183,25 @@ TCurrentRay TFieldRays::Ray(double pupilY, double pupilZ) const
 TCurrentRay TOpticalSystem::SetupRay(double fieldY, double fieldZ, double pupilY, double pupilZ)
 {
     return TFieldRays(*this, fieldY, fieldZ).Ray(pupilY, pupilZ);
+}
+
+void TOpticalSystem::SetupRays(double fieldY, double fieldZ, const double* pupilY, const double* pupilZ, int count,
+                               TRayBatch& batch)
+{
+    const TFieldRays field(*this, fieldY, fieldZ);
+    batch.Resize(count);
+    for (int i = 0; i < count; ++i)
+        batch.Set(i, field.Ray(pupilY[i], pupilZ[i]));
+}
+
+int TOpticalSystem::TracePupilRow(double beamY, double beamZ, double y, double z0, double dz, int count,
+                                  TRayBatch& out)
+{
+    const TFieldRays field(*this, beamY, beamZ);
+    out.Resize(count);
+    for (int i = 0; i < count; ++i)
+        out.Set(i, field.Ray(y, z0 + i * dz));
+    return TraceRays(out, 3, 0);
 }
 
 TCurrentRay TOpticalSystem::SetupRayFromPoint(int i, double y, double z, double angleY, double angleZ)
