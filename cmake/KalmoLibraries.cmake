@@ -24,11 +24,11 @@ function(kalmo_library name)
   endif()
 endfunction()
 
-# kalmo_test(<folder> LIBS <lib>...): tests/<folder>/*.cpp as one GoogleTest
+# kalmo_test(<folder> LIBS <lib>...): tests/<folder>/**.cpp as one GoogleTest
 # executable test_<folder>, its cases registered with CTest.
 function(kalmo_test folder)
   cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
