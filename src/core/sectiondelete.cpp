@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "core/codepage.h"
-#include "platform/safefile.h"
+#include "platform/system/safefile.h"
 
 namespace {
 

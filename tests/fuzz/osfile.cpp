@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model/system.h"
-#include "platform/msgbox.h"
+#include "platform/user/msgbox.h"
 
 namespace {
 
