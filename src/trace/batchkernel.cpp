@@ -96,7 +96,10 @@ struct V3 {
 };
 
 KALMO_INLINE V3 operator-(const V3& a) { return {-a.x, -a.y, -a.z}; }
-KALMO_INLINE V3 Select(M4 m, const V3& a, const V3& b) { return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)}; }
+KALMO_INLINE V3 Select(M4 m, const V3& a, const V3& b)
+{
+    return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
+}
 KALMO_INLINE V4 Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // M v and M^T v, the matrix column by column.
@@ -183,7 +186,8 @@ KALMO_INLINE void ApplyBounds(const TBatchSurface& S, V4 y, V4 z, M4 on, TBlock&
     }
 }
 
-// Marks the rays of which still on the surface as missing it (-4).
+// Marks those rays of which that are still on the surface as missing it
+// (-4).
 KALMO_INLINE void Miss(M4 which, M4& missed, M4& left)
 {
     missed |= which & ~left;
@@ -355,7 +359,8 @@ KALMO_INLINE void Account(const TBatchTrace& trace, const TBatchSurface& S, int 
 
 // The end of the trace: into the frame of each ray's last surface (mode >
 // 0), the path difference against the reference (mode 3), the result.
-KALMO_INLINE void Finish(const TBatchTrace& trace, const std::vector<TBatchSurface>& plan, TBlock& r, int lanes, V4& difference)
+KALMO_INLINE void Finish(const TBatchTrace& trace, const std::vector<TBatchSurface>& plan, TBlock& r, int lanes,
+                         V4& difference)
 {
     if (trace.Mode > 0) {
         const int n = static_cast<int>(plan.size());
@@ -388,7 +393,7 @@ KALMO_INLINE void Finish(const TBatchTrace& trace, const std::vector<TBatchSurfa
         const V4 d = trace.ImageFinite ? Dot(step, r.d) : Dot(step, R) / Dot(r.d, R);
         difference = (r.path - d) - trace.RefPathLength;
     }
-    if (trace.Forced)
+    if (trace.DrawAll)
         r.passed = Select(r.code == 1, SplatI(-1), r.passed);
 }
 
@@ -445,9 +450,9 @@ void TraceBatchBlocks(const TBatchTrace& trace, TRayBatch& batch)
             const TBatchSurface& S = plan[i];
             M4 s;
             if (S.Vector)
-                s = Interact(S, r, r.active, trace.Ignore);
+                s = Interact(S, r, r.active, trace.DrawAll);
             else
-                InteractScalar(S, r, trace.Ignore, s);
+                InteractScalar(S, r, trace.DrawAll, s);
             Account(trace, S, i, s, r);
         }
         V4 difference;

@@ -119,8 +119,6 @@ int TOpticalSystem::TraceRays(TRayBatch& batch, int mode, int first)
     trace.Count = count;
     trace.Mode = mode;
     trace.DrawAll = Info.DrawAllRays || batch.IgnoreApertures;
-    trace.Ignore = trace.DrawAll;
-    trace.Forced = trace.DrawAll;
     trace.Measure = kind == 3 && result.RefSegments.rows * result.RefSegments.cols >= n;
     trace.StartAtPlane = !Info.ObjectFinite;
     trace.ImageFinite = Info.ImageFinite;

@@ -91,17 +91,18 @@ private:
     DPOINT3 direction;  // system axes, object at infinity
 };
 
-// Traces rays first..count-1 of the batch as the system's TraceRay traces
-// each, the closed-form surfaces in the vector kernel and the others ray by
-// ray; the surfaces' plan is in batch.Plan.
+// One batched trace: the first Count rays of the batch from surface First
+// on, each as the system's TraceRay traces it, the closed-form surfaces in
+// the vector kernel and the others ray by ray; the surfaces' plan is in
+// batch.Plan.
 struct TBatchTrace {
     int First = 0, Count = 0;
     int Mode = 1;
-    bool DrawAll = false;        // drawAll of the trace
-    bool Ignore = false;         // the rays ignore apertures during the trace
-    bool Forced = false;         // the result is 1 for rays whose last code is 1
-    bool Measure = false;        // mode 3 with a reference
-    bool StartAtPlane = false;   // object at infinity: optical path from the origin plane
+    // DrawAllRays or the rays' IgnoreApertures: the rays ignore apertures,
+    // go on past failures and pass when their last code is 1.
+    bool DrawAll = false;
+    bool Measure = false;       // mode 3 with a reference
+    bool StartAtPlane = false;  // object at infinity: optical path from the origin plane
     bool ImageFinite = false;
     DPOINT3 RefEnd, RefDirection;
     double RefPathLength = 0;
