@@ -1,9 +1,11 @@
 // Kalmo's entry point: the platform layer starts the application and runs
-// OwlMain. For now OwlMain registers the program's resources, sets up the
-// program folders and reports its version and program folder.
+// OwlMain. For now OwlMain registers the program's resources, installs the
+// PSF engine, sets up the program folders and reports its version and
+// program folder.
 #include "core/folders.h"
 #include "platform/user/app.h"
 #include "platform/user/resource.h"
+#include "psf/psf_engine.h"
 #include "resources/resources.h"
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 int OwlMain(int, char**)
 {
     plat::RegisterResources(resources::ProgramResources());
+    psf::InstallPsfEngine();
     const bool ready = InitProgramFolders();
     std::printf("Kalmo %s\nProgram folder: %s\n", KALMO_VERSION, ProgramDirectory.c_str());
     return ready ? 0 : 1;
