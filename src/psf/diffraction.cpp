@@ -73,15 +73,8 @@ void TraceReference(TOpticalSystem& system, double beamY, double beamZ, int setC
 {
     TCurrentRay chief = system.SetupRay(beamY, beamZ, 0, 0);
     system.TraceRay(chief, 2, nullptr, 0);
-    if (!setCentre)
-        return;
-    if (system.Info.ImageFinite) {
-        system.PsfCentreY = chief.Point.y;
-        system.PsfCentreZ = chief.Point.z;
-    } else {
-        system.PsfCentreY = std::atan(chief.Direction.y / chief.Direction.x) * 1000;
-        system.PsfCentreZ = std::atan(chief.Direction.z / chief.Direction.x) * 1000;
-    }
+    if (setCentre)
+        psf::StoreCentre(system, chief);
 }
 
 }  // namespace

@@ -150,6 +150,17 @@ void SizePsfMatrices(TOpticalSystem& system)
             *m = Mem<float>(nd, nd);
 }
 
+void StoreCentre(TOpticalSystem& system, const TCurrentRay& chief)
+{
+    if (system.Info.ImageFinite) {
+        system.PsfCentreY = chief.Point.y;
+        system.PsfCentreZ = chief.Point.z;
+    } else {
+        system.PsfCentreY = std::atan(chief.Direction.y / chief.Direction.x) * 1000;
+        system.PsfCentreZ = std::atan(chief.Direction.z / chief.Direction.x) * 1000;
+    }
+}
+
 double TransformPupilToPsf(TOpticalSystem& system)
 {
     const int nd = system.Info.Nd;
@@ -185,13 +196,7 @@ void CentreAtMeanWavelength(TOpticalSystem& system, double beamY, double beamZ)
     system.FindChiefRay(beamY, beamZ);
     TCurrentRay chief = system.SetupRay(beamY, beamZ, 0, 0);
     system.TraceRay(chief, 2, nullptr, 0);
-    if (system.Info.ImageFinite) {
-        system.PsfCentreY = chief.Point.y;
-        system.PsfCentreZ = chief.Point.z;
-    } else {
-        system.PsfCentreY = std::atan(chief.Direction.y / chief.Direction.x) * 1000;
-        system.PsfCentreZ = std::atan(chief.Direction.z / chief.Direction.x) * 1000;
-    }
+    StoreCentre(system, chief);
 }
 
 // The weighted sum over the spectral lines. The running sum is kept in

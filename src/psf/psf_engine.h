@@ -6,6 +6,7 @@
 // holographic surface and, polychromatic, over the spectral lines.
 
 class TOpticalSystem;
+class TCurrentRay;
 
 // What a method gives back: the pupil samples used (-1 when cancelled) and
 // the light that passed (diffraction: sum of transmissions; geometric:
@@ -26,6 +27,10 @@ extern PsfMethod GeometricMethod;
 // into PsfRe (once at LambdaW for a monochromatic system); 1 when a line
 // gave light. Sizes PsfRe and PsfIm to Nd x Nd; settings are restored.
 int PolychromaticPsf(TOpticalSystem& system, double beamY, double beamZ);
+
+// The PSF centre from a traced chief ray: its end point (y, z), or with the
+// image at infinity its direction angles in milliradians.
+void StoreCentre(TOpticalSystem& system, const TCurrentRay& chief);
 
 // PsfRe and PsfIm as Nd x Nd matrices (contents not kept when resized).
 void SizePsfMatrices(TOpticalSystem& system);

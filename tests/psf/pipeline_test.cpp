@@ -146,22 +146,39 @@ TEST(Orientation, TiltedPupilsMoveThePsfTheirWay)
 }
 
 // The diffraction-limited PSF of the f/10 paraboloid: the Airy pattern
-// along both axes, and its MTF the one of a circular pupil.
-class IdealImage : public ::testing::Test {
+// along both axes, and its MTF the one of a circular pupil; with the object
+// at its focus the image lies at infinity and the pixel is an angle.
+class IdealImage : public ::testing::TestWithParam<const char*> {
 protected:
     static constexpr int nd = 256, h = nd / 2;
-    static constexpr double k = 4;
     TOpticalSystem system;
+    // Grid width over pupil diameter: 4 with the object at infinity; a
+    // finite object widens the aperture angle, not the pupil, by 4.
+    double k = 0;
 
     void SetUp() override
     {
-        psftest::Load(system, "parab-f10.os");
-        psftest::SetSampling(system, nd, k);
+        psftest::Load(system, GetParam());
+        psftest::SetSampling(system, nd, 4);
+        k = system.Info.PupilStep * (nd - 1) / system.Info.EntrancePupilDiameter;
         ASSERT_EQ(ComputePSF(system, 0, 0, 1), 1);
     }
 };
 
-TEST_F(IdealImage, AiryPatternAlongBothAxes)
+INSTANTIATE_TEST_SUITE_P(Psf, IdealImage, ::testing::Values("parab-f10.os", "parab-f10-infinite.os"));
+
+TEST(IdealImageAtInfinity, CentreAndPixelInMilliradians)
+{
+    TOpticalSystem system;
+    psftest::Load(system, "parab-f10-infinite.os");
+    psftest::SetSampling(system, 64, 1);
+    EXPECT_NEAR(system.Info.Discrete, 0.54 / 10, 1e-9);  // lambda / D
+    ASSERT_EQ(ComputePSF(system, 1, 0, 1), 1);           // 1 mm off the focus
+    EXPECT_NEAR(std::fabs(system.PsfCentreY), std::atan(0.01) * 1000, 1e-6);
+    EXPECT_NEAR(system.PsfCentreZ, 0, 1e-9);
+}
+
+TEST_P(IdealImage, AiryPatternAlongBothAxes)
 {
     const double centre = At(system, h, h);
     for (int m = 0; m <= 13; ++m) {
@@ -172,7 +189,7 @@ TEST_F(IdealImage, AiryPatternAlongBothAxes)
     }
 }
 
-TEST_F(IdealImage, MtfOfACircularPupil)
+TEST_P(IdealImage, MtfOfACircularPupil)
 {
     // The MTF along an axis is the transform of the PSF's projection on it.
     std::vector<double> rows(nd, 0), cols(nd, 0);
