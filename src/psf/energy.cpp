@@ -9,22 +9,25 @@ void BuildCumulativePSF(DPOINT3& peak, const Mem<float>& psf, Mem<float>& table)
 {
     try {
         const int n = psf.rows;
+        if (table.rows != psf.rows || table.cols != psf.cols)
+            table = Mem<float>(psf.rows, psf.cols);
+        // One pass: the peak, and each column's running sum plus the
+        // table's column before it.
         int peakRow = 0, peakCol = 0;
         float peakValue = 0;
-        for (int i = 0; i < psf.cols; ++i)
-            for (int j = 0; j < n; ++j)
-                if (psf.data[j + i * n] > peakValue) {
-                    peakValue = psf.data[j + i * n];
-                    peakRow = j;
-                    peakCol = i;
-                }
-        table = psf;
-        for (int i = 0; i < table.cols; ++i) {
+        for (int i = 0; i < psf.cols; ++i) {
+            const float* source = psf.data + static_cast<long long>(i) * n;
             float* column = table.data + static_cast<long long>(i) * n;
             const float* before = i > 0 ? column - n : nullptr;
             float running = 0;
             for (int j = 0; j < n; ++j) {
-                running += column[j];
+                const float v = source[j];
+                if (v > peakValue) {
+                    peakValue = v;
+                    peakRow = j;
+                    peakCol = i;
+                }
+                running += v;
                 column[j] = before ? running + before[j] : running;
             }
         }

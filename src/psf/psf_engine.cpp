@@ -24,21 +24,31 @@ void ShowNoMemory()
     MessageBox(nullptr, "Not enough memory", " Memory ", MB_OK | MB_ICONINFORMATION);
 }
 
-// Point reflection about the centre pixel of the sub-square 1 .. nd - 1;
-// row 0 and column 0 then repeat row and column 1.
-void ReflectAboutCentre(float* v, int nd)
+// The intensity of the transformed grid, centred: FFTShift2D followed by the
+// point reflection about the centre pixel of the sub-square 1 .. nd - 1
+// moves frequency k to index nd/2 + k, which is the exchange of opposite
+// quadrants; done so in one pass with the squares, bit for bit the same.
+// Row 0 and column 0 then repeat row and column 1. The energy is the sum
+// of the squares.
+double CentredIntensity(float* re, const float* im, int nd)
 {
-    const auto at = [&](int r, int c) -> float& { return v[r + static_cast<long long>(c) * nd]; };
-    for (int c = 1; c < nd; ++c)
-        for (int r = 1; r < nd; ++r) {
-            const int r2 = nd - r, c2 = nd - c;
-            if (c2 > c || (c2 == c && r2 > r))
-                std::swap(at(r, c), at(r2, c2));
+    const int h = nd / 2;
+    const auto at = [&](int r, int c) { return static_cast<long long>(r) + static_cast<long long>(c) * nd; };
+    double energy = 0;
+    for (int c = 0; c < h; ++c)
+        for (int r = 0; r < nd; ++r) {
+            const long long a = at(r, c), b = at((r + h) % nd, c + h);
+            const float va = re[a] * re[a] + im[a] * im[a];
+            const float vb = re[b] * re[b] + im[b] * im[b];
+            re[a] = vb;
+            re[b] = va;
+            energy += static_cast<double>(va) + vb;
         }
-    for (int r = 1; r < nd; ++r)
-        at(r, 0) = at(r, 1);
-    for (int c = 0; c < nd; ++c)
-        at(0, c) = at(1, c);
+    for (int c = 1; c < nd; ++c)
+        re[at(0, c)] = re[at(1, c)];
+    for (int r = 0; r < nd; ++r)
+        re[at(r, 0)] = re[at(r, 1)];
+    return energy;
 }
 
 // The holographic surface whose orders are summed: the first one with an
@@ -166,17 +176,10 @@ double TransformPupilToPsf(TOpticalSystem& system)
     const int nd = system.Info.Nd;
     float* re = system.PsfRe.data;
     float* im = system.PsfIm.data;
-    if (!FFT2D(nd, nd, re, im, 0))
+    // A single pixel has no row 1 to repeat: refused like other sizes.
+    if (nd < 2 || !FFT2D(nd, nd, re, im, 0))
         return -1;
-    double energy = 0;
-    const long long n = static_cast<long long>(nd) * nd;
-    for (long long k = 0; k < n; ++k) {
-        re[k] = re[k] * re[k] + im[k] * im[k];
-        energy += re[k];
-    }
-    FFTShift2D(nd, nd, re);
-    ReflectAboutCentre(re, nd);
-    return energy;
+    return CentredIntensity(re, im, nd);
 }
 
 namespace {

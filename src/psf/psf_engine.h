@@ -40,8 +40,8 @@ void InstallPsfEngine();
 
 // Turns the pupil function in PsfRe (real) and PsfIm (imaginary) into the
 // unnormalised intensity in PsfRe, centred on pixel (Nd/2, Nd/2). The
-// energy (sum of |amplitude|^2 before the reflection), or -1 when Nd is not
-// a power of two (nothing changed then).
+// energy (sum of |amplitude|^2 before row and column 0 are replaced), or -1
+// when Nd is not a power of two of at least 2 (nothing changed then).
 double TransformPupilToPsf(TOpticalSystem& system);
 }  // namespace psf
 
