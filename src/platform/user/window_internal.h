@@ -104,6 +104,8 @@ void UpdateView(Window& w);
 void DestroyView(Window& w);
 // The window's widget, or null.
 QWidget* ViewWidget(const Window& w);
+// Whether a widget is the view of a layer window.
+bool IsView(const QWidget& widget);
 // Puts the Qt menu bar over the menu strip in step with the window's menu
 // (menubar_qt.cpp).
 void SyncMenuBar(Window& w);

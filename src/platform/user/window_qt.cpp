@@ -76,14 +76,51 @@ Window::~Window() { ReleaseBuffers(*this); }
 
 bool HaveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+namespace {
+
+bool Transparent(const Window& w) { return (w.exStyle & WS_EX_TRANSPARENT) != 0; }
+
+// Stacks a new child's widget as the layer's screen stacks children: the
+// first child on top, transparent children (group boxes) below all the
+// others. Views are made in the order of the children, so the child goes
+// just below the last earlier sibling of its kind.
+void StackAmongSiblings(Window& w, const Window& parent) {
+  View* below = nullptr;
+  for (HWND c : parent.children) {
+    if (c == w.handle) break;
+    if (Window* s = Get(c); s && s->view && Transparent(*s) == Transparent(w)) below = s->view.get();
+  }
+  if (below)
+    w.view->stackUnder(below);
+  else if (Transparent(w))
+    w.view->lower();
+  else
+    w.view->raise();
+}
+
+// Windows made before the widget application existed get their views once
+// it does, each with its parent's.
+void AdoptWindows() {
+  static bool adopted = false;
+  if (adopted || !HaveGui()) return;
+  adopted = true;
+  for (HWND h : AllWindows())
+    if (Window* w = Get(h); w && !w->view) SyncView(*w);
+}
+
+}  // namespace
+
 void SyncView(Window& w) {
   if (!HaveGui()) return;
   InstallFilter();
+  AdoptWindows();
   Window* parent = w.Child() ? Get(w.parent) : nullptr;
   if (!w.view) {
+    if (parent && !parent->view) SyncView(*parent);
     QWidget* pw = parent ? parent->view.get() : nullptr;
     w.view = std::make_unique<View>(w.handle, pw);
     if (!parent) w.view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (parent) StackAmongSiblings(w, *parent);
   }
   View& v = *w.view;
   v.placing = true;
@@ -93,13 +130,13 @@ void SyncView(Window& w) {
     g.translate(c.left, c.top);
   }
   if (v.geometry() != g) v.setGeometry(g);
-  // Transparent children (group boxes) lie below their siblings, as on the layer's screen.
-  if (parent && (w.exStyle & WS_EX_TRANSPARENT)) v.lower();
   if (!parent && (w.exStyle & WS_EX_TOPMOST) != v.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
     v.setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
   v.setEnabled(!(w.style & WS_DISABLED));
   bool shown = w.visible && w.showState != SW_SHOWMINIMIZED;
-  if (shown != v.isVisible()) {
+  // A child of a hidden parent is not visible yet, but shows with it unless
+  // hidden itself.
+  if (shown == v.isHidden()) {
     if (shown && !parent) v.setAttribute(Qt::WA_ShowWithoutActivating, true);
     v.setVisible(shown);
     if (shown && !parent && w.owner)
@@ -112,6 +149,8 @@ void SyncView(Window& w) {
 }
 
 QWidget* ViewWidget(const Window& w) { return w.view.get(); }
+
+bool IsView(const QWidget& widget) { return dynamic_cast<const View*>(&widget) != nullptr; }
 
 void UpdateView(Window& w) {
   if (w.view) w.view->update();
@@ -142,6 +181,7 @@ void RefreshPrivateDcViews() {
 
 void PollGui() {
   if (!QCoreApplication::instance()) return;
+  AdoptWindows();
   if (HaveGui()) RefreshPrivateDcViews();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Widgets of destroyed windows go now; no program code runs in them.
@@ -150,6 +190,7 @@ void PollGui() {
 
 void WaitGui(int ms) {
   if (!QCoreApplication::instance()) return;
+  AdoptWindows();
   static QTimer* wake = [] {
     auto* t = new QTimer;
     t->setSingleShot(true);
