@@ -102,6 +102,9 @@ void SyncBuffers(Window& w);
 void SyncView(Window& w);
 void UpdateView(Window& w);
 void DestroyView(Window& w);
+// Stacks the shown top-level views in the layer's z-order and gives the
+// active window the window system's focus.
+void SyncStacking();
 // The window's widget, or null.
 QWidget* ViewWidget(const Window& w);
 // Whether a widget is the view of a layer window.

@@ -137,15 +137,37 @@ void SyncView(Window& w) {
   // A child of a hidden parent is not visible yet, but shows with it unless
   // hidden itself.
   if (shown == v.isHidden()) {
-    if (shown && !parent) v.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    v.setVisible(shown);
-    if (shown && !parent && w.owner)
-      if (Window* o = Get(w.owner); o && o->view && o->view->windowHandle() && v.windowHandle())
+    if (shown && !parent) {
+      v.setAttribute(Qt::WA_ShowWithoutActivating, true);
+      // The window manager keeps an owned window above its owner when it
+      // knows the owner as it maps the window.
+      if (Window* o = Get(w.owner); o && o->view) {
+        v.winId();
+        o->view->winId();
         v.windowHandle()->setTransientParent(o->view->windowHandle());
+      }
+    }
+    v.setVisible(shown);
+    // A window the window manager maps without focus may go below others.
+    if (shown && !parent) SyncStacking();
   }
   v.placing = false;
   SyncMenuBar(w);
   v.update();
+}
+
+namespace {
+void RaiseInZOrder() {
+  for (HWND h : ZOrder())
+    if (Window* w = Get(h); w && w->view && w->view->isVisible()) w->view->raise();
+}
+}  // namespace
+
+void SyncStacking() {
+  if (!HaveGui()) return;
+  if (Window* a = Get(GetActiveWindow()); a && a->view && a->view->isVisible())
+    a->view->activateWindow();
+  RaiseInZOrder();
 }
 
 QWidget* ViewWidget(const Window& w) { return w.view.get(); }
@@ -387,6 +409,9 @@ void InstallFilter() {
   static InputFilter* filter = [] {
     auto* f = new InputFilter;
     QCoreApplication::instance()->installEventFilter(f);
+    // The window manager raises the window it gives the focus to, perhaps
+    // later than asked: the layer's z-order is put back then.
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, f, [] { RaiseInZOrder(); });
     return f;
   }();
   (void)filter;
