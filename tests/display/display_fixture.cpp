@@ -149,7 +149,7 @@ std::vector<Comparison> Compare() {
     if (c.differing) out.push_back(std::move(c));
   };
   std::vector<RECT> qtRects;
-  for (const auto& d : qt) qtRects.push_back(d.rect);
+  for (const auto& d : qt) qtRects.push_back(d.covers);
   for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
     if (!IsWindowVisible(h) || IsIconic(h)) continue;
     RECT r;
@@ -194,32 +194,19 @@ void Write(const Comparison& c, int k, std::ostringstream& report) {
          << ".layer.png";
 }
 
-std::function<bool()>& ModalStep() {
-  static std::function<bool()> step;
-  return step;
-}
-std::function<void()>& ModalGiveUp() {
-  static std::function<void()> giveUp;
-  return giveUp;
-}
 constexpr UINT_PTR kStepTimer = 0x7E01, kGiveUpTimer = 0x7E02;
-
-void EndModalTimers(HWND h) {
-  KillTimer(h, kStepTimer);
-  KillTimer(h, kGiveUpTimer);
-}
+ModalScript* gScript = nullptr;
 
 void StepTick(HWND h, UINT, UINT_PTR, DWORD) {
-  KillTimer(h, kStepTimer);  // the step may pump; no tick runs inside it
-  if (ModalStep() && ModalStep()())
-    EndModalTimers(h);
-  else
-    SetTimer(h, kStepTimer, 10, &StepTick);
+  KillTimer(h, kStepTimer);  // the step may pump: no tick runs inside it
+  if (gScript && !gScript->step()) SetTimer(h, kStepTimer, 10, &StepTick);
 }
 
 void GiveUpTick(HWND h, UINT, UINT_PTR, DWORD) {
-  EndModalTimers(h);
-  if (ModalGiveUp()) ModalGiveUp()();
+  KillTimer(h, kStepTimer);
+  KillTimer(h, kGiveUpTimer);
+  if (gScript) gScript->gaveUp = true;
+  PostQuitMessage(0);  // ends every modal loop
 }
 
 }  // namespace
@@ -239,12 +226,12 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
   }
 }
 
-void Click(POINT p) { Xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "1"}); }
+void Click(POINT p) { Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}); }
 
 void Drag(POINT from, POINT to) {
-  Xdotool({"mousemove", "--sync", std::to_string(from.x), std::to_string(from.y), "mousedown", "1",
-           "mousemove", "--sync", std::to_string((from.x + to.x) / 2),
-           std::to_string((from.y + to.y) / 2), "mousemove", "--sync", std::to_string(to.x),
+  Xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1",
+           "mousemove", std::to_string((from.x + to.x) / 2),
+           std::to_string((from.y + to.y) / 2), "mousemove", std::to_string(to.x),
            std::to_string(to.y), "mouseup", "1"});
 }
 
@@ -252,11 +239,18 @@ void Type(const std::string& text) { Xdotool({"type", "--delay", "15", text}); }
 
 void Keys(const std::string& keys) { Xdotool({"key", "--delay", "15", keys}); }
 
-void WhileModal(HWND window, std::function<bool()> step, std::function<void()> giveUp, int ms) {
-  ModalStep() = std::move(step);
-  ModalGiveUp() = std::move(giveUp);
+ModalScript::ModalScript(HWND window, std::function<bool()> script, int ms)
+    : step(std::move(script)), window_(window) {
+  gScript = this;
   SetTimer(window, kStepTimer, 10, &StepTick);
   SetTimer(window, kGiveUpTimer, UINT(ms), &GiveUpTick);
+}
+
+ModalScript::~ModalScript() {
+  KillTimer(window_, kStepTimer);
+  KillTimer(window_, kGiveUpTimer);
+  gScript = nullptr;
+  plat::test::ResetQueue();  // a quit request of giving up
 }
 
 std::vector<QtWindow> QtWindows() {
@@ -266,6 +260,37 @@ std::vector<QtWindow> QtWindows() {
     out.push_back(QtWindow{d.rect, std::move(d.texts)});
   }
   return out;
+}
+
+::testing::AssertionResult MenuBarShows(HWND window, const std::vector<std::string>& texts) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  const RECT strip{frame.left, client.y - GetSystemMetrics(SM_CYMENU), frame.right, client.y};
+  std::vector<plat::test::TQtText> shown;
+  for (QtWindow& q : QtWindows())
+    if (q.rect.top >= frame.top && q.rect.bottom <= frame.bottom && q.rect.left >= frame.left &&
+        q.rect.right <= frame.right)
+      shown = std::move(q.texts);
+  std::ostringstream s;
+  for (const auto& t : shown)
+    s << " \"" << t.text << "\" (" << t.rect.left << ", " << t.rect.top << ") - (" << t.rect.right
+      << ", " << t.rect.bottom << ")";
+  auto fail = [&] {
+    return ::testing::AssertionFailure()
+           << "the menu strip (" << strip.left << ", " << strip.top << ") - (" << strip.right << ", "
+           << strip.bottom << ") shows" << (shown.empty() ? " no bar" : s.str());
+  };
+  if (shown.size() != texts.size()) return fail();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const RECT& r = shown[i].rect;
+    bool inStrip = r.top >= strip.top && r.bottom <= strip.bottom && r.left >= strip.left &&
+                   r.right <= strip.right;
+    if (shown[i].text != texts[i] || !inStrip || (i > 0 && r.left < shown[i - 1].rect.right))
+      return fail();
+  }
+  return ::testing::AssertionSuccess();
 }
 
 int VisibleXWindows() {

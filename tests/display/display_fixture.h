@@ -29,10 +29,20 @@ void Type(const std::string& text);
 void Keys(const std::string& keys);  // "alt+f", "Tab", "Return"
 
 // Runs step on a timer of window while a modal loop runs, until it returns
-// true; a timer of the same window ends the wait after ms by calling
-// giveUp. Both timers go when step has returned true or giveUp ran.
-void WhileModal(HWND window, std::function<bool()> step, std::function<void()> giveUp,
-                int ms = 8000);
+// true. Should the loop still run after ms, a quit request ends it and
+// gaveUp is set. Made before the modal loop starts, destroyed after it.
+class ModalScript {
+ public:
+  ModalScript(HWND window, std::function<bool()> step, int ms = 8000);
+  ~ModalScript();
+  ModalScript(const ModalScript&) = delete;
+  ModalScript& operator=(const ModalScript&) = delete;
+  std::function<bool()> step;
+  bool gaveUp = false;
+
+ private:
+  HWND window_;
+};
 
 // The difference between the screen and the layer's composition, over the
 // rectangles of every showing top-level window of the layer, leaving out
@@ -49,6 +59,12 @@ struct QtWindow {
   std::vector<plat::test::TQtText> texts;
 };
 std::vector<QtWindow> QtWindows();
+// Whether the window's menu bar shows texts (none: no bar), left to right
+// in its menu strip.
+::testing::AssertionResult MenuBarShows(HWND window, const std::vector<std::string>& texts);
+
+inline POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
 // The suite's windows that the X server shows (top-level X windows).
 int VisibleXWindows();
 

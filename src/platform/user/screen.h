@@ -26,7 +26,8 @@ struct TQtText {
   RECT rect;
 };
 struct TQtDrawn {
-  RECT rect;
+  RECT rect;    // what Qt draws
+  RECT covers;  // with the window manager's frame around a top-level one
   std::vector<TQtText> texts;  // menu items, labels, buttons, in Qt's order
   HBITMAP picture;  // Qt's own rendering of it; the caller deletes it
 };

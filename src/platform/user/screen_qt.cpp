@@ -54,7 +54,8 @@ void AddActions(const QWidget& w, const QList<QAction*>& actions,
 }
 
 TQtDrawn Describe(QWidget& w) {
-  TQtDrawn d{OnScreen(w, w.rect()), {}, nullptr};
+  RECT rect = OnScreen(w, w.rect());
+  TQtDrawn d{rect, w.isWindow() ? ToRect(w.frameGeometry()) : rect, {}, nullptr};
   if (auto* bar = qobject_cast<QMenuBar*>(&w)) {
     auto texts = [&d](QMenuBar* b) {
       AddActions(*b, b->actions(), [b](QAction* a) { return b->actionGeometry(a); }, &d.texts);

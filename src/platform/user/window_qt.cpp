@@ -157,9 +157,13 @@ void SyncView(Window& w) {
 }
 
 namespace {
+// The layer's windows in its z-order, Qt's own (message boxes, Qt dialogs,
+// menus) above them.
 void RaiseInZOrder() {
   for (HWND h : ZOrder())
     if (Window* w = Get(h); w && w->view && w->view->isVisible()) w->view->raise();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && !IsView(*top)) top->raise();
 }
 }  // namespace
 
