@@ -228,12 +228,13 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
 
 void Click(POINT p) { Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}); }
 
-void Drag(POINT from, POINT to) {
-  Xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1",
-           "mousemove", std::to_string((from.x + to.x) / 2),
-           std::to_string((from.y + to.y) / 2), "mousemove", std::to_string(to.x),
-           std::to_string(to.y), "mouseup", "1"});
+void Press(POINT at) {
+  Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", "1"});
 }
+
+void MovePointer(POINT to) { Xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}); }
+
+void Release() { Xdotool({"mouseup", "1"}); }
 
 void Type(const std::string& text) { Xdotool({"type", "--delay", "15", text}); }
 
@@ -293,11 +294,27 @@ std::vector<QtWindow> QtWindows() {
   return ::testing::AssertionSuccess();
 }
 
-int VisibleXWindows() {
-  std::istringstream ids(Output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(getpid())}));
-  int n = 0;
-  for (std::string id; ids >> id;) ++n;
-  return n;
+namespace {
+std::vector<std::string> SuiteWindows(bool visible) {
+  std::vector<std::string> args{"xdotool", "search"};
+  if (visible) args.push_back("--onlyvisible");
+  args.insert(args.end(), {"--pid", std::to_string(getpid())});
+  std::istringstream out(Output(args));
+  std::vector<std::string> ids;
+  for (std::string id; out >> id;) ids.push_back(id);
+  return ids;
+}
+}  // namespace
+
+int VisibleXWindows() { return int(SuiteWindows(true).size()); }
+
+bool SuiteHasFocus() {
+  std::istringstream out(Output({"xdotool", "getwindowfocus"}));
+  std::string focus;
+  out >> focus;
+  for (const std::string& id : SuiteWindows(false))
+    if (id == focus) return true;
+  return false;
 }
 
 std::string ScreenDifference() {

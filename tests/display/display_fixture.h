@@ -24,7 +24,9 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 5000);
 
 // Real input through xdotool, as a person gives it; each waits for xdotool.
 void Click(POINT screen);
-void Drag(POINT from, POINT to);
+void Press(POINT at);  // moves there, presses the left button
+void MovePointer(POINT to);
+void Release();
 void Type(const std::string& text);
 void Keys(const std::string& keys);  // "alt+f", "Tab", "Return"
 
@@ -67,6 +69,8 @@ inline POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top
 
 // The suite's windows that the X server shows (top-level X windows).
 int VisibleXWindows();
+// Whether a window of the suite has the X server's keyboard focus.
+bool SuiteHasFocus();
 
 // Runs this one test again in a fresh copy of the suite whose Qt application
 // is made only later by the test; the copy's exit code.

@@ -197,7 +197,15 @@ void OpenMenuByKey(HWND window, int key) {
       if (Mnemonic(m->items[i].text) == Folded(key))
         if (QAction* a = BarAction(found->second, int(i)); a && a->isEnabled()) {
           HMENU sub = m->items[i].sub;  // the opening pop-up may replace the menu
-          if (QMenu* q = Activate(*a)) menu::Watch(*q, sub);
+          if (QMenu* q = Activate(*a)) {
+            // Opened by the keyboard, the menu highlights its first item.
+            for (QAction* item : q->actions())
+              if (item->isEnabled() && !item->isSeparator()) {
+                q->setActiveAction(item);
+                break;
+              }
+            menu::Watch(*q, sub);
+          }
           return;
         }
   MessageBeep(0);

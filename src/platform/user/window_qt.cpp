@@ -399,6 +399,11 @@ class InputFilter : public QObject {
         QueueInput(MSG{nullptr, m, WPARAM(vk), lp, GetTickCount(), {0, 0}});
         return true;
       }
+      case QEvent::ShortcutOverride:
+        // Keys are the layer's: Qt's own shortcuts (the menu bars'
+        // mnemonics) never take them first.
+        e->accept();
+        return true;
       case QEvent::Close:
         PostMessage(view->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         e->ignore();
