@@ -25,6 +25,7 @@ std::unique_ptr<TFrameWindow> ShownFrame() {
 struct Template {
   const char* name;
   std::vector<std::string> bar;
+  friend void PrintTo(const Template& t, std::ostream* os) { *os << t.name; }
 };
 
 class TemplateDialogs : public DisplayTest, public ::testing::WithParamInterface<Template> {};

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -414,16 +415,17 @@ class InputFilter : public QObject {
   }
 };
 
+// One filter for each application, going with it.
 void InstallFilter() {
-  static InputFilter* filter = [] {
-    auto* f = new InputFilter;
-    QCoreApplication::instance()->installEventFilter(f);
-    // The window manager raises the window it gives the focus to, perhaps
-    // later than asked: the layer's z-order is put back then.
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, f, [] { RaiseInZOrder(); });
-    return f;
-  }();
-  (void)filter;
+  static QPointer<InputFilter> filter;
+  if (filter) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  filter = new InputFilter;
+  filter->setParent(app);
+  app->installEventFilter(filter);
+  // The window manager raises the window it gives the focus to, perhaps
+  // later than asked: the layer's z-order is put back then.
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, filter, [] { RaiseInZOrder(); });
 }
 
 }  // namespace
