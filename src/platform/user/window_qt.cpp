@@ -158,9 +158,17 @@ void SyncView(Window& w) {
 }
 
 namespace {
+// Stacking and focus belong to a window system; the offscreen and minimal
+// platforms have none.
+bool HaveWindowSystem() {
+  QString name = QGuiApplication::platformName();
+  return name != "offscreen" && name != "minimal";
+}
+
 // The layer's windows in its z-order, Qt's own (message boxes, Qt dialogs,
 // menus) above them.
 void RaiseInZOrder() {
+  if (!HaveWindowSystem()) return;
   for (HWND h : ZOrder())
     if (Window* w = Get(h); w && w->view && w->view->isVisible()) w->view->raise();
   for (QWidget* top : QApplication::topLevelWidgets())
@@ -169,7 +177,7 @@ void RaiseInZOrder() {
 }  // namespace
 
 void SyncStacking() {
-  if (!HaveGui()) return;
+  if (!HaveGui() || !HaveWindowSystem()) return;
   if (Window* a = Get(GetActiveWindow()); a && a->view && a->view->isVisible())
     a->view->activateWindow();
   RaiseInZOrder();
