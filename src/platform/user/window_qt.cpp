@@ -26,7 +26,13 @@ namespace plat::win {
 
 namespace {
 void InstallFilter();
+
+// Where the window system's pointer was last seen or put.
+QPoint& LastPointer() {
+  static QPoint last(-1, -1);
+  return last;
 }
+}  // namespace
 
 class View : public QWidget {
  public:
@@ -264,7 +270,9 @@ void ApplyCursor(HWND h, int id) {
 }
 
 void WarpPointer(POINT screen) {
-  if (HaveGui()) QCursor::setPos(screen.x, screen.y);
+  if (!HaveGui()) return;
+  LastPointer() = QPoint(screen.x, screen.y);
+  QCursor::setPos(screen.x, screen.y);
 }
 
 void StartSystemMoveOrSize(HWND h, int hit) {
@@ -378,6 +386,10 @@ class InputFilter : public QObject {
       case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(e);
         QPoint g = me->globalPosition().toPoint();
+        // A motion to where the pointer already is, such as the window
+        // system's echo of SetCursorPos, is no move: that one queued its own.
+        if (e->type() == QEvent::MouseMove && g == LastPointer()) return true;
+        LastPointer() = g;
         UINT m = e->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE)
                                                 : ButtonMessage(e->type(), me->button());
         plat::test::PostInput(m, MouseKeys(me->buttons(), me->modifiers()), POINT{g.x(), g.y()});
