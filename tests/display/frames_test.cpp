@@ -52,6 +52,7 @@ TEST_F(FramesTest, DecoratedFrameWithMenuBarsAndStatusBar) {
   status->SetText("Ready");
   frame->ShowWindow(SW_SHOW);
   EXPECT_TRUE(ScreenShowsLayer());
+  EXPECT_TRUE(MenuBarShows(frame->GetHandle(), {"&File", "&Edit"}));
 }
 
 TEST_F(FramesTest, OwnedPopupAndFloatingPaletteFloatOverTheFrame) {

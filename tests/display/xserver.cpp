@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -66,6 +67,8 @@ std::string Tail(const char* log) {
     std::fclose(f);
   }
   if (text.size() > 600) text = "..." + text.substr(text.size() - 600);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  std::replace(text.begin(), text.end(), '\n', ' ');  // the report is one line
   return text.empty() ? "" : ": " + text;
 }
 
@@ -77,22 +80,25 @@ bool Succeeds(std::vector<const char*> argv) {
          WEXITSTATUS(status) == 0;
 }
 
+enum class Start { Ready, Ended, TimedOut };
+
 // Reads the display number Xvfb writes once it listens.
-bool ReadDisplayNumber(int fd, pid_t xvfb, std::string* number) {
+Start ReadDisplayNumber(int fd, pid_t xvfb, std::string* number) {
   auto end = Clock::now() + kReadyTimeout;
   while (Clock::now() < end) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) > 0) {
       char c;
-      ssize_t n = read(fd, &c, 1);
-      if (n <= 0) return false;
-      if (c == '\n') return !number->empty();
+      if (read(fd, &c, 1) <= 0) break;  // closed: Xvfb ended
+      if (c == '\n') return number->empty() ? Start::Ended : Start::Ready;
       number->push_back(c);
     } else if (Exited(xvfb)) {
-      return false;
+      return Start::Ended;
     }
   }
-  return false;
+  if (Clock::now() >= end) return Start::TimedOut;
+  waitpid(xvfb, nullptr, 0);
+  return Start::Ended;
 }
 
 // The window manager is ready once it has published the desktops.
@@ -133,9 +139,11 @@ void Report(int fd, const std::string& line) {
                        std::strerror(errno));
     _exit(1);
   }
-  if (!ReadDisplayNumber(numbers[0], xvfb, &number)) {
-    Stop(xvfb);
-    Report(status, "ERR Xvfb gave no display within 15 s" + Tail(xlog));
+  if (Start started = ReadDisplayNumber(numbers[0], xvfb, &number); started != Start::Ready) {
+    if (started == Start::TimedOut) Stop(xvfb);
+    Report(status, std::string(started == Start::TimedOut ? "ERR Xvfb gave no display within 15 s"
+                                                          : "ERR Xvfb ended before it was ready") +
+                       Tail(xlog));
     unlink(xlog);
     _exit(1);
   }
