@@ -221,7 +221,7 @@ void TGraphWindow::Init(TColor background, unsigned style, TOPalette* palette,
 TGraphWindow::~TGraphWindow()
 {
     // A window deleted before its handle is destroyed never hears WM_DESTROY.
-    DeleteImage();
+    ReleaseDCs();
     DeleteBackground();
     UnlistTransparent();
 }
@@ -318,7 +318,7 @@ void TGraphWindow::PlaceWindow()
 
 // ---- The image ----
 
-void TGraphWindow::DeleteImage()
+void TGraphWindow::ReleaseDCs()
 {
     SelectStockObjects(imageDC_.get());
     SelectStockObjects(screenDC_.get());
@@ -372,8 +372,6 @@ void TGraphWindow::ClearImage()
     HBRUSH brush = CreateSolidBrush(backgroundColor_);
     HPEN pen = CreatePen(PS_SOLID, 1, backgroundColor_);
     ForTargets([&](TDC& dc) {
-        if (&dc == imageDC_.get() && !imageValid_)
-            return;
         TScopedBrushPen use(dc, brush, pen);
         dc.Rectangle(0, 0, imageSize_.cx, imageSize_.cy);
     });
@@ -624,7 +622,7 @@ void TGraphWindow::EvSysCommand(UINT, const TPoint&)
 void TGraphWindow::EvDestroy()
 {
     if (Handle) {
-        DeleteImage();
+        ReleaseDCs();
         DeleteBackground();
         UnlistTransparent();
     }
@@ -768,9 +766,10 @@ void TGraphWindow::EvTimer(UINT id)
             grab = TRect(origin, clientSize_);
         }
         // The window is hidden, so the screen there shows what lies behind it.
-        HBITMAP behind = plat::ComposeScreen(grab);
-        if (behind) {
-            TMemoryDC source{TBitmap(behind, AutoDelete)};
+        TBitmap behind(plat::ComposeScreen(grab), AutoDelete);
+        if (behind.IsValid()) {
+            TMemoryDC source;
+            source.SelectObject(behind);
             backgroundDC_->BitBlt(0, 0, grab.Width(), grab.Height(), source, 0, 0, SRCCOPY);
         }
     }
@@ -864,7 +863,7 @@ void TGraphWindow::CmRefreshWindow()
 
 void TGraphWindow::CmDuplicate()
 {
-    const unsigned style = ((Attr.Style | options_) & ~unsigned(WS_CHILD | gwWindowSize)) |
+    const unsigned style = ((Attr.Style | options_) & ~(unsigned(WS_CHILD) | unsigned(gwWindowSize))) |
                            WS_OVERLAPPEDWINDOW | gwClientSize;
     if (!duplicate_.Parent)
         duplicate_.Parent = Parent;

@@ -173,7 +173,7 @@ protected:
 private:
     void Init(TColor background, unsigned style, TOPalette* palette, TControl* dialogControl);
     void PlaceWindow();
-    void DeleteImage();
+    void ReleaseDCs();
     void DeleteBackground();
     bool FramelessStretched() const;
     void PatInvert(TColor colour);
@@ -226,18 +226,19 @@ TGraphWindow* CreateGraphWindow(TWindow* parent, const char* title, int x, int y
                                 TModule* module = nullptr);
 
 namespace graphics {
-// The factories' common steps: title, Create, UpdateWindow; the window on
-// success, null (and the object deleted) when it cannot be created.
+// The factories' common steps: title, Create, UpdateWindow.
 template <class W>
 W* CreateAndShow(W* window, const char* title)
 {
     if (title)
         window->SetCaption(title);
-    if (!window->Create()) {
-        delete window;
-        return nullptr;
-    }
+    window->Create();
     window->UpdateWindow();
     return window;
 }
+
+// The ranges of a 1:1 window's scroll bars: the image less the client,
+// none when both overhang by at most a bar's width, and from version 3.95
+// a bar's width in the other direction when only one bar shows.
+TSize ScrollRange(TSize image, TSize client, double version);
 }  // namespace graphics
