@@ -111,6 +111,7 @@ public:
     TColor SetPenColor(TColor colour);
     TColor GetPenColor() const { return pen_.GetColor(); }
     int GetPenWidth() const { return pen_.GetWidth(); }
+    int GetPenStyle() const { return pen_.GetStyle(); }
     void ReselectPen();
     void RestorePens();
     TColor SetTextColor(TColor colour);
