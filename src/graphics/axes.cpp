@@ -45,16 +45,6 @@ double FirstTick(double lo, double hi, double step)
     return first;
 }
 
-// The label format "%W.Pf" for values up to g with steps of o (both
-// already divided by the exponent's scale); digits are kept to a sane count.
-void LabelFormat(double g, double o, char* format, std::size_t size)
-{
-    auto digits = [](double v) { return std::clamp(TruncToInt(std::fabs(std::log10(v))), 0, 30); };
-    const int precision = digits(o) + 2;
-    const int width = digits(g) + 2 + precision + 2;
-    std::snprintf(format, size, "%%%d.%df", width, precision);
-}
-
 }  // namespace
 
 // ---- Fonts ----
@@ -172,6 +162,15 @@ void AxisExponent(double min, double max, double& scale, char* label)
     scale = std::pow(10.0, e);
 }
 
+// Digits are kept to a sane count, for values of 0 or beyond every range.
+void AxisLabelFormat(double largest, double step, char* format, std::size_t size)
+{
+    auto digits = [](double v) { return std::clamp(TruncToInt(std::fabs(std::log10(v))), 0, 30); };
+    const int precision = digits(step) + 2;
+    const int width = digits(largest) + 2 + precision + 2;
+    std::snprintf(format, size, "%%%d.%df", width, precision);
+}
+
 void TrimNumberText(char* text)
 {
     for (std::size_t i = std::strlen(text); i > 1 && (text[i - 1] == ' ' || text[i - 1] == '0'); --i)
@@ -232,7 +231,7 @@ void TGraph::DrawScale(bool alongX, double position, double step, int labelEvery
     char exponent[16] = "";
     AxisExponent(lo, hi, scale, exponent);
     char format[32];
-    LabelFormat(std::max(std::fabs(lo / scale), std::fabs(hi / scale)), std::fabs(minor / scale),
+    AxisLabelFormat(std::max(std::fabs(lo / scale), std::fabs(hi / scale)), std::fabs(minor / scale),
                 format, sizeof format);
     const int withLabels = labelEvery > 0;
     DrawTicks(alongX, scale, first, hi, minor, labelEvery, position, withLabels, format);

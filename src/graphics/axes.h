@@ -4,6 +4,7 @@
 // TrimNumberText choose the steps and write the labels of an axis (the
 // axes themselves are operations of TGraph).
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/gdi/gdiclasses.h"
@@ -59,6 +60,10 @@ double NiceStep(double s);
 // "*E+05" style text for e (left as it was when |e| < 3). label holds at
 // least 16 bytes.
 void AxisExponent(double min, double max, double& scale, char* label);
+
+// The label format "%W.Pf" of an axis whose values reach largest with
+// labels every step (both in units of the exponent's scale).
+void AxisLabelFormat(double largest, double step, char* format, std::size_t size);
 
 // Cuts trailing blanks and zeros, never the first character.
 void TrimNumberText(char* text);
