@@ -119,11 +119,16 @@ protected:
     static COLORREF Pattern(int x, int y) { return RGB(x & 255, y & 255, (x * 7 + y * 3) & 255); }
     static void FillPattern(TGraphWindow& g)
     {
-        TDC& dc = *g.GetDCs().image;
         const TSize s = g.GetImageSize();
+        std::vector<std::uint8_t> bits(std::size_t(s.cx) * std::size_t(s.cy) * 4);
         for (int y = 0; y < s.cy; ++y)
-            for (int x = 0; x < s.cx; ++x)
-                dc.SetPixel(x, y, Pattern(x, y));
+            for (int x = 0; x < s.cx; ++x) {
+                std::uint8_t* p = &bits[(std::size_t(y) * std::size_t(s.cx) + std::size_t(x)) * 4];
+                const COLORREF c = Pattern(x, y);
+                p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c), p[3] = 0;
+            }
+        HBITMAP image = static_cast<HBITMAP>(GetCurrentObject(*g.GetDCs().image, OBJ_BITMAP));
+        SetBitmapBits(image, DWORD(bits.size()), bits.data());
     }
 
     std::int64_t micros = 1'000'000'000;
