@@ -517,25 +517,23 @@ void CloseAndDeleteWindow(TWindow* window)
 TGraph* CreateGraph(TWindow* parent, unsigned style, TColor background, TOPalette* palette,
                     TModule* module)
 {
-    return graphics::CreateAndShow(new TGraph(parent, style, background, palette, module), nullptr);
+    return graphics::CreateAndShow<TGraph>(nullptr, parent, style, background, palette, module);
 }
 
 TGraph* CreateGraph(TWindow* parent, int x, int y, int w, int h, unsigned style,
                     TColor background, TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(
-        new TGraph(parent, x, y, w, h, style, background, palette, module), nullptr);
+    return graphics::CreateAndShow<TGraph>(nullptr, parent, x, y, w, h, style, background, palette, module);
 }
 
 TGraph* CreateGraph(TWindow* parent, const char* title, unsigned style, TColor background,
                     TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(new TGraph(parent, style, background, palette, module), title);
+    return graphics::CreateAndShow<TGraph>(title, parent, style, background, palette, module);
 }
 
 TGraph* CreateGraph(TWindow* parent, const char* title, int x, int y, int w, int h,
                     unsigned style, TColor background, TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(
-        new TGraph(parent, x, y, w, h, style, background, palette, module), title);
+    return graphics::CreateAndShow<TGraph>(title, parent, x, y, w, h, style, background, palette, module);
 }

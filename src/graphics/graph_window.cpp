@@ -925,28 +925,24 @@ void TGraphWindow::CmBackgroundColor()
 TGraphWindow* CreateGraphWindow(TWindow* parent, unsigned style, TColor background,
                                 TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(new TGraphWindow(parent, style, background, palette, module),
-                                   nullptr);
+    return graphics::CreateAndShow<TGraphWindow>(nullptr, parent, style, background, palette, module);
 }
 
 TGraphWindow* CreateGraphWindow(TWindow* parent, int x, int y, int w, int h, unsigned style,
                                 TColor background, TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(
-        new TGraphWindow(parent, x, y, w, h, style, background, palette, module), nullptr);
+    return graphics::CreateAndShow<TGraphWindow>(nullptr, parent, x, y, w, h, style, background, palette, module);
 }
 
 TGraphWindow* CreateGraphWindow(TWindow* parent, const char* title, unsigned style,
                                 TColor background, TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(new TGraphWindow(parent, style, background, palette, module),
-                                   title);
+    return graphics::CreateAndShow<TGraphWindow>(title, parent, style, background, palette, module);
 }
 
 TGraphWindow* CreateGraphWindow(TWindow* parent, const char* title, int x, int y, int w, int h,
                                 unsigned style, TColor background, TOPalette* palette,
                                 TModule* module)
 {
-    return graphics::CreateAndShow(
-        new TGraphWindow(parent, x, y, w, h, style, background, palette, module), title);
+    return graphics::CreateAndShow<TGraphWindow>(title, parent, x, y, w, h, style, background, palette, module);
 }

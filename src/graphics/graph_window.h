@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/mem.h"
 #include "graphics/palette.h"
@@ -226,10 +227,12 @@ TGraphWindow* CreateGraphWindow(TWindow* parent, const char* title, int x, int y
                                 TModule* module = nullptr);
 
 namespace graphics {
-// The factories' common steps: title, Create, UpdateWindow.
-template <class W>
-W* CreateAndShow(W* window, const char* title)
+// The factories' common steps: allocate, set the title (when given),
+// Create, UpdateWindow.
+template <class W, class... Args>
+W* CreateAndShow(const char* title, Args&&... args)
 {
+    W* window = new W(std::forward<Args>(args)...);
     if (title)
         window->SetCaption(title);
     window->Create();

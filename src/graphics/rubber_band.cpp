@@ -127,25 +127,23 @@ void TGGraph::EvLButtonUp(UINT modKeys, TPoint& point)
 TGGraph* CreateGGraph(TWindow* parent, unsigned style, TColor background, TOPalette* palette,
                       TModule* module)
 {
-    return graphics::CreateAndShow(new TGGraph(parent, style, background, palette, module), nullptr);
+    return graphics::CreateAndShow<TGGraph>(nullptr, parent, style, background, palette, module);
 }
 
 TGGraph* CreateGGraph(TWindow* parent, int x, int y, int w, int h, unsigned style,
                       TColor background, TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(
-        new TGGraph(parent, x, y, w, h, style, background, palette, module), nullptr);
+    return graphics::CreateAndShow<TGGraph>(nullptr, parent, x, y, w, h, style, background, palette, module);
 }
 
 TGGraph* CreateGGraph(TWindow* parent, const char* title, unsigned style, TColor background,
                       TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(new TGGraph(parent, style, background, palette, module), title);
+    return graphics::CreateAndShow<TGGraph>(title, parent, style, background, palette, module);
 }
 
 TGGraph* CreateGGraph(TWindow* parent, const char* title, int x, int y, int w, int h,
                       unsigned style, TColor background, TOPalette* palette, TModule* module)
 {
-    return graphics::CreateAndShow(
-        new TGGraph(parent, x, y, w, h, style, background, palette, module), title);
+    return graphics::CreateAndShow<TGGraph>(title, parent, x, y, w, h, style, background, palette, module);
 }

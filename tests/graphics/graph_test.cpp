@@ -257,3 +257,27 @@ TEST_F(WorldGraphTest, FarPointsClampToTheSixteenBitRange)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldGraphTest, FactoriesTitleCreateAndShowTheirWindows)
+{
+    TGraph* graph = CreateGraph(nullptr, "Profile", 0, 0, 100, 80, kPopup | gwStretch, TColor::White);
+    owned.push_back(graph);
+    TGGraph* band = CreateGGraph(nullptr, 0, 0, 100, 80, kPopup | gwStretch, TColor::White);
+    owned.push_back(band);
+    TGraphWindow* window = CreateGraphWindow(nullptr, "Plain", kPopup | gwStretch, TColor::White);
+    owned.push_back(window);
+    EXPECT_STREQ(graph->GetCaption(), "Profile");
+    char text[16] = "";
+    GetWindowText(window->GetHandle(), text, sizeof text);
+    EXPECT_STREQ(text, "Plain");
+    for (TGraphWindow* w : {static_cast<TGraphWindow*>(graph), static_cast<TGraphWindow*>(band), window}) {
+        EXPECT_TRUE(w->IsWindowVisible());
+        EXPECT_EQ(w->IsImageValid(), 1);
+    }
+    EXPECT_STREQ(band->GetClassName(), "TGraph");
+    EXPECT_STREQ(window->GetClassName(), "TGraphWindow");
+}
+
+}  // namespace
