@@ -83,6 +83,7 @@ class TDib {
 
  protected:
   void Adopt(HGLOBAL handle, bool autoDelete);
+  void SetUsage(WORD usage) { usage_ = usage; }
   void AdoptBytes(const std::vector<unsigned char>& packed);
 
  private:
