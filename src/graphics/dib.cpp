@@ -203,14 +203,16 @@ void TODib::SetRowRGB(int y, const BYTE* pixels, int n)
 
 // The loops below run only over the steps that land in the image's columns
 // (LineX) or rows (LineY), so a line reaching far outside costs nothing; the
-// pixels are those of the whole loop.
+// pixels are those of the whole loop. The minor offset i s is rounded half
+// up (floor, not truncation toward zero), so lines running up or left end on
+// their end point too.
 void TODib::LineX(long long dx, long long dy, COLORREF colour)
 {
     double s = double(dy) / double(dx);
     long long from = std::max(std::min(0LL, dx), -(long long)currentX_);
     long long to = std::min(std::max(0LL, dx), (long long)width_ - 1 - currentX_);
     for (long long i = from; i <= to; ++i) {
-        double y = currentY_ + std::trunc(double(i) * s + 0.5);
+        double y = currentY_ + std::floor(double(i) * s + 0.5);
         if (y >= 0 && y < height_)
             SetPixelColor(int(currentX_ + i), int(y), colour);
     }
@@ -222,7 +224,7 @@ void TODib::LineY(long long dx, long long dy, COLORREF colour)
     long long from = std::max(std::min(0LL, dy), -(long long)currentY_);
     long long to = std::min(std::max(0LL, dy), (long long)height_ - 1 - currentY_);
     for (long long i = from; i <= to; ++i) {
-        double x = currentX_ + std::trunc(double(i) * s + 0.5);
+        double x = currentX_ + std::floor(double(i) * s + 0.5);
         if (x >= 0 && x < width_)
             SetPixelColor(int(x), int(currentY_ + i), colour);
     }
