@@ -8,16 +8,9 @@
 
 TSize FastWindowSize(DWORD style, int w, int h, const TSize& image)
 {
-    TSize size(w, h);
-    if (style & WS_THICKFRAME) {
-        size.cx += 2 * GetSystemMetrics(SM_CXFRAME);
-        size.cy += 2 * GetSystemMetrics(SM_CYFRAME);
-    } else if (style & WS_BORDER) {
-        size.cx += 2 * GetSystemMetrics(SM_CXBORDER);
-        size.cy += 2 * GetSystemMetrics(SM_CYBORDER);
-    }
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        size.cy += GetSystemMetrics(SM_CYCAPTION);
+    RECT r{0, 0, w, h};
+    AdjustWindowRect(&r, style, FALSE);
+    TSize size(r.right - r.left, r.bottom - r.top);
     if (w < image.cx)
         size.cy += GetSystemMetrics(SM_CYHSCROLL);
     if (h < image.cy)
@@ -225,20 +218,24 @@ void TFastGraph::ResizeBy(int dx, int dy)
     SetWindowPos(nullptr, 0, 0, r.Width() + dx, r.Height() + dy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-// The client never stays larger than the image; one short of it by exactly
-// the two scroll bars grows so that the bars go.
+// The bars go whenever the image fits the window without them (also when
+// the client is short of the image by exactly the two bars), and the client
+// never stays larger than the image.
 void TFastGraph::EvSize(UINT sizeType, const TSize& size)
 {
     TWindow::EvSize(sizeType, size);
+    TSize frame = FastWindowSize(Attr.Style, 0, 0, TSize()), window = GetWindowRect().Size();
+    bool fits = window.cx - frame.cx >= imageWidth_ && window.cy - frame.cy >= imageHeight_;
     Scroller->SetUnits(1, 1);
-    Scroller->SetRange(imageWidth_, imageHeight_);
-    TRect client = GetClientRect();
-    int dx = client.Width() - imageWidth_, dy = client.Height() - imageHeight_;
-    if (dx == -GetSystemMetrics(SM_CXVSCROLL) && dy == -GetSystemMetrics(SM_CYHSCROLL)) {
-        ResizeBy(-dx, -dy);
-        return;
+    Scroller->SetRange(fits ? 0 : imageWidth_, fits ? 0 : imageHeight_);
+    if (fits) {
+        // The scroller leaves its bars alone while it is changing them,
+        // which is when this size change may come.
+        SetScrollRange(Handle, SB_HORZ, 0, 0, TRUE);
+        SetScrollRange(Handle, SB_VERT, 0, 0, TRUE);
     }
-    dx = std::max(dx, 0), dy = std::max(dy, 0);
+    TRect client = GetClientRect();
+    int dx = std::max(client.Width() - imageWidth_, 0), dy = std::max(client.Height() - imageHeight_, 0);
     if (dx > 0 || dy > 0)
         ResizeBy(-dx, -dy);
 }

@@ -10,8 +10,8 @@
 #include "platform/user/window.h"
 
 // The window size giving a client of w x h for a window of this style
-// showing an image: frame or border, caption, and a scroll bar for each
-// direction in which the client is smaller than the image.
+// showing an image: frame, caption, and a scroll bar for each direction in
+// which the client is smaller than the image.
 TSize FastWindowSize(DWORD style, int w, int h, const TSize& image);
 
 class TFastGraph : public TWindow {
