@@ -80,26 +80,33 @@ void TODib::UpdateInfo()
 
 void TODib::Fill(COLORREF colour)
 {
-    std::vector<BYTE> pattern;
     BYTE index = BYTE(colour);
-    const BYTE bgr0[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
+    std::size_t used;
     switch (bitsPerPixel_) {
     case 4:
-        pattern.assign(std::size_t(width_ + 1) / 2, BYTE(index | index << 4));
+        index = BYTE(index | index << 4);
+        used = std::size_t(width_ + 1) / 2;
         break;
     case 8:
-        pattern.assign(std::size_t(width_), index);
+        used = std::size_t(width_);
         break;
     case 24:
     case 32:
-        for (int x = 0; x < width_; ++x)
-            pattern.insert(pattern.end(), bgr0, bgr0 + bitsPerPixel_ / 8);
+        used = std::size_t(width_) * std::size_t(bitsPerPixel_ / 8);
         break;
     default:
         return;
     }
+    if (bitsPerPixel_ <= 8) {
+        for (int y = 0; y < height_; ++y)
+            std::memset(RowOf(y), index, used);
+        return;
+    }
+    // One pattern row, copied into every row.
+    std::vector<BYTE> pattern(used);
+    SpanPixels(pattern.data(), 0, width_ - 1, colour);
     for (int y = 0; y < height_; ++y)
-        std::memcpy(RowOf(y), pattern.data(), pattern.size());
+        std::memcpy(RowOf(y), pattern.data(), used);
 }
 
 BYTE TODib::GetPixel(int x, int y) const
@@ -281,14 +288,24 @@ void TODib::FillSpan(int x1, int x2, int y, COLORREF colour)
 
 void TODib::SpanPixels(BYTE* row, int left, int right, COLORREF colour)
 {
-    if (bitsPerPixel_ == 8) {
+    const BYTE blue = GetBValue(colour), green = GetGValue(colour), red = GetRValue(colour);
+    switch (bitsPerPixel_) {
+    case 8:
         std::memset(row + left, BYTE(colour), std::size_t(right - left + 1));
-        return;
+        break;
+    case 24:
+        for (BYTE *p = row + 3 * std::size_t(left), *end = row + 3 * (std::size_t(right) + 1); p < end; p += 3)
+            p[0] = blue, p[1] = green, p[2] = red;
+        break;
+    case 32: {
+        const std::uint32_t bgr0 = blue | std::uint32_t(green) << 8 | std::uint32_t(red) << 16;
+        for (BYTE *p = row + 4 * std::size_t(left), *end = row + 4 * (std::size_t(right) + 1); p < end; p += 4)
+            std::memcpy(p, &bgr0, 4);
+        break;
     }
-    const BYTE bgr0[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
-    std::size_t step = std::size_t(bitsPerPixel_ / 8);
-    for (BYTE *p = row + std::size_t(left) * step, *end = row + std::size_t(right + 1) * step; p < end; p += step)
-        std::memcpy(p, bgr0, step);
+    default:
+        break;
+    }
 }
 
 TRect TODib::WholeOr(const TRect* source) const { return source ? *source : TRect(0, 0, width_, height_); }
