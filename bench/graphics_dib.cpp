@@ -151,14 +151,15 @@ void GetColor(benchmark::State& state)
 }
 BENCHMARK(GetColor);
 
-// Collects the time per iteration of each run by its name.
+// Collects the CPU time per iteration of each run by its name (the machine
+// is shared, so wall time would count other programs).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+                seconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * Scale(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     static double Scale(benchmark::TimeUnit unit)

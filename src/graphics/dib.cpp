@@ -208,32 +208,23 @@ void TODib::SetRowRGB(int y, const BYTE* pixels, int n)
         std::memcpy(RowOf(y), pixels, 3 * std::size_t(n));
 }
 
-// The loops below run only over the steps that land in the image's columns
-// (LineX) or rows (LineY), so a line reaching far outside costs nothing; the
-// pixels are those of the whole loop. The minor offset i s is rounded half
-// up (floor, not truncation toward zero), so lines running up or left end on
-// their end point too.
-void TODib::LineX(long long dx, long long dy, COLORREF colour)
+// A line steps along its major axis only over the image's columns or rows,
+// so one reaching far outside costs nothing; the pixels are those of the
+// whole loop. The minor offset i s is rounded half up (floor, not truncation
+// toward zero), so lines running up or left end on their end point too.
+void TODib::LineAlong(bool xMajor, long long dMajor, long long dMinor, COLORREF colour)
 {
-    double s = double(dy) / double(dx);
-    long long from = std::max(std::min(0LL, dx), -(long long)currentX_);
-    long long to = std::min(std::max(0LL, dx), (long long)width_ - 1 - currentX_);
+    const int major0 = xMajor ? currentX_ : currentY_, minor0 = xMajor ? currentY_ : currentX_;
+    const int majorSize = xMajor ? width_ : height_, minorSize = xMajor ? height_ : width_;
+    double s = double(dMinor) / double(dMajor);
+    long long from = std::max(std::min(0LL, dMajor), -(long long)major0);
+    long long to = std::min(std::max(0LL, dMajor), (long long)majorSize - 1 - major0);
     for (long long i = from; i <= to; ++i) {
-        double y = currentY_ + std::floor(double(i) * s + 0.5);
-        if (y >= 0 && y < height_)
-            SetPixelColor(int(currentX_ + i), int(y), colour);
-    }
-}
-
-void TODib::LineY(long long dx, long long dy, COLORREF colour)
-{
-    double s = double(dx) / double(dy);
-    long long from = std::max(std::min(0LL, dy), -(long long)currentY_);
-    long long to = std::min(std::max(0LL, dy), (long long)height_ - 1 - currentY_);
-    for (long long i = from; i <= to; ++i) {
-        double x = currentX_ + std::floor(double(i) * s + 0.5);
-        if (x >= 0 && x < width_)
-            SetPixelColor(int(x), int(currentY_ + i), colour);
+        double minor = minor0 + std::floor(double(i) * s + 0.5);
+        if (minor < 0 || minor >= minorSize)
+            continue;
+        int a = int(major0 + i), b = int(minor);
+        SetPixelColor(xMajor ? a : b, xMajor ? b : a, colour);
     }
 }
 
@@ -243,9 +234,9 @@ void TODib::LineTo(int x, int y, COLORREF colour)
     if (dx == 0 && dy == 0)
         SetPixelColor(x, y, colour);
     else if (std::llabs(dx) >= std::llabs(dy))
-        LineX(dx, dy, colour);
+        LineAlong(true, dx, dy, colour);
     else
-        LineY(dx, dy, colour);
+        LineAlong(false, dy, dx, colour);
     MoveTo(x, y);
 }
 

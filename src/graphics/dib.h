@@ -93,6 +93,6 @@ private:
     int SourceY(const TRect& source) const;
     TRect WholeOr(const TRect* source) const;
     void SpanPixels(BYTE* row, int left, int right, COLORREF colour);
-    void LineX(long long dx, long long dy, COLORREF colour);
-    void LineY(long long dx, long long dy, COLORREF colour);
+    // Pixels of the line from the current point along its major axis.
+    void LineAlong(bool xMajor, long long dMajor, long long dMinor, COLORREF colour);
 };
