@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "graphics/dib.h"
 #include "graphics/palette.h"
 
@@ -151,6 +152,42 @@ void GetColor(benchmark::State& state)
 }
 BENCHMARK(GetColor);
 
+// Peak heap growth while op runs once, in bytes.
+template <class Op>
+std::size_t PeakHeap(Op op)
+{
+    const std::size_t before = LiveBytes;
+    PeakBytes = LiveBytes;
+    op();
+    return PeakBytes - before;
+}
+
+// Peak heap of making a 24-bit image, and of its transfers and writer, as
+// multiples of the image's bytes.
+void PrintMemory()
+{
+    const double image = 40.0 + double(W) * 3 * H;
+    Surface s;
+    TDC dc(s.dc);
+    TODib* made = nullptr;
+    std::size_t make = PeakHeap([&] { made = new TODib(W, H); });
+    std::string path = "graphics_dib.bmp";
+    const struct {
+        const char* what;
+        std::size_t peak;
+    } rows[] = {
+        {"TODib(1024, 768), one block", make},
+        {"DrawTo", PeakHeap([&] { made->DrawTo(dc, 0, 0); })},
+        {"StretchTo 2x", PeakHeap([&] { made->StretchTo(dc, TRect(0, 0, 2 * W, 2 * H)); })},
+        {"WriteFile", PeakHeap([&] { made->WriteFile(path.c_str()); })},
+    };
+    std::remove(path.c_str());
+    delete made;
+    std::printf("\n%-44s %14s %8s\n", "peak heap", "bytes", "/ image");
+    for (const auto& row : rows)
+        std::printf("%-44s %14zu %8.3f\n", row.what, row.peak, double(row.peak) / image);
+}
+
 // Collects the CPU time per iteration of each run by its name (the machine
 // is shared, so wall time would count other programs).
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -202,6 +239,8 @@ int main(int argc, char** argv)
     for (const auto& rate : rates)
         if (double t = r.Of(rate.run); t > 0)
             std::printf("%-44s %14.3g %14.3g\n", rate.what, rate.items / t, rate.target);
+
+    PrintMemory();
 
     std::printf("\n%-44s %8s %8s\n", "time ratio", "ratio", "target");
     if (double ref = r.Of("SetDIBitsToDeviceReference"); ref > 0)
