@@ -36,14 +36,17 @@ protected:
         return graph;
     }
 
-    // What the window's client area shows.
+    // What the window's client area shows (its private DC's origin follows
+    // the scroll position).
     static golden::Image Shown(TFastGraph& graph)
     {
         TDC window(GetDC(graph));
+        TPoint corner(0, 0);
+        window.DPtoLP(&corner);
         TSize size = graph.GetClientRect().Size();
         TBitmap shot(size.cx, size.cy, 1, 32);
         TMemoryDC dc(shot);
-        dc.BitBlt(0, 0, size.cx, size.cy, window, 0, 0);
+        dc.BitBlt(0, 0, size.cx, size.cy, window, corner.x, corner.y);
         return golden::FromDC(dc);
     }
 
@@ -96,6 +99,24 @@ TEST_F(FastGraphTest, TheClientNeverStaysLargerThanTheImage)
     small->SetWindowPos(nullptr, 0, 0, exact.cx, exact.cy, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(small->GetClientRect().Size(), TSize(150, 70));
     EXPECT_FALSE(HasBars(*small));
+}
+
+TEST_F(FastGraphTest, ScrolledWindowPointsShowImagePointsPlusTheScroll)
+{
+    auto graph = Make(50, 30, 100, 60);
+    EXPECT_TRUE(HasBars(*graph));
+    TODib& image = *graph->GetDib();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            image.SetPixelColor(x, y, RGB(x, y, 9));
+    graph->Invalidate();
+    graph->UpdateWindow();
+    graph->GetScroller()->ScrollTo(20, 10);
+    graph->InvalidateRect(TRect(0, 0, 10, 10));
+    graph->UpdateWindow();
+    golden::Image shown = Shown(*graph);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {5, 5}, {33, 0}, {49, 29}})
+        EXPECT_EQ(shown.At(x, y), std::uint32_t((x + 20) << 16 | (y + 10) << 8 | 9)) << x << "," << y;
 }
 
 TEST_F(FastGraphTest, TheImageFollowsTheScreenDepth)
