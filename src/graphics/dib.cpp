@@ -178,24 +178,6 @@ void TODib::SetPixel(int x, int y, WORD index, const TPalette* palette)
     }
 }
 
-void TODib::SetPixelRGB(int x, int y, BYTE red, BYTE green, BYTE blue)
-{
-    if (!Inside(x, y) || bitsPerPixel_ < 24)
-        return;
-    BYTE* p = RowOf(y) + std::size_t(x) * std::size_t(bitsPerPixel_ / 8);
-    p[0] = blue, p[1] = green, p[2] = red;
-    if (bitsPerPixel_ == 32)
-        p[3] = 0;
-}
-
-void TODib::SetPixelColor(int x, int y, COLORREF colour)
-{
-    if (bitsPerPixel_ >= 24)
-        SetPixelRGB(x, y, GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    else
-        SetPixel(x, y, WORD(colour));
-}
-
 void TODib::SetRow(int y, const BYTE* bytes, int n)
 {
     if (bytes && y >= 0 && y < height_ && n >= 0 && n <= width_ && n <= bytesPerRow_)
@@ -284,10 +266,16 @@ void TODib::SpanPixels(BYTE* row, int left, int right, COLORREF colour)
     case 8:
         std::memset(row + left, BYTE(colour), std::size_t(right - left + 1));
         break;
-    case 24:
-        for (BYTE *p = row + 3 * std::size_t(left), *end = row + 3 * (std::size_t(right) + 1); p < end; p += 3)
-            p[0] = blue, p[1] = green, p[2] = red;
+    case 24: {
+        // Four bytes a pixel, each store's fourth byte overwritten by the
+        // next pixel; the last pixel takes its three bytes only.
+        const std::uint32_t bgr = blue | std::uint32_t(green) << 8 | std::uint32_t(red) << 16;
+        BYTE *p = row + 3 * std::size_t(left), *last = row + 3 * std::size_t(right);
+        for (; p < last; p += 3)
+            std::memcpy(p, &bgr, 4);
+        p[0] = blue, p[1] = green, p[2] = red;
         break;
+    }
     case 32: {
         const std::uint32_t bgr0 = blue | std::uint32_t(green) << 8 | std::uint32_t(red) << 16;
         for (BYTE *p = row + 4 * std::size_t(left), *end = row + 4 * (std::size_t(right) + 1); p < end; p += 4)

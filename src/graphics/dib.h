@@ -96,3 +96,22 @@ private:
     // Pixels of the line from the current point along its major axis.
     void LineAlong(bool xMajor, long long dMajor, long long dMinor, COLORREF colour);
 };
+
+// The pixel writes that lines, renderers and pictures call per pixel.
+inline void TODib::SetPixelRGB(int x, int y, BYTE red, BYTE green, BYTE blue)
+{
+    if (!Inside(x, y) || bitsPerPixel_ < 24)
+        return;
+    BYTE* p = RowOf(y) + std::size_t(x) * std::size_t(bitsPerPixel_ / 8);
+    p[0] = blue, p[1] = green, p[2] = red;
+    if (bitsPerPixel_ == 32)
+        p[3] = 0;
+}
+
+inline void TODib::SetPixelColor(int x, int y, COLORREF colour)
+{
+    if (bitsPerPixel_ >= 24)
+        SetPixelRGB(x, y, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    else
+        SetPixel(x, y, WORD(colour));
+}
