@@ -79,7 +79,8 @@ void TFastGraph::SetupWindow()
     if (palette_)
         SetPalette(palette_);
     screenDepth_ = windowDc_->GetDeviceCaps(BITSPIXEL);
-    MakeImage();
+    if (!image_)  // one given before the window was made stays
+        MakeImage();
     scrollX_ = scrollY_ = previousScrollX_ = previousScrollY_ = 0;
 }
 
@@ -125,6 +126,10 @@ TDC* TFastGraph::BeginWindowDraw()
 
 void TFastGraph::ShowImage(bool show)
 {
+    if (!windowDc_) {  // no window yet: nothing to show or read back
+        state_ = 0;
+        return;
+    }
     switch (state_) {
     case 1:
         if (show) {

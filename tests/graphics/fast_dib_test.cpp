@@ -213,6 +213,14 @@ TEST_F(FastGraphTest, ReplacementImagesOfAnotherSizeAreRefused)
     EXPECT_EQ(BluePixels(Shown(*info)), 800);
     info.reset();  // the window leaves the image it did not make to its owner
     EXPECT_EQ(right->Width(), 40);
+
+    // An image given before the window is made is the one it shows.
+    TFastGraph early(nullptr, "early", 0, 0, 40, 20, 40, 20, kInfoStyle, RGB(255, 255, 255), nullptr);
+    early.SetDib(right.get());
+    early.ShowImage(true);
+    ASSERT_TRUE(early.Create());
+    EXPECT_EQ(early.GetDib(), right.get());
+    EXPECT_EQ(BluePixels(Shown(early)), 800);
 }
 
 TEST_F(FastGraphTest, PaletteScreensShowIndicesThroughTheRealisedPalette)
