@@ -53,6 +53,11 @@ QString FamilyFor(const LOGFONT& lf) {
   return Installed(liberation[kind]) ? QString(liberation[kind]) : QString(dejavu[kind]);
 }
 
+bool IsBitmapFace(const LOGFONT& lf) {
+  std::string face = Lower(lf.lfFaceName);
+  return face == "ms sans serif" || face == "ms serif";
+}
+
 class QtFontEngine : public FontEngine {
  public:
   QtFontEngine(const LOGFONT& lf, int height, int width) {
@@ -169,6 +174,9 @@ FontEngine& EngineOf(DcObj& dc) {
   if (f.log.lfHeight != 0 && h == 0) h = f.log.lfHeight < 0 ? -1 : 1;
   if (f.log.lfHeight < 0) h = -std::abs(h);
   if (f.log.lfHeight > 0) h = std::abs(h);
+  // The classic bitmap faces have no cell below 13 pixels: smaller cell
+  // heights are drawn and measured at 13.
+  if (h >= 1 && h <= 12 && IsBitmapFace(f.log)) h = 13;
   int w = int(std::clamp<std::int64_t>(std::abs(ScaleX(dc.s, f.log.lfWidth)), 0, 4000));
   auto& slot = f.engine->bySize[{h, w}];
   if (!slot) slot = std::make_unique<QtFontEngine>(f.log, h, w);

@@ -221,6 +221,36 @@ TEST_F(Text, HeightSignsSelectEmOrCell) {
   EXPECT_STREQ(lf.lfFaceName, "Arial");
 }
 
+TEST_F(Text, BitmapFacesHaveNoCellBelowThirteen) {
+  Surface s(1, 1);
+  TFont minus8("MS Sans Serif", -8);
+  s.Select(minus8);
+  TEXTMETRIC tm;
+  GetTextMetrics(s.dc, &tm);
+  const int em8 = tm.tmHeight;  // negative heights keep their own rule
+  struct Case {
+    const char* face;
+    int height;
+    int cell;
+  } cases[] = {{"MS Sans Serif", 8, 13}, {"ms serif", 8, 13},  {"MS Sans Serif", 12, 13},
+               {"MS Sans Serif", 16, 16}, {"Arial", 8, 8},      {"MS Sans Serif", -8, em8}};
+  for (const Case& c : cases) {
+    TFont font(c.face, c.height);
+    s.Select(font);
+    GetTextMetrics(s.dc, &tm);
+    EXPECT_EQ(tm.tmHeight, c.cell) << c.face << " " << c.height;
+  }
+  TFont eight("MS Sans Serif", 8);
+  LOGFONT lf;
+  EXPECT_TRUE(eight.GetObject(lf));
+  EXPECT_EQ(lf.lfHeight, 8);
+  TEXTMETRIC arial;
+  TFont arial8("Arial", -8);
+  s.Select(arial8);
+  GetTextMetrics(s.dc, &arial);
+  EXPECT_EQ(em8, arial.tmHeight);
+}
+
 TEST_F(Text, WidthBoldAndUnderlineAreHonoured) {
   Surface s(1, 1);
   TFont normal("Arial", -16), wide("Arial", -16, 14), bold("Arial", -16, 0, 0, 0, FW_BOLD);
