@@ -81,7 +81,8 @@ void TBtn::SetState(int state) {
 }
 
 bool TBtn::Hits(const TPoint& p) const {
-  if (!HitRegion) return PtInRect(&Client, p) != 0;
+  if (!HitRegion)
+    return p.x >= Client.left && p.x < Client.right && p.y >= Client.top && p.y < Client.bottom;
   // Inside the polygon: visible in a DC of the button clipped to it.
   HDC dc = ::GetDC(Handle);
   SelectClipRgn(dc, HitRegion);

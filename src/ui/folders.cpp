@@ -129,7 +129,7 @@ void TBookMarkFolder::SetupWindow() {
   }
   ReleaseDC(Handle, measure);
   TRect self = GetWindowRect();
-  OffsetRect(&PagesRect, -self.left, -self.top);
+  PagesRect = TRect(PagesRect).OffsetBy(-self.left, -self.top);
   SettingUp = 1;
   SelectPage(Initial);
   SettingUp = 0;
@@ -242,9 +242,7 @@ RECT TBookMarkFolder::InWindow(const RECT& client) const {
   POINT origin{0, 0};
   ::ClientToScreen(Handle, &origin);
   TRect self = GetWindowRect();
-  RECT r = client;
-  OffsetRect(&r, origin.x - self.left, origin.y - self.top);
-  return r;
+  return TRect(client).OffsetBy(origin.x - self.left, origin.y - self.top);
 }
 
 void TBookMarkFolder::EraseTab(const TBookMarkInfo& tab) {
