@@ -138,6 +138,23 @@ std::string TextOf(const ValueParameters& e) {
   return std::string(buf, strnlen(buf, e.Capacity));
 }
 
+// The client x of a character position of an edit.
+int XOfPosition(HWND edit, DWORD at) {
+  LRESULT p = ::SendMessage(edit, EM_POSFROMCHAR, at, 0);
+  return p == -1 ? 0 : short(LOWORD(UINT_PTR(p)));
+}
+
+// Where the ends of the selection (the caret, without one) stand.
+struct SelectionX {
+  int start, end;
+  bool operator==(const SelectionX&) const = default;
+};
+SelectionX SelectionXOf(HWND edit) {
+  DWORD start = 0, end = 0;
+  ::SendMessage(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+  return SelectionX{XOfPosition(edit, start), XOfPosition(edit, end)};
+}
+
 void ResetText(HWND edit) {
   if (::IsWindow(edit)) ::SetWindowText(edit, plat::GetWindowString(edit).c_str());
 }
@@ -178,12 +195,10 @@ void TBaseEdit::EvKeyDown(UINT key, UINT, UINT) {
       // The edit moves the caret first; at the edge of the text (or with
       // Ctrl) the focus moves on.
       HWND self = Handle;
-      POINT before{}, after{};
-      GetCaretPos(&before);
+      SelectionX before = SelectionXOf(self);
       DefaultProcessing();
       if (!::IsWindow(self)) return;
-      GetCaretPos(&after);
-      if (after.x == before.x || GetKeyState(VK_CONTROL) < 0) MoveFocus(key == VK_LEFT ? Left : Right);
+      if (SelectionXOf(self) == before || GetKeyState(VK_CONTROL) < 0) MoveFocus(key == VK_LEFT ? Left : Right);
       return;
     }
     default: DefaultProcessing(); return;
@@ -192,8 +207,7 @@ void TBaseEdit::EvKeyDown(UINT key, UINT, UINT) {
 
 int TBaseEdit::MoveFocus(int direction) {
   TRect f = GetWindowRect();
-  POINT caret{0, 0};
-  if (::GetFocus() == Handle) GetCaretPos(&caret);
+  POINT caret{SelectionXOf(Handle).end, 0};
   int result = -1;
   if (direction == First || direction == Last) {
     if (List->Count > 0) result = direction == First ? 0 : List->Count - 1;
