@@ -1,15 +1,10 @@
 // The toolkit's dialog bases: a gauge check with nothing to pump, both
 // transfers of 60 bound fields, and the set-up of a seven-page folder. Runs
-// with a widget application, offscreen unless QT_QPA_PLATFORM says otherwise.
+// with a widget application (gui_bench.h).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
-#include "platform/controls/control.h"
+#include "gui_bench.h"
 #include "platform/controls/dialog.h"
-#include "platform/user/app.h"
-#include "platform/user/queue.h"
-#include "platform/user/resource.h"
 #include "ui/bound_fields.h"
 #include "ui/folders.h"
 #include "ui/gauge.h"
@@ -18,20 +13,8 @@ extern const plat::res::Table uiBenchResources;
 
 namespace {
 
-void Drain() {
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
-
-TWindow& Owner() {
-  static TWindow* owner = [] {
-    auto* w = new TWindow(nullptr, "owner");
-    w->Attr.Style = WS_OVERLAPPEDWINDOW;
-    w->Create();
-    return w;
-  }();
-  return *owner;
-}
+using bench::Drain;
+using bench::Owner;
 
 // Target: under 1 µs per call. The queue asks Qt for events at most every
 // 5 ms, so the figure is the amortised cost of a computation's check.
@@ -87,14 +70,4 @@ BENCHMARK(FolderSetup7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::test::EnsureGui();
-  plat::ctl::RegisterClasses();
-  plat::RegisterResources(uiBenchResources);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithWidgets(argc, argv, uiBenchResources); }

@@ -278,17 +278,11 @@ TMultiEdit::~TMultiEdit() {
 
 void TMultiEdit::AddField(int id, void* variable, char type, const char* format) {
   assert(type != 'S' && "a text field is bound with its buffer's capacity");
-  if (type == 'S') return;
-  ValueParameters e;
-  e.Id = id;
-  e.Variable = variable;
-  e.Type = type;
-  e.Format = format;
-  Append(e);
+  if (type != 'S') Bind(id, variable, type, format);
 }
 
-void TMultiEdit::AddText(int id, void* variable, std::size_t capacity, bool isString, char type,
-                         const char* format) {
+void TMultiEdit::Bind(int id, void* variable, char type, const char* format, std::size_t capacity,
+                      bool isString) {
   ValueParameters e;
   e.Id = id;
   e.Variable = variable;
@@ -378,22 +372,22 @@ ValueParameters* TMultiEdit::FindById(int id) {
   return nullptr;
 }
 
-int TMultiEdit::SetValue(void* variable, int id) {
+bool TMultiEdit::EntryFor(void* variable, int id, ValueParameters& out) {
   ValueParameters* e = id ? FindById(id) : FindByVariable(variable);
-  if (!e) return 0;
-  ValueParameters copy = *e;
-  if (variable) copy.Variable = variable;
-  EntryToControl(copy);
-  return 1;
+  if (!e) return false;
+  out = *e;
+  if (variable) out.Variable = variable;
+  return true;
+}
+
+int TMultiEdit::SetValue(void* variable, int id) {
+  ValueParameters e;
+  return EntryFor(variable, id, e) ? (EntryToControl(e), 1) : 0;
 }
 
 int TMultiEdit::GetValue(void* variable, int id) {
-  ValueParameters* e = id ? FindById(id) : FindByVariable(variable);
-  if (!e) return 0;
-  ValueParameters copy = *e;
-  if (variable) copy.Variable = variable;
-  ControlToEntry(copy);
-  return 1;
+  ValueParameters e;
+  return EntryFor(variable, id, e) ? (ControlToEntry(e), 1) : 0;
 }
 
 int TMultiEdit::SetValue(int id) { return SetValue(nullptr, id); }

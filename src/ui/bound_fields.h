@@ -78,13 +78,13 @@ class TMultiEdit {
   // Texts: a character array, a buffer of capacity bytes, a std::string.
   template <std::size_t N>
   void AddField(int id, char (&buffer)[N], char type, const char* format) {
-    AddText(id, buffer, N, false, type, format);
+    Bind(id, buffer, type, format, N);
   }
   void AddField(int id, char* buffer, std::size_t capacity, const char* format) {
-    AddText(id, buffer, capacity, false, 'S', format);
+    Bind(id, buffer, 'S', format, capacity);
   }
   void AddField(int id, std::string* text, const char* format) {
-    AddText(id, text, 0, true, 'S', format);
+    Bind(id, text, 'S', format, 0, true);
   }
 
   // Every active entry, in binding order; the number of entries.
@@ -120,8 +120,11 @@ class TMultiEdit {
   int ControlToEntry(const ValueParameters& entry);
 
  private:
-  void AddText(int id, void* variable, std::size_t capacity, bool isString, char type,
-               const char* format);
+  void Bind(int id, void* variable, char type, const char* format, std::size_t capacity = 0,
+            bool isString = false);
+  // The entry of id, or of variable when id is 0, holding variable when
+  // one is given.
+  bool EntryFor(void* variable, int id, ValueParameters& out);
   void Append(const ValueParameters& entry);
 
   TWindow* Dialog;
