@@ -224,6 +224,8 @@ void TBookMarkFolder::EnablePage(TBookMarkDlg* page, bool enabled) {
   if (!folder) return;
   if (TBookMarkInfo* tab = folder->TabOf(page)) {
     tab->Enabled = enabled ? 1 : 0;
+    // The engraved text is drawn without background: the old text goes first.
+    folder->EraseTab(*tab);
     folder->PaintTabs();
   }
 }

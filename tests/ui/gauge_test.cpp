@@ -7,6 +7,7 @@
 #include "core/progress.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/edit.h"
+#include "platform/user/app.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ class TCountingGauge : public TOGauge {
   int paints = 0;
 };
 
-// Logs the keys it gets; a command runs a computation that shows progress.
+// Logs the keys it gets.
 class TKeyWindow : public TWindow {
  public:
   explicit TKeyWindow(TWindow* parent) : TWindow(parent, "keys") {
@@ -30,16 +31,11 @@ class TKeyWindow : public TWindow {
     Attr.W = Attr.H = 50;
   }
   void EvKeyDown(UINT key, UINT, UINT) { keys.push_back(key); }
-  LRESULT EvQuitNow(WPARAM, LPARAM) {
-    PostQuitMessage(0);
-    return 0;
-  }
   std::vector<UINT> keys;
   DECLARE_RESPONSE_TABLE(TKeyWindow);
 };
 DEFINE_RESPONSE_TABLE1(TKeyWindow, TWindow)
   EV_WM_KEYDOWN,
-  EV_MESSAGE(WM_USER + 1, EvQuitNow),
 END_RESPONSE_TABLE;
 
 class Gauge : public UiTest {
@@ -125,20 +121,40 @@ TEST_F(Gauge, EscStopsThePumpAndLaterKeysWait) {
   EXPECT_FALSE(progress.SetValueAndCheck(5));
 }
 
-TEST_F(Gauge, AQuitMetWhilePumpingStopsTheComputation) {
-  Make();
-  int steps = 0;
-  gauge->BeginAbortCheck();
-  for (int i = 0; i < 1000; ++i, ++steps) {
-    if (i == 10) keys->PostMessage(WM_USER + 1);
-    if (!gauge->SetValueAndCheck(i / 10.0)) break;
+// A main window whose command runs a 1000-step computation that asks the
+// program to quit at step 10.
+int gSteps = 0;
+class TComputingMain : public TWindow {
+ public:
+  TComputingMain() : TWindow(nullptr, "main") { Attr.Style = WS_OVERLAPPEDWINDOW; }
+  void CmCompute() {
+    TDialog dialog(this, "GAUGE");
+    auto* gauge = new TOGauge(&dialog, 10300);
+    dialog.Create();
+    gauge->BeginAbortCheck();
+    for (int i = 0; i < 1000; ++i, ++gSteps) {
+      if (i == 10) PostQuitMessage(3);
+      if (!gauge->SetValueAndCheck(i / 10.0)) break;
+    }
+    EXPECT_EQ(gauge->AbortLevels(), 0);
   }
-  EXPECT_EQ(steps, 10);
-  EXPECT_EQ(gauge->AbortLevels(), 0);
-  EXPECT_TRUE(plat::QuitPending());
-  // The quit is left for the outermost loop, which then ends.
-  MSG m;
-  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  DECLARE_RESPONSE_TABLE(TComputingMain);
+};
+DEFINE_RESPONSE_TABLE1(TComputingMain, TWindow)
+  EV_COMMAND(100, CmCompute),
+END_RESPONSE_TABLE;
+
+TEST_F(Gauge, AQuitMetWhilePumpingStopsTheComputationAndThenTheProgram) {
+  struct TComputingApp : TApplication {
+    void InitMainWindow() override { SetMainWindow(new TComputingMain); }
+    void InitInstance() override {
+      TApplication::InitInstance();
+      GetMainWindow()->PostMessage(WM_COMMAND, 100);
+    }
+  } app;
+  gSteps = 0;
+  EXPECT_EQ(app.Run(), 3);
+  EXPECT_EQ(gSteps, 10);
 }
 
 TEST_F(Gauge, ItCoversThePlaceholderAndSetsTheStageText) {
