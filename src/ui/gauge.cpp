@@ -24,6 +24,10 @@ void TOGauge::FitToControl() {
   ::MapWindowPoints(nullptr, GetParentH(), corners, 2);
   MoveWindow(corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y,
              true);
+  // Siblings lie in creation order on the layer's screen: the placeholder,
+  // made first, would cover the bar. It only marks the place, and keeps its
+  // rectangle hidden.
+  Placement->ShowWindow(SW_HIDE);
 }
 
 void TOGauge::SetRange(double min, double max) {

@@ -166,6 +166,11 @@ TEST_F(Gauge, ItCoversThePlaceholderAndSetsTheStageText) {
   EXPECT_EQ(got.top, want.top);
   EXPECT_EQ(got.right, want.right);
   EXPECT_EQ(got.bottom, want.bottom);
+  // On top of the placeholder: the bar shows.
+  dialog->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  gauge->SetValue(50);
+  Drain();
+  EXPECT_EQ(ClientPixel(gauge->GetHandle(), 4, 6), GetSysColor(COLOR_HIGHLIGHT));
   ProgressGauge& progress = *gauge;
   progress.SetStageText("Pass 2");
   EXPECT_EQ(plat::GetDlgItemString(dialog->GetHandle(), 10221), "Pass 2");
