@@ -221,34 +221,39 @@ TEST_F(Text, HeightSignsSelectEmOrCell) {
   EXPECT_STREQ(lf.lfFaceName, "Arial");
 }
 
-TEST_F(Text, BitmapFacesHaveNoCellBelowThirteen) {
-  Surface s(1, 1);
-  TFont minus8("MS Sans Serif", -8);
-  s.Select(minus8);
-  TEXTMETRIC tm;
-  GetTextMetrics(s.dc, &tm);
-  const int em8 = tm.tmHeight;  // negative heights keep their own rule
+// The old bitmap faces have no cell below 13 pixels: smaller positive
+// heights are drawn and measured at 13; other heights and faces keep theirs.
+TEST_F(Text, SmallBitmapFacesAreDrawnAtCellThirteen) {
   struct Case {
     const char* face;
     int height;
-    int cell;
-  } cases[] = {{"MS Sans Serif", 8, 13}, {"ms serif", 8, 13},  {"MS Sans Serif", 12, 13},
-               {"MS Sans Serif", 16, 16}, {"Arial", 8, 8},      {"MS Sans Serif", -8, em8}};
-  for (const Case& c : cases) {
+    int cell;  // tmHeight; 0: the em height is |height|
+  };
+  for (const Case& c : {Case{"MS Serif", 8, 13}, Case{"ms sans serif", 1, 13}, Case{"MS SANS SERIF", 12, 13},
+                        Case{"MS Serif", 13, 13}, Case{"MS Serif", 20, 20}, Case{"MS Serif", 0, 13},
+                        Case{"MS Serif", -8, 0}, Case{"Arial", 8, 8}, Case{"Times New Roman", 10, 10}}) {
+    Surface s(1, 1);
     TFont font(c.face, c.height);
     s.Select(font);
-    GetTextMetrics(s.dc, &tm);
-    EXPECT_EQ(tm.tmHeight, c.cell) << c.face << " " << c.height;
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
+    if (c.cell)
+      EXPECT_EQ(tm.tmHeight, c.cell) << c.face << " " << c.height;
+    else
+      EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height) << c.face << " " << c.height;
+    LOGFONT lf;
+    EXPECT_TRUE(font.GetObject(lf));
+    EXPECT_EQ(lf.lfHeight, c.height);
   }
-  TFont eight("MS Sans Serif", 8);
-  LOGFONT lf;
-  EXPECT_TRUE(eight.GetObject(lf));
-  EXPECT_EQ(lf.lfHeight, 8);
-  TEXTMETRIC arial;
-  TFont arial8("Arial", -8);
-  s.Select(arial8);
-  GetTextMetrics(s.dc, &arial);
-  EXPECT_EQ(em8, arial.tmHeight);
+  Surface small(60, 30), thirteen(60, 30);
+  TFont eight("MS Serif", 8), cell("MS Serif", 13);
+  small.Select(eight);
+  thirteen.Select(cell);
+  for (Surface* s : {&small, &thirteen}) {
+    SetBkMode(s->dc, TRANSPARENT);
+    TextOut(s->dc, 2, 2, "1.5", 3);
+  }
+  EXPECT_EQ(small.Rows(), thirteen.Rows());
 }
 
 TEST_F(Text, WidthBoldAndUnderlineAreHonoured) {
