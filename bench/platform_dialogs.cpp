@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "alloc_counter.h"  // defines Allocations
-#include "platform/app.h"
-#include "platform/combobox.h"
-#include "platform/control.h"
-#include "platform/dialog.h"
-#include "platform/listbox.h"
-#include "platform/menu.h"
-#include "platform/queue.h"
-#include "platform/resource.h"
-#include "platform/textcase.h"
-#include "platform/window.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/control.h"
+#include "platform/controls/dialog.h"
+#include "platform/controls/listbox.h"
+#include "platform/gdi/textcase.h"
+#include "platform/user/app.h"
+#include "platform/user/menu.h"
+#include "platform/user/queue.h"
+#include "platform/user/resource.h"
+#include "platform/user/window.h"
 #include "rescomp.h"
 
 extern const plat::res::Table benchResources;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dib.h"
-#include "platform/gdi.h"
+#include "platform/gdi/dib.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

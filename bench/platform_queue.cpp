@@ -3,12 +3,12 @@
 // overlapping windows.
 #include <benchmark/benchmark.h>
 
-#include "platform/gdi.h"
-#include "platform/geometry.h"
-#include "platform/paint.h"
-#include "platform/queue.h"
-#include "platform/screen.h"
-#include "platform/wndproc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/geometry.h"
+#include "platform/user/paint.h"
+#include "platform/user/queue.h"
+#include "platform/user/screen.h"
+#include "platform/user/wndproc.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "platform/avi.h"
-#include "platform/avi_reader.h"
-#include "platform/avi_riff.h"
-#include "platform/gdi.h"
-#include "platform/printer.h"
-#include "platform/recording.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording.h"
+#include "platform/media/avi.h"
+#include "platform/media/avi_reader.h"
+#include "platform/media/avi_riff.h"
+#include "platform/print/printer.h"
 
 namespace {
 

@@ -24,16 +24,18 @@ function(kalmo_library name)
   endif()
 endfunction()
 
-# kalmo_test(<folder> LIBS <lib>...): tests/<folder>/*.cpp as one GoogleTest
+# kalmo_test(<folder> LIBS <lib>...): tests/<folder>/**.cpp as one GoogleTest
 # executable test_<folder>, its cases registered with CTest.
 function(kalmo_test folder)
   cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(test_${folder} ${sources})
   target_include_directories(test_${folder} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Golden pictures of the suite lie in tests/<folder>/golden.
+  target_compile_definitions(test_${folder} PRIVATE KALMO_TEST_FOLDER="${folder}")
   target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Test names carry their folder ("trace.SystemTrace.CleanPass"), so that
   # `ctest -R trace` picks a folder's suites.

@@ -1,6 +1,6 @@
 // rescomp: the resource script compiler. A script (.krc) is read into a
 // Script, checked, and written out as a C++ source of constant tables of the
-// shapes in platform/restable.h. Only the standard library (and iconv for the
+// shapes in platform/user/restable.h. Only the standard library (and iconv for the
 // code page) is used, so the compiler builds and is tested without Qt.
 #pragma once
 
@@ -65,7 +65,7 @@ struct String {
   std::string text;
 };
 
-// Pixels top row first as 0xAARRGGBB (see platform/restable.h).
+// Pixels top row first as 0xAARRGGBB (see platform/user/restable.h).
 struct Image {
   Name name;
   int width = 0, height = 0;

@@ -131,7 +131,7 @@ std::string EmitTable(const Script& script, const std::string& symbol,
   out << "// Written by rescomp from";
   for (const std::string& s : sources) out << " " << s;
   out << ". Do not edit: change the script.\n"
-      << "#include <cstdint>\n\n#include \"platform/restable.h\"\n\nnamespace {\nusing namespace "
+      << "#include <cstdint>\n\n#include \"platform/user/restable.h\"\n\nnamespace {\nusing namespace "
          "plat::res;\n\n"
       << e.Out().str() << "\n}  // namespace\n\n";
   std::string name = symbol;

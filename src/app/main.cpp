@@ -2,8 +2,8 @@
 // OwlMain. For now OwlMain registers the program's resources, sets up the
 // program folders and reports its version and program folder.
 #include "core/folders.h"
-#include "platform/app.h"
-#include "platform/resource.h"
+#include "platform/user/app.h"
+#include "platform/user/resource.h"
 #include "resources/resources.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "core/codepage.h"
 
-#include "platform/textcase.h"
+#include "platform/gdi/textcase.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #include "core/msgqueue.h"
 
-#include "platform/clock.h"
-#include "platform/queue.h"
+#include "platform/system/clock.h"
+#include "platform/user/queue.h"
 
 #include <chrono>
 #include <thread>

@@ -13,8 +13,8 @@
 
 #include "core/codepage.h"
 #include "core/decimal.h"
-#include "platform/safefile.h"
 #include "core/winutil.h"
+#include "platform/system/safefile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "core/codepage.h"
-#include "platform/safefile.h"
+#include "platform/system/safefile.h"
 
 namespace {
 

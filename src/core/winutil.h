@@ -8,8 +8,8 @@
 // plain file name. Results keep the separators as found.
 
 #include "core/str.h"
-#include "platform/cursor.h"
-#include "platform/dlgitem.h"
+#include "platform/user/cursor.h"
+#include "platform/user/dlgitem.h"
 
 #include <string>
 

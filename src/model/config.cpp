@@ -8,7 +8,7 @@
 #include "core/read1nf.h"
 #include "core/sectiondelete.h"
 #include "model/document.h"
-#include "platform/msgbox.h"
+#include "platform/user/msgbox.h"
 
 namespace {
 

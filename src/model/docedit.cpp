@@ -12,7 +12,7 @@
 #include "core/winutil.h"
 #include "model/document.h"
 #include "model/glassref.h"
-#include "platform/msgbox.h"
+#include "platform/user/msgbox.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/read1nf.h"
 #include "core/sectiondelete.h"
 #include "model/system.h"
-#include "platform/msgbox.h"
+#include "platform/user/msgbox.h"
 #include "trace/frames.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "model/glasslookup.h"
 #include "model/glassref.h"
 #include "model/system.h"
-#include "platform/msgbox.h"
+#include "platform/user/msgbox.h"
 
 namespace {
 

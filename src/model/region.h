@@ -4,7 +4,7 @@
 // and asks them these three questions; the platform's regions implement
 // them.
 
-#include "platform/win32types.h"
+#include "platform/system/win32types.h"
 
 class Region {
 public:

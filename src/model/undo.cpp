@@ -6,7 +6,7 @@
 #include "core/folders.h"
 #include "core/winutil.h"
 #include "model/document.h"
-#include "platform/msgbox.h"
+#include "platform/user/msgbox.h"
 
 STRING UndoFileName(int slot)
 {

@@ -2,7 +2,7 @@
 // build time. The entry registers them as the application's module.
 #pragma once
 
-#include "platform/restable.h"
+#include "platform/user/restable.h"
 
 namespace resources {
 

@@ -10,7 +10,7 @@
 #include "model/glasslookup.h"
 #include "model/glassref.h"
 #include "model/surface.h"
-#include "platform/msgbox.h"
+#include "platform/user/msgbox.h"
 #include "trace/frames.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "core/mem.h"
 #include "core/dpoint.h"
+#include "core/mem.h"
 #include "core/str.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "core/msgqueue.h"
 #include "core/winutil.h"
 
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/queue.h"
-#include "platform/wndproc.h"
+#include "platform/system/clock.h"
+#include "platform/user/input.h"
+#include "platform/user/queue.h"
+#include "platform/user/wndproc.h"
 
 #include <gtest/gtest.h>
 

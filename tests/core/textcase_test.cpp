@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/codepage.h"
-#include "platform/textcase.h"
+#include "platform/gdi/textcase.h"
 
 namespace {
 

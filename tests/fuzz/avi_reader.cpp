@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/avi_reader.h"
+#include "platform/media/avi_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/safefile.h"
+#include "platform/system/safefile.h"
 
 namespace fuzzfile {
 

@@ -32,7 +32,7 @@
 #include "fuzzfile.h"
 #include "model/glasscatalog.h"
 #include "model/system.h"
-#include "platform/msgbox.h"
+#include "platform/user/msgbox.h"
 
 namespace {
 

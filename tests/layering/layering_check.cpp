@@ -1,6 +1,7 @@
 // Checks the #include lines of src/ against the library layers: a folder may
 // include only its own headers and those of the folders below it, and only
-// src/platform/*.cpp may include Qt.
+// src/platform/*/*.cpp may include Qt; inside the platform layer its folders
+// follow an order of their own.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -21,6 +22,52 @@ const std::map<std::string, int> kRank = {
     {"editor", 5}, {"dialogs", 5}, {"psf", 5}, {"analysis", 5}, {"optimize", 5},
     {"lightsource", 5}, {"synthesis", 5}, {"viewer3d", 5}, {"resources", 5}, {"app", 6},
 };
+
+// The platform layer's own folders, ordered as the system it stands in for
+// divides its modules. A folder may include only itself and the folders of
+// a lower rank: commdlg, print and media stand side by side and do not
+// include one another.
+const std::map<std::string, int> kPlatformRank = {
+    {"system", 0}, {"gdi", 1}, {"user", 2}, {"controls", 3},
+    {"commdlg", 4}, {"print", 4}, {"media", 4},
+};
+
+// The layer of a header or source: its top folder below src/, and inside
+// the platform layer its sub-folder ("platform/gdi"). Empty when unknown.
+std::string LayerOf(const std::string& path)
+{
+    const auto slash = path.find('/');
+    if (slash == std::string::npos)
+        return "";
+    const std::string top = path.substr(0, slash);
+    if (!kRank.count(top))
+        return "";
+    if (top != "platform")
+        return top;
+    const auto sub = path.find('/', slash + 1);
+    return sub == std::string::npos ? "platform" : path.substr(0, sub);
+}
+
+// Whether a file of layer `own` may include a header of layer `other`.
+bool MayInclude(const std::string& own, const std::string& other)
+{
+    if (own == other)
+        return true;
+    const bool ownPlatform = own.rfind("platform/", 0) == 0;
+    const bool otherPlatform = other.rfind("platform/", 0) == 0;
+    if (ownPlatform && otherPlatform) {
+        const auto a = kPlatformRank.find(own.substr(9)), b = kPlatformRank.find(other.substr(9));
+        return a != kPlatformRank.end() && b != kPlatformRank.end() && b->second < a->second;
+    }
+    if (ownPlatform)
+        return false;  // the layer includes nothing above it
+    if (other == "platform")
+        return false;  // every header of the layer lies in one of its folders
+    const int a = kRank.at(own.substr(0, own.find('/'))), b = kRank.at(other.substr(0, other.find('/')));
+    const bool sameGroup = a == 2 && b == 2;  // model and trace are one library
+    const bool restGroup = a == 5 && b == 5;
+    return b < a || sameGroup || restGroup;
+}
 
 // Qt's headers: <QtWidgets/...>, <QWidget>, <qglobal.h>.
 bool IsQtHeader(const std::string& name)
@@ -55,12 +102,12 @@ bool ParseInclude(const std::string& line, char& bracket, std::string& name)
     return true;
 }
 
-int CheckFile(const fs::path& file, const std::string& folder)
+int CheckFile(const fs::path& file, const std::string& layer)
 {
     std::ifstream in(file);
     std::string line;
     int faults = 0, lineNo = 0;
-    const bool qtAllowed = folder == "platform" && file.extension() == ".cpp";
+    const bool qtAllowed = layer.rfind("platform", 0) == 0 && file.extension() == ".cpp";
     while (std::getline(in, line)) {
         ++lineNo;
         char bracket = 0;
@@ -73,22 +120,15 @@ int CheckFile(const fs::path& file, const std::string& folder)
         };
         if (IsQtHeader(name)) {
             if (!qtAllowed)
-                fail("Qt header outside src/platform/*.cpp");
+                fail("Qt header outside src/platform/*/*.cpp");
             continue;
         }
         if (bracket != '"')
             continue;
-        const auto slash = name.find('/');
-        if (slash == std::string::npos)
-            continue;  // a header of the same folder
-        const std::string target = name.substr(0, slash);
-        const auto it = kRank.find(target);
-        if (it == kRank.end() || target == folder)
-            continue;
-        const int own = kRank.at(folder), other = it->second;
-        const bool sameGroup = own == 2 && other == 2;  // model and trace are one library
-        const bool restGroup = own == 5 && other == 5;
-        if (other >= own && !sameGroup && !restGroup)
+        const std::string target = LayerOf(name);
+        if (target.empty())
+            continue;  // a header of the same folder, or not of src/
+        if (!MayInclude(layer, target))
             fail("include of a library that is not below this one");
     }
     return faults;
@@ -110,7 +150,13 @@ int main(int argc, char** argv)
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             const auto ext = entry.path().extension();
             if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) {
-                faults += CheckFile(entry.path(), folder);
+                const std::string relative = fs::relative(entry.path(), argv[1]).generic_string();
+                const std::string layer = LayerOf(relative);
+                if (layer == "platform") {
+                    std::printf("%s: a file of the platform layer outside its folders\n", entry.path().c_str());
+                    ++faults;
+                }
+                faults += CheckFile(entry.path(), layer);
                 ++files;
             }
         }

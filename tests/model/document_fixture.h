@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/folders.h"
-#include "model/document.h"
-#include "platform/msgbox.h"
 #include "glassfixture.h"
+#include "model/document.h"
 #include "osfile_fixture.h"
+#include "platform/user/msgbox.h"
 
 namespace doctest {
 

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "model/document.h"
-#include "model/sysutil.h"
 #include "model/system.h"
+#include "model/sysutil.h"
 
 #define OPERATION(Type, address) static_assert(sizeof(static_cast<Type>(address)) > 0, #address)
 

@@ -6,8 +6,8 @@
 
 #include "core/read1nf.h"
 #include "core/refptr.h"
-#include "model/rays.h"
 #include "model/raster.h"
+#include "model/rays.h"
 #include "model/surface.h"
 #include "model/system.h"
 #include "model/trimesh.h"

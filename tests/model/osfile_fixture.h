@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/folders.h"
+#include "glassfixture.h"
 #include "model/glasscatalog.h"
 #include "model/system.h"
-#include "platform/msgbox.h"
-#include "glassfixture.h"
+#include "platform/user/msgbox.h"
 
 namespace ostest {
 

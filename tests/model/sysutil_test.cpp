@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "document_fixture.h"
-#include "model/sysutil.h"
 #include "model/system.h"
+#include "model/sysutil.h"
 
 using namespace doctest;
 

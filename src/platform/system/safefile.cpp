@@ -1,0 +1,53 @@
+#include "platform/system/safefile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace plat {
+
+namespace {
+bool durableWrites = true;
+}  // namespace
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::string ResolveLinks(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    const std::string target = resolved ? resolved : path;
+    std::free(resolved);
+    return target;
+}
+
+std::string SiblingTemporaryPattern(const std::string& target)
+{
+    const std::size_t separator = target.find_last_of("/\\");
+    const std::string name = "readnf.tmp.XXXXXX";
+    return separator == std::string::npos ? name : target.substr(0, separator + 1) + name;
+}
+
+bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode)
+{
+    return ::fchmod(fd, mode & 07777) == 0 && (!durableWrites || ::fsync(fd) == 0) &&
+           std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+namespace test {
+void SetDurableWritesForTests(bool durable) { durableWrites = durable; }
+}  // namespace test
+
+}  // namespace plat

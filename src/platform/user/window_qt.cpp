@@ -1,0 +1,355 @@
+// The Qt side of windows: one widget per window showing its buffers, and an
+// application-wide filter that turns Qt input into queued messages. No
+// program code runs inside a Qt handler: they only queue.
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+
+#include "platform/gdi/gdi.h"
+#include "platform/system/clock.h"
+#include "platform/user/geometry.h"
+#include "platform/user/input.h"
+#include "platform/user/queue.h"
+#include "platform/user/window_internal.h"
+
+namespace plat::win {
+
+namespace {
+void InstallFilter();
+}
+
+class View : public QWidget {
+ public:
+  View(HWND h, QWidget* parent) : QWidget(parent), handle_(h) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  HWND Handle() const { return handle_; }
+  bool placing = false;  // geometry set by the layer itself
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    Window* w = Get(handle_);
+    if (!w) return;
+    QPainter p(this);
+    if (auto* b = gdi::GetBitmap(w->clientBits)) {
+      RECT c = ClientInWindow(*w);
+      QImage client(reinterpret_cast<const uchar*>(b->px.data()), b->width, b->height,
+                    b->width * 4, QImage::Format_RGB32);
+      p.drawImage(QPoint(c.left, c.top), client, QRect(0, 0, c.right - c.left, c.bottom - c.top));
+    }
+    // Frame pixels over it; the unpainted ones are transparent.
+    if (auto* b = gdi::GetBitmap(w->frameBits)) {
+      QImage frame(b->width, b->height, QImage::Format_ARGB32);
+      for (int y = 0; y < b->height; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
+        const std::uint32_t* src = b->px.data() + std::size_t(y) * b->width;
+        for (int x = 0; x < b->width; ++x)
+          line[x] = src[x] == kTransparent ? 0u : (0xFF000000u | src[x]);
+      }
+      p.drawImage(0, 0, frame);
+    }
+  }
+  void moveEvent(QMoveEvent*) override { Resync(); }
+  void resizeEvent(QResizeEvent*) override { Resync(); }
+
+ private:
+  void Resync() {
+    if (!placing && isWindow()) PostMessage(handle_, kSyncGeometry, 0, 0);
+  }
+  HWND handle_;
+};
+
+Window::Window() = default;
+Window::~Window() { ReleaseBuffers(*this); }
+
+bool HaveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+void SyncView(Window& w) {
+  if (!HaveGui()) return;
+  InstallFilter();
+  Window* parent = w.Child() ? Get(w.parent) : nullptr;
+  if (!w.view) {
+    QWidget* pw = parent ? parent->view.get() : nullptr;
+    w.view = std::make_unique<View>(w.handle, pw);
+    if (!parent) w.view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  }
+  View& v = *w.view;
+  v.placing = true;
+  QRect g(w.rect.left, w.rect.top, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
+  if (parent) {
+    RECT c = ClientInWindow(*parent);
+    g.translate(c.left, c.top);
+  }
+  if (v.geometry() != g) v.setGeometry(g);
+  // Transparent children (group boxes) lie below their siblings, as on the layer's screen.
+  if (parent && (w.exStyle & WS_EX_TRANSPARENT)) v.lower();
+  if (!parent && (w.exStyle & WS_EX_TOPMOST) != v.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    v.setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
+  v.setEnabled(!(w.style & WS_DISABLED));
+  bool shown = w.visible && w.showState != SW_SHOWMINIMIZED;
+  if (shown != v.isVisible()) {
+    if (shown && !parent) v.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    v.setVisible(shown);
+    if (shown && !parent && w.owner)
+      if (Window* o = Get(w.owner); o && o->view && o->view->windowHandle() && v.windowHandle())
+        v.windowHandle()->setTransientParent(o->view->windowHandle());
+  }
+  v.placing = false;
+  SyncMenuBar(w);
+  v.update();
+}
+
+QWidget* ViewWidget(const Window& w) { return w.view.get(); }
+
+void UpdateView(Window& w) {
+  if (w.view) w.view->update();
+  if (Window* p = Get(w.parent); p && w.Child()) (void)p;
+}
+
+void DestroyView(Window& w) {
+  if (!w.view) return;
+  View* v = w.view.release();
+  // Children of this widget belong to windows destroyed with it; Qt deletes
+  // them with the widget later.
+  for (HWND c : w.children)
+    if (Window* cw = Get(c); cw && cw->view) cw->view.release();
+  v->hide();
+  v->deleteLater();
+}
+
+// A private DC draws outside paints too, and nothing says when: its
+// window's widget is refreshed now and then.
+void RefreshPrivateDcViews() {
+  static auto last = std::chrono::steady_clock::now();
+  auto now = std::chrono::steady_clock::now();
+  if (now - last < std::chrono::milliseconds(40)) return;
+  last = now;
+  for (HWND h : AllWindows())
+    if (Window* w = Get(h); w && w->view && w->OwnDc() && Showing(*w)) w->view->update();
+}
+
+void PollGui() {
+  if (!QCoreApplication::instance()) return;
+  if (HaveGui()) RefreshPrivateDcViews();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Widgets of destroyed windows go now; no program code runs in them.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WaitGui(int ms) {
+  if (!QCoreApplication::instance()) return;
+  static QTimer* wake = [] {
+    auto* t = new QTimer;
+    t->setSingleShot(true);
+    return t;
+  }();
+  wake->start(std::max(ms, 0));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void ApplyCursor(HWND h, int id) {
+  if (!HaveGui()) return;
+  static bool waiting = false;
+  if (id == IDC_WAIT_ID || id == IDC_APPSTARTING_ID) {
+    if (!waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
+    waiting = true;
+    return;
+  }
+  if (waiting) QApplication::restoreOverrideCursor();
+  waiting = false;
+  Window* w = Get(h);
+  if (!w || !w->view) return;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  switch (id) {
+    case IDC_IBEAM_ID: shape = Qt::IBeamCursor; break;
+    case IDC_CROSS_ID: shape = Qt::CrossCursor; break;
+    case IDC_UPARROW_ID: shape = Qt::UpArrowCursor; break;
+    case IDC_SIZENWSE_ID: shape = Qt::SizeFDiagCursor; break;
+    case IDC_SIZENESW_ID: shape = Qt::SizeBDiagCursor; break;
+    case IDC_SIZEWE_ID: shape = Qt::SizeHorCursor; break;
+    case IDC_SIZENS_ID: shape = Qt::SizeVerCursor; break;
+    case IDC_SIZEALL_ID: shape = Qt::SizeAllCursor; break;
+    case IDC_NO_ID: shape = Qt::ForbiddenCursor; break;
+    default: break;
+  }
+  w->view->setCursor(shape);
+}
+
+void WarpPointer(POINT screen) {
+  if (HaveGui()) QCursor::setPos(screen.x, screen.y);
+}
+
+void StartSystemMoveOrSize(HWND h, int hit) {
+  Window* w = Get(h);
+  if (!w || w->Child() || !w->view || !w->view->windowHandle()) return;
+  QWindow* qw = w->view->windowHandle();
+  Qt::Edges e;
+  switch (hit) {
+    case HTCAPTION: qw->startSystemMove(); return;
+    case HTLEFT: e = Qt::LeftEdge; break;
+    case HTRIGHT: e = Qt::RightEdge; break;
+    case HTTOP: e = Qt::TopEdge; break;
+    case HTBOTTOM: e = Qt::BottomEdge; break;
+    case HTTOPLEFT: e = Qt::TopEdge | Qt::LeftEdge; break;
+    case HTTOPRIGHT: e = Qt::TopEdge | Qt::RightEdge; break;
+    case HTBOTTOMLEFT: e = Qt::BottomEdge | Qt::LeftEdge; break;
+    case HTBOTTOMRIGHT: e = Qt::BottomEdge | Qt::RightEdge; break;
+    default: return;
+  }
+  if (w->style & WS_THICKFRAME) qw->startSystemResize(e);
+}
+
+void ApplyViewGeometry(HWND h) {
+  Window* w = Get(h);
+  if (!w || !w->view || w->Child()) return;
+  QRect g = w->view->geometry();
+  if (g.x() != w->rect.left || g.y() != w->rect.top || g.width() != w->rect.right - w->rect.left ||
+      g.height() != w->rect.bottom - w->rect.top)
+    MoveWindow(h, g.x(), g.y(), g.width(), g.height(), TRUE);
+}
+
+namespace {
+
+// Virtual keys of the punctuation keys, and of keys known only by the
+// character they type.
+constexpr int kOemPlus = 0xBB, kOemComma = 0xBC, kOemMinus = 0xBD, kOemPeriod = 0xBE,
+              kOemSlash = 0xBF, kPacket = 0xE7;
+
+int VirtualKey(int key, bool keypad) {
+  if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Plus: return keypad ? VK_ADD : kOemPlus;
+    case Qt::Key_Equal: return kOemPlus;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : kOemMinus;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Slash: return keypad ? VK_DIVIDE : kOemSlash;
+    case Qt::Key_Period: return keypad ? VK_DECIMAL : kOemPeriod;
+    case Qt::Key_Comma: return kOemComma;
+    default: return 0;
+  }
+}
+
+// The Windows-1251 byte of a character, 0 when it has none.
+int Cp1251Of(char32_t u) {
+  if (u < 0x80) return int(u);
+  for (int b = 0x80; b < 0x100; ++b)
+    if (plat::Cp1251ToUnicode(static_cast<unsigned char>(b)) == u) return b;
+  return 0;
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  WPARAM k = 0;
+  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+UINT ButtonMessage(QEvent::Type t, Qt::MouseButton b) {
+  int base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                                            : WM_LBUTTONDOWN;
+  if (t == QEvent::MouseButtonRelease) return UINT(base + 1);
+  if (t == QEvent::MouseButtonDblClick) return UINT(base + 2);
+  return UINT(base);
+}
+
+class InputFilter : public QObject {
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* view = dynamic_cast<View*>(o);
+    if (!view) return false;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        QPoint g = me->globalPosition().toPoint();
+        UINT m = e->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE)
+                                                : ButtonMessage(e->type(), me->button());
+        plat::test::PostInput(m, MouseKeys(me->buttons(), me->modifiers()), POINT{g.x(), g.y()});
+        return true;
+      }
+      case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(e);
+        QPoint g = we->globalPosition().toPoint();
+        WPARAM wp = MAKEWPARAM(WORD(MouseKeys(we->buttons(), we->modifiers())),
+                               WORD(short(we->angleDelta().y())));
+        plat::test::PostInput(WM_MOUSEWHEEL, wp, POINT{g.x(), g.y()});
+        return true;
+      }
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int vk = VirtualKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
+        if (!vk && ke->text().isEmpty()) return true;
+        if (!vk) vk = kPacket;
+        bool alt = ke->modifiers() & Qt::AltModifier;
+        bool down = e->type() == QEvent::KeyPress;
+        UINT m = alt && vk != VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                       : (down ? WM_KEYDOWN : WM_KEYUP);
+        int ch = 0;
+        if (down && !ke->text().isEmpty()) ch = Cp1251Of(ke->text().toUcs4().value(0));
+        // The character rides in the scan-code byte for TranslateMessage.
+        LPARAM lp = LPARAM(1 | (ch << 16) | (down ? 0 : (3u << 30)));
+        QueueInput(MSG{nullptr, m, WPARAM(vk), lp, GetTickCount(), {0, 0}});
+        return true;
+      }
+      case QEvent::Close:
+        PostMessage(view->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        e->ignore();
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+void InstallFilter() {
+  static InputFilter* filter = [] {
+    auto* f = new InputFilter;
+    QCoreApplication::instance()->installEventFilter(f);
+    return f;
+  }();
+  (void)filter;
+}
+
+}  // namespace
+}  // namespace plat::win
