@@ -112,7 +112,7 @@ void RoundTrip(std::string_view text)
 {
     static const std::string path = fuzzfile::Path("data.1nf");
     std::vector<Section> sections;
-    if (!FirstSections(text, sections))
+    if (!FirstSections(text, sections) || sections.empty())
         return;
     const std::string input(text);
     if (!(std::ofstream(path, std::ios::binary) << input))
