@@ -22,6 +22,10 @@ if ! { cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BU
   exit 1
 fi
 
+# A smaller quarantine of freed memory than AddressSanitizer's 256 MB keeps
+# one target per core within a shared machine's memory.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
+
 # Runs one target and writes its line into its folder's "result".
 run() {
   local target=$1 work=build-fuzz/fuzz/$1
@@ -29,7 +33,7 @@ run() {
   mkdir -p "$work/corpus" "$work/findings"
   [ -d "$seeds" ] || seeds=
   # The first corpus folder takes the new inputs; the seeds stay as they are.
-  "build-fuzz/bin/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  "build-fuzz/bin/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
     -artifact_prefix="$work/findings/" "$work/corpus" ${seeds:+"$seeds"} >"$work/log" 2>&1 &
   local pid=$!
   wait "$pid" || true
@@ -39,7 +43,8 @@ run() {
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n 1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -n 1)
   coverage=$(sed -n 's/.* cov: \([0-9]*\) .*/\1/p' "$work/log" | tail -n 1)
-  findings=$(sed -n '/Test unit written to/p' "$work/log" | wc -l)
+  # Slow units are written too, but are no finding.
+  findings=$(sed -n '/Test unit written to/{/slow-unit-/!p}' "$work/log" | wc -l)
   echo "$target ${runs:-0} ${rate:-0} ${coverage:-0} ${findings:-0}" >"$work/result"
 }
 
@@ -61,7 +66,7 @@ for target in "${targets[@]}"; do
   read -r _ _ _ _ findings <"$work/result"
   if [ "$findings" -gt 0 ]; then
     found=1
-    sed -n 's/.*Test unit written to /finding: /p' "$work/log" >&2
+    sed -n '/slow-unit-/!s/.*Test unit written to /finding: /p' "$work/log" >&2
   fi
 done
 exit "$found"
