@@ -6,38 +6,11 @@
 //   log_ratio      logarithmic / linear scale (aim: at most 1.2)
 //   heap_mb        peak heap of one picture, against Colors + Intensity 4 MB
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <new>
-
+#include "alloc_counter.h"
+#include "best_time.h"
 #include "core/folders.h"
 #include "synthesis/color.h"
-
-namespace {
-
-std::size_t liveBytes = 0, peakBytes = 0;
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  liveBytes += malloc_usable_size(p);
-  peakBytes = std::max(peakBytes, liveBytes);
-  return p;
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept {
-  if (p) liveBytes -= malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -63,17 +36,6 @@ const Mem<TFileData>& Planes() {
   return planes;
 }
 
-template <class F>
-double BestSeconds(F f, int reps = 5) {
-  double best = 1e30;
-  for (int r = 0; r < reps; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
 double ReadAllPlanes() {
   Mem<TFileData> planes = Planes();
   return BestSeconds([&] {
@@ -87,10 +49,10 @@ double Picture(int mode, int logScale, std::size_t* peak = nullptr) {
   TColorImage image(0.40f, 0.75f, 0.001f, 0.01f);
   image.SetLogScale(logScale);
   for (int k = 0; k < PlaneCount; ++k) image.AddPlane(Planes().data[k]);
-  const std::size_t before = liveBytes;
-  peakBytes = liveBytes;
+  const std::size_t before = LiveBytes;
+  PeakBytes = LiveBytes;
   const double t = BestSeconds([&] { image.ComputeColors(mode); });
-  if (peak) *peak = peakBytes - before;
+  if (peak) *peak = PeakBytes - before;
   return t;
 }
 

@@ -3,11 +3,10 @@
 // bytes into the same folder: io_ratio, aim at most 1.5.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "best_time.h"
 #include "core/folders.h"
 #include "synthesis/state.h"
 #include "synthesis/testobject.h"
@@ -15,17 +14,6 @@
 namespace {
 
 constexpr int N = 2048;
-
-template <class F>
-double BestSeconds(F f, int reps = 3) {
-  double best = 1e30;
-  for (int r = 0; r < reps; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
 
 // Plain stdio: write then read bytes floats.
 double Plain(const std::string& path, std::size_t floats) {
