@@ -433,7 +433,9 @@ void TRead1NF::Store(const Binding& b, long long element, std::string_view line,
 {
     const bool inside = element >= 0 && element < b.capacity;
     if (b.type == 's' || b.type == 't') {
-        const std::string_view text = ReadText(line, at, delimiter);
+        // A text ends at a NUL byte, where every writer of the format ends it.
+        std::string_view text = ReadText(line, at, delimiter);
+        text = text.substr(0, text.find('\0'));
         if (b.type == 't') {
             if (inside) b.assign(b.address, element, text);
         } else if (b.capacity > 0) {

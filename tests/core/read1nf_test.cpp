@@ -196,6 +196,20 @@ TEST_F(Read1NFTest, OneReaderFindsSectionsInAnyOrder)
     }
 }
 
+TEST_F(Read1NFTest, TextsEndAtANulByte)
+{
+    const std::string path = Write("nul.txt", std::string("Glass=\"x\0y\"\nName=ab\0cd\n", 23));
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    char name[8] = "";
+    std::string glass;
+    reader.BindChars("Name", name);
+    reader.BindString("Glass", &glass);
+    reader.Read(0);
+    EXPECT_STREQ(name, "ab");
+    EXPECT_EQ(glass, "x");
+}
+
 TEST_F(Read1NFTest, ReadsCrLfAndLfAlike)
 {
     const std::string lf =

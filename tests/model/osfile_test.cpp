@@ -152,6 +152,19 @@ TEST(OsFileRead, SurfaceSections)
     EXPECT_EQ(s4.Hologram->RIndex, 1.0);
 }
 
+// A name is written up to a NUL byte, so it is read only so far too: here it
+// names no glass (corpus/osfile/regress-nul-in-glass-name.os).
+TEST(OsFileRead, AGlassNameEndsAtANulByte)
+{
+    const SharedCatalogs catalogs;
+    const NoticeRecorder notices;
+    FileCase f(std::string(kCommon) + "Nsurf=2\n[Surfaces]\n{ R=0; Dx=5; DextY=20; }\n{ R=0; Glass=\"n-bk7" +
+               std::string(1, '\0') + "_schott\"; DextY=20; }\n");
+    EXPECT_EQ(f.result, 0);
+    ASSERT_EQ(notices.Boxes().size(), 1u);
+    EXPECT_NE(notices.Boxes()[0].find("\nn-bk7"), std::string::npos) << notices.Boxes()[0];
+}
+
 TEST(OsFileRead, RefusedFilesLeaveTheSystemAsItWas)
 {
     TempDir dir;
