@@ -124,7 +124,7 @@ void BM_DiffractionPsf(benchmark::State& state)
 class QuietGauge : public ProgressGauge {
 public:
     void SetRange(double, double) override {}
-    void GetRange(double& a, double& b) override { a = b = 0; }
+    void GetRange(double& a, double& b) const override { a = b = 0; }
     void BeginAbortCheck() override {}
     void EndAbortCheck(bool) override {}
     bool SetValueAndCheck(double value) override

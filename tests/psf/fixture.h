@@ -61,7 +61,7 @@ public:
     ~RecordingGauge() override { PsfGauge = nullptr; }
 
     void SetRange(double lo, double hi) override { min = lo, max = hi; }
-    void GetRange(double& lo, double& hi) override { lo = min, hi = max; }
+    void GetRange(double& lo, double& hi) const override { lo = min, hi = max; }
     void BeginAbortCheck() override {}
     void EndAbortCheck(bool) override {}
     bool SetValueAndCheck(double value) override
