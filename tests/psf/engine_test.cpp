@@ -65,6 +65,12 @@ struct OrderCase {
     double geometricWeights;   // sum over the other passes
 };
 
+// (sin(pi x) / (pi x))^2
+double Sinc2(double x)
+{
+    return std::pow(std::sin(std::numbers::pi * x) / (std::numbers::pi * x), 2);
+}
+
 const double w1 = 4 / (std::numbers::pi * std::numbers::pi);  // order 1 of 2 levels
 const double w3 = w1 / 9;
 
@@ -73,10 +79,25 @@ const OrderCase kOrderCases[] = {
     {"bound_0", "hoe-plane.os", 0, 1, 2, {{1, 1}}, 1, 0},
     {"bound_negative", "hoe-plane.os", -2, 1, 2, {{1, 1}}, 1, 0},
     {"three_orders", "hoe-plane.os", 1, 1, 2, {{-1, 0}, {1, 1}, {3, 0}}, w1, w1 + w3},
-    {"order_0_weight_1", "hoe-plane.os", 1, 1, 1, {{0, 0}, {1, 1}, {2, 0}}, std::pow(std::sin(std::numbers::pi) / std::numbers::pi, 2), 1 + std::pow(std::sin(2 * std::numbers::pi) / (2 * std::numbers::pi), 2)},
+    {"order_0_weight_1", "hoe-plane.os", 1, 1, 1, {{0, 0}, {1, 1}, {2, 0}}, Sinc2(1), 1 + Sinc2(2)},
     // Without phase levels the weights are undefined: one pass, weight 1.
     {"quantum_0", "hoe-plane.os", 1, 1, 0, {{1, 1}}, 1, 0},
 };
+
+// The system of file on a 16 x 16 grid with the order bound and, when it
+// has a holographic surface, its order and phase levels; no pass yet.
+void SetUpOrders(TOpticalSystem& system, const char* file, int bound, int pD, int quantum)
+{
+    passes.clear();
+    noGaugeForGeometric = escInDiffraction = false;
+    psftest::Load(system, file);
+    psftest::SetSampling(system, 16, 1);
+    system.Info.HOEOrderBound = bound;
+    if (TSurface* s = system.Surfaces.data[1]; s->HOE) {
+        s->HOE->pD = pD;
+        s->HOE->Quantum = quantum;
+    }
+}
 
 class OrderSum : public ::testing::TestWithParam<OrderCase> {
 protected:
@@ -85,16 +106,8 @@ protected:
 
     void SetUp() override
     {
-        passes.clear();
-        noGaugeForGeometric = escInDiffraction = false;
         const OrderCase& c = GetParam();
-        psftest::Load(system, c.file);
-        psftest::SetSampling(system, 16, 1);
-        system.Info.HOEOrderBound = c.bound;
-        if (TSurface* s = system.Surfaces.data[1]; s->HOE) {
-            s->HOE->pD = c.pD;
-            s->HOE->Quantum = c.quantum;
-        }
+        SetUpOrders(system, c.file, c.bound, c.pD, c.quantum);
     }
 };
 
@@ -127,14 +140,7 @@ protected:
     TOpticalSystem system;
     psftest::MethodScope methods{FakeDiffraction, FakeGeometric};
 
-    void SetUp() override
-    {
-        passes.clear();
-        noGaugeForGeometric = escInDiffraction = false;
-        psftest::Load(system, "hoe-plane.os");
-        psftest::SetSampling(system, 16, 1);
-        system.Info.HOEOrderBound = 1;
-    }
+    void SetUp() override { SetUpOrders(system, "hoe-plane.os", 1, 1, 2); }
 };
 
 TEST_F(OrderSumAbort, EscInOnePassGivesNoResult)
