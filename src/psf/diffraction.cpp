@@ -96,6 +96,7 @@ PsfMethodResult ComputeDiffractionPSF(TOpticalSystem& system, double beamY, doub
 
     psf::StageText stage("PSF nodes. Elapsed time - %02d:%02d");
     TRayBatch row;
+    row.Resize(nd);  // the longest row at once: no allocation per row
     for (int i = 0; i < nd; ++i) {
         if (!psf::ProgressStep(PsfProgressCount)) {
             result.count = -1;
