@@ -125,3 +125,41 @@ class TableTest : public ::testing::Test {
   std::vector<UINT> shownIds;
   std::vector<bool> shownGrey;
 };
+
+// A table window that records the grid's hooks.
+class THookTable : public TTableWindow {
+ public:
+  using TTableWindow::TTableWindow;
+  struct Call {
+    std::string hook;
+    TCellPos cell;
+    UINT key = 0;
+    TCellPos gridCell;  // the grid's current cell during the call
+  };
+  void Note(const char* hook, const TCellPos* cell, UINT key = 0) {
+    calls.push_back(Call{hook, cell ? *cell : TCellPos{-1, -1}, key,
+                         GetGrid() ? GetGrid()->GetCurrentCell() : TCellPos{}});
+  }
+  void CellModified() override { Note("modified", nullptr); }
+  void CellClicked(TCellPos* c) override { Note("clicked", c); }
+  void ShowCellMenu(TCellPos* c) override {
+    Note("menu", c);
+    if (editMenu) TTableWindow::ShowCellMenu(c);
+  }
+  void CellDoubleClicked(TCellPos* c) override { Note("double", c); }
+  void CellKeyDown(UINT key, TCellPos* c) override { Note("key", c, key); }
+  void CurrentCellChanged(TCellPos* c) override { Note("changed", c); }
+  void GetCellColors(int column, int row, const char* text, COLORREF* t, COLORREF* b) override {
+    painted.push_back(TCellPos{column, row});
+    if (colors) colors(column, row, text, t, b);
+  }
+  std::vector<std::string> Hooks() const {
+    std::vector<std::string> out;
+    for (const Call& c : calls) out.push_back(c.hook);
+    return out;
+  }
+  std::vector<Call> calls;
+  std::vector<TCellPos> painted;
+  std::function<void(int, int, const char*, COLORREF*, COLORREF*)> colors;
+  bool editMenu = false;
+};

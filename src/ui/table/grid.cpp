@@ -379,7 +379,8 @@ void TWinTableEdit::Paint(TDC& dc, bool, TRect&) {
   if (Columns() == 0 || Rows() == 0) return;
   TRect clip = dc.GetClipBox();
   TCellPos first = CellFromPoint(TPoint(std::max(0, int(clip.left)), std::max(0, int(clip.top))));
-  TCellPos last = CellFromPoint(TPoint(clip.right + 1, clip.bottom + 1));
+  // The clip's right and bottom edges lie outside it: its last pixel counts.
+  TCellPos last = CellFromPoint(TPoint(clip.right - 1, clip.bottom - 1));
   first.column = std::max(first.column, 0);
   first.row = std::max(first.row, 0);
   dc.SelectObject(*font_);
