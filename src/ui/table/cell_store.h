@@ -81,15 +81,22 @@ class TTable2 {
   }
   int InsertColumn(int column) {
     if (column < 0 || column >= columns_) return 0;
+    if (rows_ <= 1) return InsertInRow(column);
     Reshape(columns_ + 1, [&](int c) { return c == column ? -1 : c < column ? c : c - 1; });
     return 1;
   }
   int AppendColumn() {
+    if (rows_ <= 1) return InsertInRow(columns_);
     Reshape(columns_ + 1, [&](int c) { return c == columns_ ? -1 : c; });
     return 1;
   }
   int DeleteColumn(int column) {
     if (column < 0 || column >= columns_) return 0;
+    if (rows_ <= 1) {
+      if (rows_ == 1) items_.erase(items_.begin() + column);
+      --columns_;
+      return 1;
+    }
     Reshape(columns_ - 1, [&](int c) { return c < column ? c : c + 1; });
     return 1;
   }
@@ -112,6 +119,13 @@ class TTable2 {
   }
   bool ValidRow(int row) const { return row >= 0 && row < rows_; }
   std::ptrdiff_t RowStart(int row) const { return std::ptrdiff_t(row) * columns_; }
+
+  // A title strip's store has one row: its columns grow and shrink in place.
+  int InsertInRow(int column) {
+    if (rows_ == 1) items_.insert(items_.begin() + column, Item{});
+    ++columns_;
+    return 1;
+  }
 
   // Rebuilds the rows with a new column count; from(c) names the old column
   // that new column c copies, -1 for a new empty one.
