@@ -78,18 +78,16 @@ void ValuesToCellsAndBack(benchmark::State& state) {
 }
 BENCHMARK(ValuesToCellsAndBack)->Unit(benchmark::kMillisecond);
 
-// 100 rows appended to a table of n rows, per row.
+// A row appended to a table of n rows (and the last row deleted again, so
+// the table keeps its size).
 void AppendRowAt(benchmark::State& state) {
+  Fixture f(6, int(state.range(0)));
   for (auto _ : state) {
+    f.table->AppendRow(nullptr);
     state.PauseTiming();
-    auto f = std::make_unique<Fixture>(6, int(state.range(0)));
-    state.ResumeTiming();
-    for (int i = 0; i < 100; ++i) f->table->AppendRow(nullptr);
-    state.PauseTiming();
-    f.reset();
+    f.table->DeleteRow(f.table->GetGrid()->Rows() - 1);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(AppendRowAt)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
