@@ -149,6 +149,8 @@ TEST_F(Grids, RefreshSpreadsADifferenceBelowEightPixels) {
     grid->Refresh();
     EXPECT_EQ(grid->ColumnWidths(), c.expected);
   }
+  // Reloading the unmodified editor counts as a change.
+  EXPECT_TRUE(grid->IsChanged());
 }
 
 TEST_F(Grids, ScrollRangesAndTheBarsThemselves) {
@@ -242,6 +244,12 @@ TEST_F(Grids, LineOperationsKeepFlagsAndStoreCutsAt128) {
   EXPECT_EQ(grid->InsertRow(5), 0);
   EXPECT_EQ(grid->DeleteRow(5), 0);
   EXPECT_EQ(grid->RowHeights().size(), 5u);
+  // A range to clear leaves out its far column and row.
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 3; ++c) grid->Cells().GetCell(c, r).Text = "t";
+  grid->ClearCellRange(1, 1, 2, 3);
+  EXPECT_EQ(grid->GetCellText(1, 1) + grid->GetCellText(1, 2), "");
+  EXPECT_EQ(grid->GetCellText(2, 1) + grid->GetCellText(1, 3) + grid->GetCellText(0, 1), "ttt");
 
   grid->SetCurrentCell(0, 2);
   const std::string longText(200, 'q');

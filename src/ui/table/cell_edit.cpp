@@ -165,41 +165,24 @@ bool TCellEdit::ClickReachesCell() {
   return false;
 }
 
-void TCellEdit::AfterClick(TWinTableEdit* grid) {
+void TCellEdit::Click(void (TTableWindow::*report)(TCellPos*), bool ordinary) {
+  // The hook may move the cursor into a column of another alignment, which
+  // replaces this editor: from then on only the grid is used.
+  TWinTableEdit* grid = grid_;
+  if (ClickReachesCell()) {
+    TCellPos cell = grid->GetCurrentCell();
+    if (TTableWindow* owner = grid->GetOwner()) (owner->*report)(&cell);
+    if (ordinary && grid->GetEditor() == this) DefaultProcessing();
+  }
   TCellEdit* e = grid->GetEditor();
   if (!e) return;
   if (GetFocus() != e->GetHandle()) e->SetFocus();
   e->ShowCaretFor(e->IsReadOnlyCell());
 }
 
-void TCellEdit::EvLButtonDown(UINT, const TPoint&) {
-  TWinTableEdit* grid = grid_;
-  if (ClickReachesCell()) {
-    TCellPos cell = grid->GetCurrentCell();
-    if (grid->GetOwner()) grid->GetOwner()->CellClicked(&cell);
-    if (grid->GetEditor() == this) DefaultProcessing();
-  }
-  AfterClick(grid);
-}
-
-void TCellEdit::EvRButtonDown(UINT, const TPoint&) {
-  TWinTableEdit* grid = grid_;
-  if (ClickReachesCell()) {
-    TCellPos cell = grid->GetCurrentCell();
-    if (grid->GetOwner()) grid->GetOwner()->ShowCellMenu(&cell);
-  }
-  AfterClick(grid);
-}
-
-void TCellEdit::EvLButtonDblClk(UINT, const TPoint&) {
-  TWinTableEdit* grid = grid_;
-  if (ClickReachesCell()) {
-    TCellPos cell = grid->GetCurrentCell();
-    if (grid->GetOwner()) grid->GetOwner()->CellDoubleClicked(&cell);
-    if (grid->GetEditor() == this) DefaultProcessing();
-  }
-  AfterClick(grid);
-}
+void TCellEdit::EvLButtonDown(UINT, const TPoint&) { Click(&TTableWindow::CellClicked, true); }
+void TCellEdit::EvRButtonDown(UINT, const TPoint&) { Click(&TTableWindow::ShowCellMenu, false); }
+void TCellEdit::EvLButtonDblClk(UINT, const TPoint&) { Click(&TTableWindow::CellDoubleClicked, true); }
 
 void TCellEdit::EvSetFocus(HWND) {
   DefaultProcessing();

@@ -51,7 +51,9 @@ class TCellEdit : public TEdit {
   void ReportModified();
   // The click's checks; false when the cell was only scrolled into view.
   bool ClickReachesCell();
-  void AfterClick(TWinTableEdit* grid);
+  // A click reported through the owner's hook; ordinary: the edit's own
+  // handling follows (caret, selection).
+  void Click(void (TTableWindow::*report)(TCellPos*), bool ordinary);
 
   TWinTableEdit* grid_;
   int readOnly_ = 0;

@@ -61,23 +61,16 @@ void TTableScroller::SetSBarRange() {
 }
 
 void TTableScroller::ScrollTo(long x, long y) {
-  const long nx = std::clamp(x, 0L, std::max(0L, XRange));
-  const long ny = std::clamp(y, 0L, std::max(0L, YRange));
-  if (nx == XPos && ny == YPos) return;
-  const long dx = XPos - nx, dy = YPos - ny;
-  XPos = nx;
-  YPos = ny;
-  if (!Window || !Window->GetHandle()) return;
-  HWND h = Window->GetHandle();
-  TRect c = Window->GetClientRect();
-  if (std::labs(dx) < c.Width() && std::labs(dy) < c.Height())
-    ScrollWindow(h, int(dx), int(dy), nullptr, nullptr);
-  else
-    InvalidateRect(h, nullptr, TRUE);
-  SetScrollPos(h, SB_HORZ, int(XPos), TRUE);
-  SetScrollPos(h, SB_VERT, int(YPos), TRUE);
-  UpdateWindow(h);
-  if (grid_ && grid_->owner_) grid_->owner_->ScrollHeaders(int(XPos), int(YPos));
+  const long oldX = XPos, oldY = YPos;
+  // The base stops a page before the range; here the range is the largest
+  // position itself, so the base scrolls with no page to subtract.
+  const long pageX = XPage, pageY = YPage;
+  XPage = YPage = 0;
+  TScroller::ScrollTo(x, y);
+  XPage = pageX;
+  YPage = pageY;
+  if ((XPos != oldX || YPos != oldY) && grid_ && grid_->owner_)
+    grid_->owner_->ScrollHeaders(int(XPos), int(YPos));
 }
 
 // ---- grid ------------------------------------------------------------------
@@ -493,20 +486,23 @@ void TWinTableEdit::ClearCellRange(int column0, int row0, int column1, int row1)
     for (int c = std::max(column0, 0); c < std::min(column1, Columns()); ++c) cells_->GetCell(c, r).Text.clear();
 }
 
+namespace {
+void SetColours(COLORREF& text, COLORREF& back, std::unique_ptr<TBrush>& brush, COLORREF newText,
+                COLORREF newBack) {
+  text = newText;
+  back = newBack;
+  brush = std::make_unique<TBrush>(TColor(newBack));
+}
+}  // namespace
+
 void TWinTableEdit::SetCellColors(COLORREF text, COLORREF background) {
-  cellText_ = text;
-  cellBack_ = background;
-  cellBrush_ = std::make_unique<TBrush>(TColor(background));
+  SetColours(cellText_, cellBack_, cellBrush_, text, background);
 }
 void TWinTableEdit::SetSelectionColors(COLORREF text, COLORREF background) {
-  markText_ = text;
-  markBack_ = background;
-  markBrush_ = std::make_unique<TBrush>(TColor(background));
+  SetColours(markText_, markBack_, markBrush_, text, background);
 }
 void TWinTableEdit::SetMarkColors(COLORREF text, COLORREF background) {
-  curText_ = text;
-  curBack_ = background;
-  curBrush_ = std::make_unique<TBrush>(TColor(background));
+  SetColours(curText_, curBack_, curBrush_, text, background);
 }
 
 // ---- lines -----------------------------------------------------------------
