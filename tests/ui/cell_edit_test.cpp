@@ -111,9 +111,10 @@ TEST_F(CellEdits, ReadOnlyCellsRefuseEveryEdit) {
   EXPECT_EQ(EditorText(), "abc");
   EXPECT_FALSE(grid->GetEditor()->IsModified());
   for (const auto& call : table->calls) EXPECT_NE(call.hook, "modified");
-  // The Tab character never reaches a writable cell's text either.
+  // The Tab character never reaches a writable cell's text either, nor does
+  // Enter's line break.
   StandOn({0, 1}, 1);
-  Type("\tq");
+  Type("\tq\r\n");
   EXPECT_EQ(EditorText(), "aqbc");
   EXPECT_EQ(table->calls.back().hook, "modified");
 }

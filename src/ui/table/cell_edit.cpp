@@ -151,7 +151,9 @@ void TCellEdit::EvKeyDown(UINT key, UINT, UINT) {
 }
 
 void TCellEdit::EvChar(UINT key, UINT, UINT) {
-  if (key == '\t' || Refused()) return;
+  // A cell holds one line: Enter's character would hide the text behind a
+  // line break in the one-line editor and store it into the cell.
+  if (key == '\t' || key == '\r' || key == '\n' || Refused()) return;
   const TCellPos at = grid_->GetCurrentCell();
   if (!grid_->IsCellVisible(at.column, at.row)) grid_->SetCurrentCell(at.column, at.row);
   DefaultProcessing();
