@@ -351,6 +351,24 @@ TEST_F(LineCommands, ATableWithoutRowsRefusesAllButAdd) {
   EXPECT_EQ(Column(0), "1");
 }
 
+// Permissions stay with their row index, not with the data; Paste writes
+// over read-only cells and cells without permission alike.
+TEST_F(LineCommands, PermissionsStayByIndexAndPasteIgnoresThem) {
+  MakeTable(4, 8);
+  table->SetPermission(a, 2, 0);
+  grid->SetColumnReadOnly(1, 1);
+  grid->SetCurrentCell(0, 0);
+  table->CmCopy();
+  table->CmInsert();  // the row of a[1] = 2 moves to index 2, the permission does not
+  grid->SetCurrentCell(0, 2);
+  table->CmPaste();
+  EXPECT_EQ(Column(0), ",1,1,3,4");
+  EXPECT_EQ(Column(1), ",11,11,13,14");
+  table->CellsToValues();
+  EXPECT_EQ(std::vector<int>(a, a + 5), (std::vector<int>{0, 1, 3, 3, 4}));  // a[2] kept
+  EXPECT_EQ(std::vector<int>(b, b + 5), (std::vector<int>{0, 11, 11, 13, 14}));
+}
+
 // A derived table hears the menu's commands in its own table.
 class TCountingTable : public TWinDirectTable {
  public:
