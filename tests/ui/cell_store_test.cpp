@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/golden.h"
-#include "ui/table/header.h"
+#include "table_fixture.h"
 
 namespace {
 
@@ -109,21 +108,11 @@ struct Strip {
   Strip() {
     header.Colors = {RGB(255, 0, 0), RGB(192, 192, 192), RGB(0, 0, 255), RGB(255, 255, 255), RGB(0, 0, 0)};
   }
-  golden::Image Paint(int width = 150, int height = 20) {
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(nullptr, screen);
-    TDC dc(CreateCompatibleDC(nullptr), true);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    TRect all(0, 0, width, height);
-    HBRUSH brush = CreateSolidBrush(kBackdrop);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    header.Paint(dc, false, all);
-    golden::Image image = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    return image;
+  golden::Image Paint() {
+    return Painted(150, 20, kBackdrop, [&](TDC& dc) {
+      TRect all(0, 0, 150, 20);
+      header.Paint(dc, false, all);
+    });
   }
 };
 

@@ -79,22 +79,11 @@ TEST_F(DirectTables, GoldenPictures) {
       ASSERT_EQ(table->GetTopStrip()->ScrollOffset, -30);
     }
     TRect client = table->GetClientRect();
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.Width(), client.Height());
-    ReleaseDC(nullptr, screen);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    FillRect(dc, &client, window);
-    DeleteObject(window);
-    {
+    Painted(client.Width(), client.Height(), GetSysColor(COLOR_WINDOW), [&](TDC& dc) {
       golden::TextBoxes boxes(dc);
       PaintParts(table, dc);
       EXPECT_GOLDEN(golden::FromDC(dc), name, boxes);
-    }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
+    });
   }
 }
 

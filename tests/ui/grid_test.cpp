@@ -18,20 +18,11 @@ class Grids : public TableTest {
     return table;
   }
   // The grid painted into a memory DC as large as its contents.
-  golden::Image PaintGrid(const TRect* clip = nullptr) {
-    const int w = grid->TotalWidth(), h = grid->TotalHeight();
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    TDC dc(CreateCompatibleDC(nullptr), true);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    if (clip) dc.IntersectClipRect(*clip);
-    TRect all(0, 0, w, h);
-    grid->Paint(dc, false, all);
-    golden::Image image = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    return image;
+  golden::Image PaintGrid() {
+    return Painted(grid->TotalWidth(), grid->TotalHeight(), RGB(1, 2, 3), [&](TDC& dc) {
+      TRect all(0, 0, grid->TotalWidth(), grid->TotalHeight());
+      grid->Paint(dc, false, all);
+    });
   }
   THookTable* table = nullptr;
   TWinTableEdit* grid = nullptr;

@@ -26,6 +26,24 @@ constexpr int kPlaceholder = 12075;
 
 inline TFont* CellFont() { return new TFont("MS Sans Serif", -11); }
 
+// What paint draws into a memory DC of width x height filled with backdrop.
+inline golden::Image Painted(int width, int height, COLORREF backdrop, const std::function<void(TDC&)>& paint) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  TDC dc(CreateCompatibleDC(nullptr), true);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  TRect all(0, 0, width, height);
+  HBRUSH brush = CreateSolidBrush(backdrop);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  paint(dc);
+  golden::Image image = golden::FromDC(dc);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  return image;
+}
+
 class TableTest : public ::testing::Test {
  public:
   void SetUp() override {

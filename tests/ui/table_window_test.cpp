@@ -23,20 +23,10 @@ constexpr COLORREF kBackdrop = RGB(1, 2, 3);
 
 // The table window's own picture (the corner box) over a backdrop.
 golden::Image PaintTable(TTableWindow* t) {
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 40);
-  ReleaseDC(nullptr, screen);
-  TDC dc(CreateCompatibleDC(nullptr), true);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  TRect all(0, 0, 60, 40);
-  HBRUSH brush = CreateSolidBrush(kBackdrop);
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  t->Paint(dc, false, all);
-  golden::Image image = golden::FromDC(dc);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  return image;
+  return Painted(60, 40, kBackdrop, [&](TDC& dc) {
+    TRect all(0, 0, 60, 40);
+    t->Paint(dc, false, all);
+  });
 }
 
 TEST_F(TableWindows, CornerBoxOnlyWithBothStrips) {

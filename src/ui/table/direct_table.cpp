@@ -61,12 +61,6 @@ int CharHeight(const TFont* font) {
   return font && font->GetObject(log) ? std::abs(log.lfHeight) : 0;
 }
 
-TFont* TitleFont() {
-  TScreenDC screen;
-  return new TFont("Arial", -MulDiv(8, screen.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
-                   VARIABLE_PITCH | FF_SWISS, 0, 0, 0, DEFAULT_CHARSET);
-}
-
 }  // namespace
 
 DEFINE_RESPONSE_TABLE1(TWinDirectTable, TTableWindow)
@@ -176,7 +170,7 @@ void TWinDirectTable::BuildTable(int headerHeight, int rowHeight) {
   TWinTableEdit* grid = GetGrid();
   if (!grid) return;
   for (TTableHeader* strip : {GetTopStrip(), GetSideStrip()}) {
-    strip->SetFont(TitleFont());
+    strip->SetFont(MakeStripFont("Arial"));
     strip->Colors.text = RGB(0, 0, 128);
     strip->Alignment = 1;
   }

@@ -5,6 +5,12 @@ TTitleColors TTitleColors::FromSystem() {
           GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_WINDOWFRAME)};
 }
 
+TFont* MakeStripFont(const char* face) {
+  TScreenDC screen;
+  return new TFont(face, -MulDiv(8, screen.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
+                   VARIABLE_PITCH | FF_SWISS, 0, 0, 0, DEFAULT_CHARSET);
+}
+
 namespace {
 
 void Line(TDC& dc, int x0, int y0, int x1, int y1, COLORREF colour) {

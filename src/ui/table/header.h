@@ -22,6 +22,9 @@ struct TTitleColors {
 void PaintTitleCell(TDC& dc, const TRect& cell, const std::string& title, int alignment,
                     const TTitleColors& colours);
 
+// A new 8-point font of the strips: normal weight, variable pitch, Swiss.
+TFont* MakeStripFont(const char* face);
+
 class TTableHeader : public TWindow {
  public:
   enum { Top = 0, Side = 1 };

@@ -12,13 +12,6 @@ constexpr int kGridId = 200;
 // Process-wide guard of the table window's own resizing.
 bool sizing = false;
 
-// An 8-point font of the strips.
-TFont* StripFont(const char* face) {
-  TScreenDC screen;
-  return new TFont(face, -MulDiv(8, screen.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
-                   VARIABLE_PITCH | FF_SWISS, 0, 0, 0, DEFAULT_CHARSET);
-}
-
 }  // namespace
 
 DEFINE_RESPONSE_TABLE1(TTableWindow, TWindow)
@@ -60,7 +53,7 @@ TTableWindow::~TTableWindow() {
 }
 
 TTableHeader* TTableWindow::MakeStrip(int orientation, const std::vector<unsigned>* sizes, int w, int h) {
-  auto* strip = new TTableHeader(this, orientation, 0, sizes, StripFont("MS Sans Serif"));
+  auto* strip = new TTableHeader(this, orientation, 0, sizes, MakeStripFont("MS Sans Serif"));
   strip->Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
   strip->Attr.X = 0;
   strip->Attr.Y = 0;
@@ -96,6 +89,15 @@ TRect TTableWindow::ChildRect(TWindow* child) const {
   return TRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
 }
 
+void TTableWindow::RepaintAll(bool erase) {
+  for (TWindow* w : {static_cast<TWindow*>(top_), static_cast<TWindow*>(side_), static_cast<TWindow*>(grid_)}) {
+    w->Invalidate();
+    w->UpdateWindow();
+  }
+  Invalidate(erase);
+  UpdateWindow();
+}
+
 void TTableWindow::SetHeaderHeight(int h) {
   const int d = h - headerHeight_;
   headerHeight_ = h;
@@ -105,12 +107,7 @@ void TTableWindow::SetHeaderHeight(int h) {
   top_->Thickness = h;
   top_->MoveWindow(t.left, t.top, t.Width(), t.Height() + d);
   grid_->MoveWindow(g.left, g.top + d, g.Width(), g.Height() - d);
-  for (TWindow* w : {static_cast<TWindow*>(top_), static_cast<TWindow*>(side_), static_cast<TWindow*>(grid_)}) {
-    w->Invalidate();
-    w->UpdateWindow();
-  }
-  Invalidate(false);
-  UpdateWindow();
+  RepaintAll(false);
 }
 
 void TTableWindow::SetSideWidth(int w) {
@@ -122,12 +119,7 @@ void TTableWindow::SetSideWidth(int w) {
   side_->Thickness = w;
   side_->MoveWindow(s.left, s.top, s.Width() + d, s.Height());
   grid_->MoveWindow(g.left + d, g.top, g.Width() - d, g.Height());
-  for (TWindow* win : {static_cast<TWindow*>(top_), static_cast<TWindow*>(side_), static_cast<TWindow*>(grid_)}) {
-    win->Invalidate();
-    win->UpdateWindow();
-  }
-  Invalidate(true);
-  UpdateWindow();
+  RepaintAll(true);
 }
 
 void TTableWindow::EvSize(UINT sizeType, const TSize& size) {

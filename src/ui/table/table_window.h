@@ -74,6 +74,8 @@ class TTableWindow : public TWindow {
  private:
   TTableHeader* MakeStrip(int orientation, const std::vector<unsigned>* sizes, int w, int h);
   TRect ChildRect(TWindow* child) const;
+  // Repaints the children, then the window itself (erased or not).
+  void RepaintAll(bool erase);
   static std::string TitleOf(TTableHeader* strip, int index);
   static void SetTitle(TTableHeader* strip, int index, const char* title);
   // Whether grid and strip both take a line at index.
