@@ -2,6 +2,8 @@
 // application-wide filter that turns Qt input into queued messages. No
 // program code runs inside a Qt handler: they only queue.
 #include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include "platform/system/clock.h"
 #include "platform/user/geometry.h"
 #include "platform/user/input.h"
+#include "platform/user/paint.h"
 #include "platform/user/queue.h"
 #include "platform/user/window_internal.h"
 
@@ -112,6 +115,14 @@ void SyncView(Window& w) {
 }
 
 QWidget* ViewWidget(const Window& w) { return w.view.get(); }
+
+// Whether the widgets reach a display a person sees.
+bool OnDisplay()
+{
+  if (!HaveGui()) return false;
+  const QString name = QGuiApplication::platformName();
+  return name != "offscreen" && name != "minimal";
+}
 
 void UpdateView(Window& w) {
   if (w.view) w.view->update();
@@ -353,3 +364,13 @@ void InstallFilter() {
 
 }  // namespace
 }  // namespace plat::win
+
+void plat::FlushToScreen(HWND handle) {
+  win::Window* w = win::Get(handle);
+  if (!w || !w->view || !win::OnDisplay()) return;
+  w->view->repaint();
+  // The map and expose events of the window system, no input: the queue of
+  // the layer is not touched.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+  if ((w = win::Get(handle)) && w->view) w->view->repaint();
+}
