@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QFont>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
@@ -84,10 +85,19 @@ void Retire(QMenuBar* bar) {
   bar->deleteLater();
 }
 
+QFont MenuFont() {
+  QFont font(QString::fromLatin1("Liberation Sans"));
+  font.setPixelSize(12);
+  return font;
+}
+
 void Build(Bar& b, Window& w) {
   Retire(b.bar);
   b.bar = new QMenuBar(ViewWidget(w));
   b.bar->setNativeMenuBar(false);
+  // The strip is SM_CYMENU high: the items take the menu font of that
+  // height, else the style puts them all behind its overflow button.
+  b.bar->setFont(MenuFont());
   const menu::Menu* m = menu::Get(w.menu);
   int n = int(m->items.size());
   int help = n;
