@@ -3,10 +3,14 @@
 // pop-up of the bar is filled when it opens, after WM_INITMENUPOPUP and the
 // command enablers. Items from the first HELP item on sit in the bar's right
 // corner. The chosen id reaches the window as a posted WM_COMMAND.
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QFont>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
@@ -85,6 +89,28 @@ void Retire(QMenuBar* bar) {
   bar->deleteLater();
 }
 
+// The application's style with menu-bar items no taller than the strip.
+class TMenuBarStyle : public QProxyStyle {
+ public:
+  TMenuBarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_MenuBarItem) s.setHeight(std::min(s.height(), GetSystemMetrics(SM_CYMENU)));
+    return s;
+  }
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_MenuBarVMargin || metric == PM_MenuBarPanelWidth) return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+// One style for every bar; a widget's style does not pass to its pop-ups.
+QStyle* MenuBarStyle() {
+  static QStyle* style = new TMenuBarStyle;
+  return style;
+}
+
 QFont MenuFont() {
   QFont font(QString::fromLatin1("Liberation Sans"));
   font.setPixelSize(12);
@@ -95,9 +121,11 @@ void Build(Bar& b, Window& w) {
   Retire(b.bar);
   b.bar = new QMenuBar(ViewWidget(w));
   b.bar->setNativeMenuBar(false);
-  // The strip is SM_CYMENU high: the items take the menu font of that
-  // height, else the style puts them all behind its overflow button.
+  // The strip is SM_CYMENU high: items taller than it would all go behind
+  // the style's overflow button, so they take a font and a style that fit.
   b.bar->setFont(MenuFont());
+  b.bar->setStyle(MenuBarStyle());
+
   const menu::Menu* m = menu::Get(w.menu);
   int n = int(m->items.size());
   int help = n;

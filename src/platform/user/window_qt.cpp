@@ -102,7 +102,9 @@ void SyncView(Window& w) {
     v.setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
   v.setEnabled(!(w.style & WS_DISABLED));
   bool shown = w.visible && w.showState != SW_SHOWMINIMIZED;
-  if (shown != v.isVisible()) {
+  // A hidden child is hidden explicitly, else Qt shows it with its parent.
+  const bool unsettled = !shown && !v.testAttribute(Qt::WA_WState_ExplicitShowHide);
+  if (shown != v.isVisible() || unsettled) {
     if (shown && !parent) v.setAttribute(Qt::WA_ShowWithoutActivating, true);
     v.setVisible(shown);
     if (shown && !parent && w.owner)
