@@ -34,6 +34,8 @@ function(kalmo_test folder)
   endif()
   add_executable(test_${folder} ${sources})
   target_include_directories(test_${folder} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Golden pictures of the suite lie in tests/<folder>/golden.
+  target_compile_definitions(test_${folder} PRIVATE KALMO_TEST_FOLDER="${folder}")
   target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Test names carry their folder ("trace.SystemTrace.CleanPass"), so that
   # `ctest -R trace` picks a folder's suites.

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 
 template <class T>
 class Mem {
@@ -125,6 +126,17 @@ public:
             return r;
         }
         return Resize(r < 0 ? 0 : r, 1);
+    }
+
+    // Exchanges the contents (block, shape, ownership) of two arrays
+    // without copying an element.
+    void Swap(Mem& other) noexcept
+    {
+        std::swap(owner, other.owner);
+        std::swap(rows, other.rows);
+        std::swap(cols, other.cols);
+        std::swap(data, other.data);
+        std::swap(capacity, other.capacity);
     }
 
     // List helpers: an index past the end appends, a negative one inserts

@@ -183,6 +183,26 @@ int TextWidth(FontEngine& f, const std::u32string& s) {
   return w;
 }
 
+namespace {
+
+std::function<void(const plat::test::TextOutput&)>& TextObserver() {
+  static std::function<void(const plat::test::TextOutput&)> observer;
+  return observer;
+}
+
+// Tells the observer the box [x0, x1) x [y0, y1) of a line, within bounds.
+void ReportText(const DcObj& dc, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                std::int64_t y1, const RECT& bounds) {
+  auto& observer = TextObserver();
+  if (!observer) return;
+  RECT box{Clamp32(std::max<std::int64_t>(x0, bounds.left)), Clamp32(std::max<std::int64_t>(y0, bounds.top)),
+           Clamp32(std::min<std::int64_t>(x1, bounds.right)), Clamp32(std::min<std::int64_t>(y1, bounds.bottom))};
+  if (box.left >= box.right || box.top >= box.bottom) return;
+  observer(plat::test::TextOutput{static_cast<HDC>(dc.handle), box, dc.s.textColor});
+}
+
+}  // namespace
+
 void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
              const std::vector<int>* advances, UINT align, const RECT* clip, bool opaqueBox) {
   if (Recorded(dc)) {
@@ -265,6 +285,19 @@ void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
     if (opaqueBox)
       for (int v = boxTop; v < boxBottom; ++v) span(y + v, x + u0, x + u0 + width, bg);
     for (auto& r : ink) span(y + r.v, x + r.u0, x + r.u1, fg);
+    if (TextObserver()) {
+      // The cell, widened by ink that overhangs it; a line that inks nothing
+      // inside the bounds is not reported.
+      int left = u0, right = u0 + width, top = boxTop, bottom = boxBottom;
+      bool inks = false;
+      for (auto& r : ink) {
+        left = std::min(left, r.u0), right = std::max(right, r.u1);
+        top = std::min(top, r.v), bottom = std::max(bottom, r.v + 1);
+        inks = inks || (y + r.v >= bounds.top && y + r.v < bounds.bottom && x + r.u1 > bounds.left &&
+                        x + r.u0 < bounds.right);
+      }
+      if (inks) ReportText(dc, x + left, y + top, x + right, y + bottom, bounds);
+    }
     return;
   }
   // Rotated: each device pixel takes the unrotated pixel under its centre.
@@ -289,6 +322,7 @@ void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
   std::int64_t yb = std::min<std::int64_t>(y + std::int64_t(std::ceil(ymax)) + 1, bounds.bottom);
   std::int64_t xa = std::max<std::int64_t>(x + std::int64_t(std::floor(xmin)) - 1, bounds.left);
   std::int64_t xb = std::min<std::int64_t>(x + std::int64_t(std::ceil(xmax)) + 1, bounds.right);
+  if (!ink.empty()) ReportText(dc, xa, ya, xb, yb, bounds);
   for (std::int64_t py = ya; py < yb; ++py)
     for (std::int64_t px = xa; px < xb; ++px) {
       double dx = double(px - x) + 0.5, dy = double(py - y) + 0.5;
@@ -302,6 +336,10 @@ void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
 }  // namespace plat::gdi
 
 using namespace plat::gdi;
+
+void plat::test::SetTextObserver(std::function<void(const TextOutput&)> observer) {
+  plat::gdi::TextObserver() = std::move(observer);
+}
 
 void plat::EnsureFontEngine() {
   if (QCoreApplication::instance()) return;

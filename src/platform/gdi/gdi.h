@@ -5,6 +5,8 @@
 // call on a dead handle returns its failure value.
 #pragma once
 
+#include <functional>
+
 #include "platform/system/win32types.h"
 
 int MulDiv(int number, int numerator, int denominator);
@@ -215,3 +217,19 @@ void FailAllocationsAfterForTests(long n);
 int LiveObjectCount();
 
 }  // namespace plat
+
+namespace plat::test {
+
+// One line of text drawn on a DC: the device rectangle it may ink (its cell
+// after alignment and escapement, with any overhanging ink, clipped) and
+// its text colour.
+struct TextOutput {
+  HDC dc;
+  RECT box;
+  COLORREF colour;
+};
+// Every TextOut, ExtTextOut and DrawText line on a pixel DC reports to the
+// observer; empty boxes are not reported. Null removes it.
+void SetTextObserver(std::function<void(const TextOutput&)> observer);
+
+}  // namespace plat::test

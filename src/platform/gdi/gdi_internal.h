@@ -56,6 +56,7 @@ struct Object {
   virtual ~Object() = default;
   Kind kind;
   bool stock = false;
+  HGDIOBJ handle = nullptr;  // set when the object enters the handle table
 };
 
 struct PenObj : Object {

@@ -81,6 +81,7 @@ constexpr UINT_PTR kStockBitmapId = 0x40;  // the 1 x 1 monochrome bitmap of new
 HGDIOBJ Register(std::unique_ptr<Object> object) {
   Table& t = table();
   UINT_PTR id = t.next++;
+  object->handle = ToHandle(id);
   t.objects.emplace(id, std::move(object));
   return ToHandle(id);
 }
@@ -103,6 +104,7 @@ Object* Find(HGDIOBJ handle) {
     }
     if (!o) return nullptr;
     o->stock = true;
+    o->handle = handle;
     return t.objects.emplace(id, std::move(o)).first->second.get();
   }
   auto it = t.objects.find(id);

@@ -1,0 +1,222 @@
+#include "synthesis/testobject.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/fft.h"
+#include "platform/user/msgbox.h"
+#include "synthesis/color.h"
+#include "synthesis/filter.h"
+#include "synthesis/state.h"
+
+TDetectorParameters* TheDetectorParameters = nullptr;
+TScannerParameters* TheScannerParameters = nullptr;
+
+namespace {
+
+// N, the side of every matrix of image synthesis.
+int Side() { return TheTestImage ? TheTestImage->ImageSize : 0; }
+
+std::size_t Count(const Mem<float>& m) { return std::size_t(m.rows) * std::size_t(m.cols); }
+
+void SortByWavelength(Mem<TFileData>& planes) {
+  for (int i = 0; i < planes.rows; ++i)
+    for (int j = i + 1; j < planes.rows; ++j)
+      if (planes.data[i].Wavelength > planes.data[j].Wavelength) std::swap(planes.data[i], planes.data[j]);
+}
+
+// Reads plane k of the list; it must have the shape of like when like is set.
+bool ReadPlane(Mem<TFileData>& planes, int k, Mem<float>& out, const Mem<float>* like) {
+  if (!planes.data[k].ReadMatrix(out)) return false;
+  return !like || (out.rows == like->rows && out.cols == like->cols);
+}
+
+}  // namespace
+
+Mem<float> IntegrateOverWavelength(Mem<TFileData>& planes) {
+  Mem<float> result, next, current;
+  if (planes.rows == 0) return result;
+  SortByWavelength(planes);
+  if (!ReadPlane(planes, 0, current, nullptr)) return result;
+  if (planes.rows == 1) return current;
+  result.Resize(unsigned(current.rows), unsigned(current.cols));
+  // The weighted sum beside the integral, for planes that span no wavelength.
+  Mem<float> weighted(current.rows, current.cols);
+  double total = 0, weights = planes.data[0].Weight;
+  for (std::size_t i = 0; i < Count(current); ++i) weighted.data[i] = planes.data[0].Weight * current.data[i];
+  for (int k = 0; k + 1 < planes.rows; ++k) {
+    if (!ReadPlane(planes, k + 1, next, &current)) return Mem<float>();
+    const double l1 = planes.data[k].Wavelength, l2 = planes.data[k + 1].Wavelength;
+    const double w1 = planes.data[k].Weight, w2 = planes.data[k + 1].Weight;
+    const double h = (l2 - l1) / 2;
+    total += (w1 + w2) * h;
+    weights += w2;
+    for (std::size_t i = 0; i < Count(current); ++i) {
+      result.data[i] += float((next.data[i] * w2 + current.data[i] * w1) * h);
+      weighted.data[i] += float(w2 * next.data[i]);
+    }
+    current.Swap(next);
+  }
+  if (total != 0) {
+    for (std::size_t i = 0; i < Count(result); ++i) result.data[i] = float(result.data[i] / total);
+    return result;
+  }
+  if (weights != 0) {
+    for (std::size_t i = 0; i < Count(weighted); ++i) weighted.data[i] = float(weighted.data[i] / weights);
+    return weighted;
+  }
+  // No weight at all: the plain mean of the planes.
+  Mem<float> mean(current.rows, current.cols);
+  for (int k = 0; k < planes.rows; ++k) {
+    if (!ReadPlane(planes, k, next, &mean)) return Mem<float>();
+    for (std::size_t i = 0; i < Count(mean); ++i) mean.data[i] += next.data[i] / float(planes.rows);
+  }
+  return mean;
+}
+
+TTestObject::TTestObject(TWindow* parent) : Parent(parent) {}
+
+TFileData* TTestObject::SpectrumOf(int plane) {
+  if (Spectra.rows == 1) plane = 0;
+  return plane >= 0 && plane < Spectra.rows ? &Spectra.data[plane] : nullptr;
+}
+
+bool TTestObject::HasPlanes() {
+  if (Planes.rows > 0) return true;
+  MessageBeep(MB_OK);
+  MessageBox(nullptr, "Not enougn information!", "Warning", MB_OK | MB_ICONINFORMATION);
+  return false;
+}
+
+void TTestObject::ApplyScanning(Mem<float>& image, int skip) {
+  if (skip || !TheDetectorParameters || !TheScannerParameters || !TheScannerParameters->Enabled || !TheTestImage)
+    return;
+  // The sensor's real track comes with the scanner; here it moves linearly
+  // across the image.
+  if (TheScannerParameters->RealMovement) return;
+  const double pixel = TheTestImage->PixelSize;
+  const double d = image.rows * pixel, start = -d / 2, end = d / 2;
+  const double v = (end - start) / TheScannerParameters->Period;
+  TAperiodicalFilter filter(pixel / v, TheScannerParameters->Tau);
+  Mem<float> out(image.rows, image.cols);
+  for (int j = 0; j < image.cols; ++j) {
+    const float* line = image.data + std::size_t(j) * std::size_t(image.rows);
+    float* result = out.data + std::size_t(j) * std::size_t(image.rows);
+    filter.Reset(line[0]);
+    for (int i = 0; i < image.rows; ++i) result[i] = float(filter.Step(line[i]));
+  }
+  image.Swap(out);
+}
+
+int TTestObject::ComputeSpectrum() {
+  if (State == 2) return 1;
+  if (State == 0 && !Compute()) return 0;
+  const int n = Side();
+  Mem<float> re(n, n), im(n, n);
+  for (int k = 0; k < Planes.rows; ++k) {
+    im.Fill(0);
+    if (!Planes.data[k].ReadMatrix(re) || re.rows != n || re.cols != n) return 0;
+    FFT2D(n, n, re.data, im.data, 0);
+    if (!WriteSpectrum(k, re, im)) return 0;
+  }
+  State = 2;
+  return 1;
+}
+
+int TTestObject::WriteSpectrum(int plane, const Mem<float>& re, const Mem<float>& im) {
+  const int n = Side();
+  TFileData* spectrum = SpectrumOf(plane);
+  if (!spectrum || n <= 0 || re.rows != n || re.cols != n || im.rows != n || im.cols != n) return 0;
+  std::FILE* f = std::fopen(spectrum->FileName.c_str(), "wb+");
+  if (!f) return 0;
+  bool ok = true;
+  for (int r = 0; ok && r < n; ++r)
+    ok = WriteFloats(f, re.data + std::size_t(r) * n, std::size_t(n)) &&
+         WriteFloats(f, im.data + std::size_t(r) * n, std::size_t(n));
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? 1 : 0;
+}
+
+int TTestObject::ReadSpectrum(int plane, Mem<float>& re, Mem<float>& im) {
+  const int n = Side();
+  TFileData* spectrum = SpectrumOf(plane);
+  if (!spectrum || n <= 0 || re.rows != n || re.cols != n || im.rows != n || im.cols != n) return 0;
+  std::FILE* f = std::fopen(spectrum->FileName.c_str(), "rb");
+  if (!f) return 0;
+  bool ok = true;
+  for (int r = 0; ok && r < n; ++r)
+    ok = ReadFloats(f, re.data + std::size_t(r) * n, std::size_t(n)) &&
+         ReadFloats(f, im.data + std::size_t(r) * n, std::size_t(n));
+  std::fclose(f);
+  return ok ? 1 : 0;
+}
+
+void TTestObject::OpenSpectrumFile(int plane) {
+  TFileData* spectrum = SpectrumOf(plane);
+  if (spectrum && !spectrum->Stream) spectrum->Stream = std::fopen(spectrum->FileName.c_str(), "rb");
+}
+
+void TTestObject::ReadSpectrumRow(int plane, Mem<float>& row, int r) {
+  const int n = Side();
+  if (row.rows != n) {
+    row.Resize(unsigned(std::max(n, 0)), 2);
+    row.Fill(0);
+  }
+  TFileData* spectrum = SpectrumOf(plane);
+  if (!spectrum || !spectrum->Stream || n <= 0 || r < 0 || r >= n) return;
+  if (std::fseek(spectrum->Stream, 8L * n * r, SEEK_SET) != 0) return;
+  if (ReadFloats(spectrum->Stream, row.data, std::size_t(n)))
+    ReadFloats(spectrum->Stream, row.data + n, std::size_t(n));
+}
+
+void TTestObject::CloseSpectrumFile(int plane) {
+  TFileData* spectrum = SpectrumOf(plane);
+  if (spectrum && spectrum->Stream) {
+    std::fclose(spectrum->Stream);
+    spectrum->Stream = nullptr;
+  }
+}
+
+void TTestObject::SumPlanes(Mem<float>& sum) {
+  const int n = Side();
+  if (sum.rows != n) {
+    sum.Resize(unsigned(std::max(n, 0)), unsigned(std::max(n, 0)));
+    sum.Fill(0);
+  }
+  std::vector<float> row(std::size_t(std::max(n, 0)));
+  for (int k = 0; k < Planes.rows; ++k) {
+    std::FILE* f = std::fopen(Planes.data[k].FileName.c_str(), "rb");
+    if (!f) continue;
+    if (std::fseek(f, ImageHeaderBytes, SEEK_SET) == 0)
+      for (int r = 0; r < n && ReadFloats(f, row.data(), row.size()); ++r)
+        for (int x = 0; x < n; ++x) sum.data[std::size_t(r) * n + x] += row[std::size_t(x)];
+    std::fclose(f);
+  }
+}
+
+void TTestObject::ShowColorMap() {
+  if (!HasPlanes() || !TheTestImage || !TheTestImage->ColorImage) return;
+  const int n = TheTestImage->ImageSize;
+  SizeX = SizeY = n < 512 ? 256 : n;
+  CenterX = SizeX / 2;
+  CenterY = SizeY / 2;
+  TColorImage& image = *TheTestImage->ColorImage;
+  image.Clear();
+  float lo = 1e20f, hi = -1e20f;
+  for (int k = 0; k < Planes.rows; ++k) {
+    const TFileData& plane = Planes.data[k];
+    if (plane.Width == 0 || plane.Height == 0 || !image.AddPlane(plane)) {
+      MessageBeep(MB_OK);
+      return;
+    }
+    lo = std::min(lo, plane.Wavelength);
+    hi = std::max(hi, plane.Wavelength);
+  }
+  image.SetSpectralRange(lo, hi, 0.001f, float(TheTestImage->PixelSize));
+  image.ComputeColors(TheTestImage->ColorScale);
+}
+
+void TTestObject::Show3DPlot() {
+  if (!HasPlanes() || !TheTestImage) return;
+  TheTestImage->Result = IntegrateOverWavelength(Planes);
+}
