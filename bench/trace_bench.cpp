@@ -1,12 +1,17 @@
 // The real-ray tracer: one surface (untilted and tilted sphere) against a
 // plain scalar loop of the same optics, whole-system traces through a Cooke
 // triplet (plain, with a reused path list, path differences against a
-// reference), allocations per ray, and reflections in a long light pipe.
-// Times per ray-surface appear as the counter ns_per_ray_surface ("per
-// item" of the rate counters: lower is better).
+// reference), the batched trace of 10,000 rays of a pupil grid (modes 1 and
+// 3) and the batched set-up of a 256 x 256 grid, allocations per ray, and
+// reflections in a long light pipe. Times per ray-surface appear as the
+// counter ns_per_ray_surface ("per item" of the rate counters: lower is
+// better); the batched traces also give ratio_to_mode1, the time per
+// ray-surface of BM_TripletMode1 in the same run over their own.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -14,6 +19,7 @@
 
 #include "../tests/trace/fixture.h"
 #include "model/system.h"
+#include "trace/raybatch.h"
 
 #include "alloc_counter.h"  // defines Allocations
 
@@ -21,16 +27,16 @@ namespace {
 
 constexpr double kDegree = 0.017453292519943295;
 
-// Rays of one beam of the triplet: a square grid over the pupil inside a
-// radius of 11 mm at the field angle (degrees), starting before the object
-// plane.
-std::vector<TCurrentRay> PupilRays(double field)
+// Rays of one beam of the triplet: a square grid of 2 half + 1 rows over the
+// pupil inside a radius of 11 mm at the field angle (degrees), starting
+// before the object plane.
+std::vector<TCurrentRay> PupilRays(double field, int half = 16)
 {
     std::vector<TCurrentRay> rays;
     const double t = std::tan(field * kDegree);
-    for (int i = -16; i <= 16; ++i)
-        for (int j = -16; j <= 16; ++j) {
-            const double y = i * 11.0 / 16, z = j * 11.0 / 16;
+    for (int i = -half; i <= half; ++i)
+        for (int j = -half; j <= half; ++j) {
+            const double y = i * 11.0 / half, z = j * 11.0 / half;
             if (y * y + z * z <= 121)
                 rays.push_back(MakeRay({-20, y - 20 * t, z}, {1, t, 0}));
         }
@@ -131,15 +137,26 @@ struct TTripletRun {
     double RaySurfaces() const { return double(rays.size()) * triplet.SurfaceCount(); }
 };
 
+// Seconds per ray-surface of the last BM_TripletMode1 of the run, by the
+// wall clock: the batched traces give their ratio to it.
+double Mode1PerRaySurface = 0;
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
 void BM_TripletMode1(benchmark::State& state)
 {
     TTripletRun run;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (const TCurrentRay& r : run.rays) {
             TCurrentRay ray = r;
             benchmark::DoNotOptimize(run.triplet.TraceRay(ray, 1, nullptr, 0));
             benchmark::DoNotOptimize(ray);
         }
+    Mode1PerRaySurface = Seconds(start) / (double(state.iterations()) * run.RaySurfaces());
     SetPerRaySurface(state, run.RaySurfaces());
     long passed = 0;
     for (const TCurrentRay& r : run.rays) {
@@ -203,6 +220,118 @@ void BM_TripletMode3(benchmark::State& state)
     SetPerRaySurface(state, run.RaySurfaces());
 }
 BENCHMARK(BM_TripletMode3);
+
+// The counters of a batched trace: time per ray-surface, its ratio to
+// BM_TripletMode1 (when that ran before it) and allocations per ray of one
+// more call once the batch is sized.
+template <class Trace>
+void BatchCounters(benchmark::State& state, double seconds, double raySurfaces, int rays, Trace trace)
+{
+    SetPerRaySurface(state, raySurfaces);
+    const double perRaySurface = seconds / (double(state.iterations()) * raySurfaces);
+    if (Mode1PerRaySurface > 0)
+        state.counters["ratio_to_mode1"] = Mode1PerRaySurface / perRaySurface;
+    const long before = Allocations;
+    const double passed = trace();
+    const long allocations = Allocations - before;
+    state.counters["passed"] = passed / rays;
+    state.counters["allocs_per_ray"] = double(allocations) / rays;
+}
+
+// The rays of one batch into another of the same size, in place.
+void CopyRays(const TRayBatch& from, TRayBatch& to)
+{
+    for (auto member : {&TRayBatch::X, &TRayBatch::Y, &TRayBatch::Z, &TRayBatch::DX, &TRayBatch::DY, &TRayBatch::DZ,
+                        &TRayBatch::SegmentLength})
+        std::copy((from.*member).begin(), (from.*member).end(), (to.*member).begin());
+    for (auto member : {&TRayBatch::Stopped, &TRayBatch::Status, &TRayBatch::FailedSurface})
+        std::copy((from.*member).begin(), (from.*member).end(), (to.*member).begin());
+}
+
+// 10,000 rays of the grid of BM_TripletMode1's beams, made denser, in one
+// batch, mode 1.
+void BM_TripletBatch(benchmark::State& state)
+{
+    TOpticalSystem triplet;
+    BuildCookeTriplet(triplet);
+    std::vector<TCurrentRay> rays = PupilRays(0, 40);
+    for (const TCurrentRay& r : PupilRays(10, 40))
+        rays.push_back(r);
+    rays.resize(10000);
+    TRayBatch start, batch;
+    start.Resize(10000);
+    batch.Resize(10000);
+    for (int i = 0; i < 10000; ++i)
+        start.Set(i, rays[i]);
+    CopyRays(start, batch);
+    triplet.TraceRays(batch, 1, 0);
+    double seconds = 0;  // of the traces alone
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyRays(start, batch);
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(triplet.TraceRays(batch, 1, 0));
+        seconds += Seconds(begin);
+    }
+    BatchCounters(state, seconds, 10000.0 * triplet.SurfaceCount(), 10000, [&] {
+        CopyRays(start, batch);
+        return triplet.TraceRays(batch, 1, 0);
+    });
+}
+BENCHMARK(BM_TripletBatch);
+
+// A 100 x 100 grid over the entrance pupil of the axial beam, row by row
+// with TracePupilRow (set-up and mode-3 trace against the chief ray).
+void BM_TripletBatchMode3(benchmark::State& state)
+{
+    TOpticalSystem triplet;
+    BuildCookeTriplet(triplet);
+    triplet.FindChiefRay(0, 0);
+    TCurrentRay chief = triplet.SetupRay(0, 0, 0, 0);
+    triplet.TraceRay(chief, 2, nullptr, 0);
+    const double D = triplet.Info.EntrancePupilDiameter, step = D / 99;
+    TRayBatch row;
+    const auto grid = [&] {
+        int passed = 0;
+        for (int i = 0; i < 100; ++i)
+            passed += triplet.TracePupilRow(0, 0, -D / 2 + i * step, -D / 2, step, 100, row);
+        return passed;
+    };
+    grid();
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(grid());
+    BatchCounters(state, Seconds(begin), 10000.0 * triplet.SurfaceCount(), 10000, grid);
+}
+BENCHMARK(BM_TripletBatchMode3);
+
+// The batched set-up of a 256 x 256 pupil grid of one field point.
+void BM_SetupRayBatch(benchmark::State& state)
+{
+    TOpticalSystem triplet;
+    BuildCookeTriplet(triplet);
+    triplet.FindChiefRay(7, 0);
+    const int side = 256, count = side * side;
+    const double D = triplet.Info.EntrancePupilDiameter, step = D / (side - 1);
+    std::vector<double> ys(count), zs(count);
+    for (int i = 0; i < count; ++i) {
+        ys[i] = -D / 2 + (i / side) * step;
+        zs[i] = -D / 2 + (i % side) * step;
+    }
+    TRayBatch batch;
+    triplet.SetupRays(7, 0, ys.data(), zs.data(), count, batch);
+    for (auto _ : state) {
+        triplet.SetupRays(7, 0, ys.data(), zs.data(), count, batch);
+        benchmark::DoNotOptimize(batch.X.data());
+    }
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const long before = Allocations;
+    triplet.SetupRays(7, 0, ys.data(), zs.data(), count, batch);
+    state.counters["allocs_per_ray"] = double(Allocations - before) / count;
+}
+BENCHMARK(BM_SetupRayBatch);
 
 // The long rod: 231 reflections at the wall per ray.
 void BM_LightPipeReflections(benchmark::State& state)

@@ -14,6 +14,8 @@
 #include "model/rays.h"
 #include "model/surface.h"
 
+class TRayBatch;
+
 // 1 when some system has changed since its first-order data were last
 // computed; only the first-order update clears it.
 extern int SystemModified;
@@ -147,6 +149,11 @@ public:
     // the points are recorded, closed by one stop record; a reused list keeps
     // its block. Returns 1 when the ray passed, else 0.
     int TraceRay(TCurrentRay& ray, int mode, Mem<TIntersectionPoint>* path, int first);
+    // Traces every ray of the batch as TraceRay traces it, without paths:
+    // modes 1, -1 and 3 (and -3), the results per ray in the batch (mode 3:
+    // path differences and transmissions; the record keeps the last ray's).
+    // Returns the number of rays that passed.
+    int TraceRays(TRayBatch& batch, int mode, int first);
 
     // The system file (.os). ReadFile replaces the surfaces and, key by key,
     // the settings, then prepares the system; nameMode 0 takes the file's
@@ -179,6 +186,13 @@ public:
     // for an object at infinity, mm otherwise; pupil values mm from the
     // entrance pupil's centre.
     TCurrentRay SetupRay(double fieldY, double fieldZ, double pupilY, double pupilZ);
+    // SetupRay of one field point through count pupil points, into the batch
+    // (sized to count).
+    void SetupRays(double fieldY, double fieldZ, const double* pupilY, const double* pupilZ, int count,
+                   TRayBatch& batch);
+    // One row of pupil points (y, z0 + i dz), i < count, of the field point
+    // set up and traced in mode 3 into out; the number of rays that passed.
+    int TracePupilRow(double beamY, double beamZ, double y, double z0, double dz, int count, TRayBatch& out);
     // From (0, y, z) of the vertex plane of surface |i| with slope angles
     // (radians), forwards for i >= 0; Status -5 for |i| past the last.
     TCurrentRay SetupRayFromPoint(int i, double y, double z, double angleY, double angleZ);

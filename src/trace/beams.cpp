@@ -13,6 +13,7 @@
 #include "model/system.h"
 #include "trace/frames.h"
 #include "trace/neutralimage.h"
+#include "trace/raybatch.h"
 
 namespace {
 
@@ -138,11 +139,12 @@ void TOpticalSystem::SetupBeams(const Mem<double>& fields, TBeamsPar& beams)
         TRaysPar& beam = beams.Beams.data[i];
         FindChiefRay(f, 0);
         beam.Rays = Mem<TCurrentRay>(rays, 1);
-        const TCurrentRay chief = SetupRay(f, 0, 0, 0);
+        const TFieldRays field(*this, f, 0);
+        const TCurrentRay chief = field.Ray(0, 0);
         beam.Start.x = chief.Point.x;
         beam.Start.y = chief.Point.y;
         for (int j = 0; j < rays; ++j)
-            beam.Rays.data[j] = SetupRay(f, 0, top - j * step, 0);
+            beam.Rays.data[j] = field.Ray(top - j * step, 0);
     }
 }
 
@@ -157,6 +159,8 @@ void TOpticalSystem::SetBestImagePlane(const Mem<double>* fieldsY, const Mem<dou
     const int N = BestPlaneFanRays(Info.Nray);
     const double D = Info.EntrancePupilDiameter, step = D / (N - 1);
     Fan tangential(N), sagittal(N);
+    std::vector<double> pupilY(2 * N), pupilZ(2 * N);
+    TRayBatch fans;
     double sum = 0;
     {
         const NeutralLastSurface neutral(*this);
@@ -164,16 +168,22 @@ void TOpticalSystem::SetBestImagePlane(const Mem<double>* fieldsY, const Mem<dou
             const double fy = ys.data[k], fz = k < zCount ? fieldsZ->data[k] : 0;
             SystemModified = 1;
             FindChiefRay(fy, fz);
+            // Both fans in one batch: the tangential rays, then the sagittal.
+            for (int i = 0; i < N; ++i) {
+                const double p = D / 2 - i * step;
+                pupilY[i] = pupilZ[N + i] = p;
+                pupilZ[i] = pupilY[N + i] = 0;
+            }
+            SetupRays(fy, fz, pupilY.data(), pupilZ.data(), 2 * N, fans);
+            fans.IgnoreApertures = Info.DrawAllRays;
+            TraceRays(fans, 1, 0);
             tangential.Clear();
             sagittal.Clear();
             for (int i = 0; i < N; ++i) {
-                const double p = D / 2 - i * step;
-                TCurrentRay t = SetupRay(fy, fz, p, 0), s = SetupRay(fy, fz, 0, p);
-                t.IgnoreApertures = s.IgnoreApertures = Info.DrawAllRays;
-                if (TraceRay(t, 1, nullptr, 0) == 1)
-                    tangential.Add(t.Point.y, t.Direction.y, t.Direction.x);
-                if (TraceRay(s, 1, nullptr, 0) == 1)
-                    sagittal.Add(s.Point.z, s.Direction.z, s.Direction.x);
+                if (fans.Passed[i] == 1)
+                    tangential.Add(fans.Y[i], fans.DY[i], fans.DX[i]);
+                if (fans.Passed[N + i] == 1)
+                    sagittal.Add(fans.Z[N + i], fans.DZ[N + i], fans.DX[N + i]);
             }
             const double fT = tangential.Focus(), fS = sagittal.Focus();
             const double f = fT + fS;

@@ -1,5 +1,6 @@
-// Setting rays up from field and pupil coordinates, and finding the stop,
-// both pupils and the chief ray of a field point.
+// Setting rays up from field and pupil coordinates, one by one or for many
+// pupil points of one field point at once, and finding the stop, both
+// pupils and the chief ray of a field point.
 
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "model/glassref.h"
 #include "model/system.h"
 #include "trace/frames.h"
+#include "trace/raybatch.h"
 
 STRING PendingStatusMessage;
 STRING& LastTraceWarning = PendingStatusMessage;
@@ -104,38 +106,102 @@ bool ImageOfAperture(TOpticalSystem& system, int i, double h, double& r, double&
     return true;
 }
 
+// The stop s imaged through the surfaces behind it, from the point of its
+// axis at depth sag: the exit pupil's place x in the frame of the last
+// surface and the magnification m. -1 when a paraxial trace fails, 0 when
+// the probes give no image.
+int ImageOfStop(TOpticalSystem& system, int s, double sag, double& x, double& m)
+{
+    const int n = system.SurfaceCount();
+    const double cs = Centre(system, s), cn = Centre(system, s + 1);
+    TCurrentRay a = system.SetupRayToSurface(s, cs, 0, cn, 0, 0);
+    TCurrentRay b = system.SetupRayToSurface(s, cs, 0, cn + 0.001 * HalfHeight(system, s + 1), 0, 0);
+    for (TCurrentRay* ray : {&a, &b}) {
+        ray->Point.x += sag * a.Direction.x;
+        ray->Point.y += sag * a.Direction.y;
+    }
+    const TSurface& stop = *system.Surfaces.data[s];
+    const DPOINT3 da = stop.Rotate(a.Direction, 0), db = stop.Rotate(b.Direction, 0);
+    const double inner = Slope(da) - Slope(db);
+    if (!system.TraceParaxialRay(a, s + 1, n - 1, nullptr) || !system.TraceParaxialRay(b, s + 1, n - 1, nullptr))
+        return -1;
+    const double outer = Slope(a.Direction) - Slope(b.Direction);
+    if (outer == 0 || !std::isfinite(inner))
+        return 0;
+    m = inner / outer * stop.General.IndexBehind / system.Surfaces.data[n - 1]->General.IndexInFront;
+    x = (b.Point.y - a.Point.y) / outer;
+    return 1;
+}
+
 }  // namespace
+
+TFieldRays::TFieldRays(TOpticalSystem& system, double fieldY, double fieldZ)
+    : system(system), fieldY(fieldY), fieldZ(fieldZ)
+{
+    if (system.SurfaceCount() == 0) {
+        empty = true;
+        return;
+    }
+    TSurface& s0 = *system.Surfaces.data[0];
+    const DPOINT3 p = s0.PointAt3D(fieldY, fieldZ);
+    x0 = s0.Rotate(p - s0.General.Vertex, 0).x;
+    if (!system.Info.ObjectFinite) {
+        ty = TanDegrees(fieldY);
+        tz = TanDegrees(fieldZ);
+        direction = s0.Rotate(SlopeDirection(ty, tz, 1), 1);
+        Normalize(direction);
+    }
+}
+
+TCurrentRay TFieldRays::Ray(double pupilY, double pupilZ) const
+{
+    if (empty)
+        return OutOfRange();
+    const TSurface& s0 = *system.Surfaces.data[0];
+    const DPOINT3& pupil = system.Info.EntrancePupil;
+    const double L = pupil.x;
+    if (!system.Info.ObjectFinite) {
+        TCurrentRay ray;
+        ray.Point = s0.General.Vertex + s0.Rotate({x0, pupil.y + pupilY - L * ty, pupil.z + pupilZ - L * tz}, 1);
+        ray.Direction = direction;
+        return ray;
+    }
+    const double d = L - x0;
+    double ay = 0, az = 0;
+    if (d != 0) {
+        ay = std::atan((pupil.y + pupilY - fieldY) / d);
+        az = std::atan((pupil.z + pupilZ - fieldZ) / d);
+    } else if (system.Info.EntrancePupilDiameter != 0) {
+        // The object lies in the pupil plane: the pupil edge at 90 degrees.
+        const double half = system.Info.EntrancePupilDiameter / 2;
+        ay = HalfPi * pupilY / half;
+        az = HalfPi * pupilZ / half;
+    }
+    return RayFromFrame(s0, {x0, fieldY, fieldZ}, SlopeDirection(std::tan(ay), std::tan(az), 1));
+}
 
 TCurrentRay TOpticalSystem::SetupRay(double fieldY, double fieldZ, double pupilY, double pupilZ)
 {
-    if (SurfaceCount() == 0)
-        return OutOfRange();
-    TSurface& s0 = *Surfaces.data[0];
-    const DPOINT3 p = s0.PointAt3D(fieldY, fieldZ);
-    const double x0 = s0.Rotate(p - s0.General.Vertex, 0).x;
-    const DPOINT3& pupil = Info.EntrancePupil;
-    const double L = pupil.x;
-    DPOINT3 start, direction;
-    if (!Info.ObjectFinite) {
-        const double ty = TanDegrees(fieldY), tz = TanDegrees(fieldZ);
-        direction = SlopeDirection(ty, tz, 1);
-        start = {x0, pupil.y + pupilY - L * ty, pupil.z + pupilZ - L * tz};
-    } else {
-        start = {x0, fieldY, fieldZ};
-        const double d = L - x0;
-        double ay = 0, az = 0;
-        if (d != 0) {
-            ay = std::atan((pupil.y + pupilY - fieldY) / d);
-            az = std::atan((pupil.z + pupilZ - fieldZ) / d);
-        } else if (Info.EntrancePupilDiameter != 0) {
-            // The object lies in the pupil plane: the pupil edge at 90 degrees.
-            const double half = Info.EntrancePupilDiameter / 2;
-            ay = HalfPi * pupilY / half;
-            az = HalfPi * pupilZ / half;
-        }
-        direction = SlopeDirection(std::tan(ay), std::tan(az), 1);
-    }
-    return RayFromFrame(s0, start, direction);
+    return TFieldRays(*this, fieldY, fieldZ).Ray(pupilY, pupilZ);
+}
+
+void TOpticalSystem::SetupRays(double fieldY, double fieldZ, const double* pupilY, const double* pupilZ, int count,
+                               TRayBatch& batch)
+{
+    const TFieldRays field(*this, fieldY, fieldZ);
+    batch.Resize(count);
+    for (int i = 0; i < count; ++i)
+        batch.Set(i, field.Ray(pupilY[i], pupilZ[i]));
+}
+
+int TOpticalSystem::TracePupilRow(double beamY, double beamZ, double y, double z0, double dz, int count,
+                                  TRayBatch& out)
+{
+    const TFieldRays field(*this, beamY, beamZ);
+    out.Resize(count);
+    for (int i = 0; i < count; ++i)
+        out.Set(i, field.Ray(y, z0 + i * dz));
+    return TraceRays(out, 3, 0);
 }
 
 TCurrentRay TOpticalSystem::SetupRayFromPoint(int i, double y, double z, double angleY, double angleZ)
@@ -238,30 +304,33 @@ int TOpticalSystem::FindChiefRay(double beamY, double beamZ)
             D = 2 * h0;
     }
 
-    // Exit pupil: the stop imaged through the surfaces behind it.
+    // Exit pupil: the stop imaged through the surfaces behind it. With both
+    // the stop and the entrance pupil given, the pupil fills only part of the
+    // stop, the part imaged in the search above: its image is the exit pupil.
     const int s = info.StopSurface;
     const double hs = HalfHeight(*this, s), cs = Centre(*this, s);
+    const double hFilled = stopFixed && pupilFixed ? info.Dentr / 2 : hs;
     const double sagS = EdgeSag(*this, s, hs);
     info.ExitPupil.x = 0;
-    info.ExitPupilDiameter = 2 * hs;
+    info.ExitPupilDiameter = 2 * hFilled;
     if (s <= n - 2) {
-        const double cn = Centre(*this, s + 1);
-        TCurrentRay a = SetupRayToSurface(s, cs, 0, cn, 0, 0);
-        TCurrentRay b = SetupRayToSurface(s, cs, 0, cn + 0.001 * HalfHeight(*this, s + 1), 0, 0);
-        for (TCurrentRay* ray : {&a, &b}) {
-            ray->Point.x += sagS * a.Direction.x;
-            ray->Point.y += sagS * a.Direction.y;
-        }
-        const TSurface& stop = *Surfaces.data[s];
-        const DPOINT3 da = stop.Rotate(a.Direction, 0), db = stop.Rotate(b.Direction, 0);
-        const double inner = Slope(da) - Slope(db);
-        if (!TraceParaxialRay(a, s + 1, n - 1, nullptr) || !TraceParaxialRay(b, s + 1, n - 1, nullptr))
+        double x, m;
+        const int image = ImageOfStop(*this, s, sagS, x, m);
+        if (image < 0)
             return -1;
-        const double outer = Slope(a.Direction) - Slope(b.Direction);
-        if (outer != 0 && std::isfinite(inner)) {
-            const double m = inner / outer * stop.General.IndexBehind / Surfaces.data[n - 1]->General.IndexInFront;
-            info.ExitPupil.x = (b.Point.y - a.Point.y) / outer;
-            info.ExitPupilDiameter = 2 * std::fabs(hs * m);
+        if (image) {
+            info.ExitPupil.x = x;
+            info.ExitPupilDiameter = 2 * std::fabs(hFilled * m);
+        }
+        // The filled part's edge may lie at another depth of a curved stop;
+        // the pupil's place stays that of the whole stop.
+        const double sagFilled = hFilled == hs ? sagS : EdgeSag(*this, s, hFilled);
+        if (sagFilled != sagS) {
+            const int filled = ImageOfStop(*this, s, sagFilled, x, m);
+            if (filled < 0)
+                return -1;
+            if (filled)
+                info.ExitPupilDiameter = 2 * std::fabs(hFilled * m);
         }
     }
     info.EntrancePupil.x = L;

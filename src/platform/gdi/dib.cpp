@@ -430,44 +430,57 @@ bool plat::ReadBmp(const unsigned char* data, std::size_t size, std::vector<unsi
   return true;
 }
 
-bool plat::WriteBmp(const BITMAPINFO* info, const void* bits, std::vector<unsigned char>* file) {
+bool plat::WriteBmpTo(const BITMAPINFO* info, const void* bits, const BmpSink& sink) {
   Layout l;
-  if (!Describe(info, &l) || !bits || !file) return false;
+  if (!Describe(info, &l) || !bits || !sink) return false;
   int outBpp = l.bpp <= 8 || l.bpp == 24 ? l.bpp : 24;
   std::size_t entries = outBpp <= 8 ? std::size_t(l.colours) : 0;
   std::size_t outPitch = (std::size_t(l.width) * std::size_t(outBpp) + 31) / 32 * 4;
   std::size_t offBits = 14 + 40 + entries * 4, total = offBits + outPitch * std::size_t(l.height);
   if (total > 0xFFFFFFFFu) return false;
-  std::vector<unsigned char> out(total, 0);
+  std::vector<unsigned char> head(offBits, 0);
   BITMAPFILEHEADER fh{0x4D42, DWORD(total), 0, 0, DWORD(offBits)};
-  std::memcpy(out.data(), &fh, 14);
+  std::memcpy(head.data(), &fh, 14);
   BITMAPINFOHEADER bih{40, l.width, l.height, 1, WORD(outBpp), BI_RGB,
                        DWORD(outPitch * std::size_t(l.height)), 0, 0, DWORD(entries), 0};
-  std::memcpy(out.data() + 14, &bih, 40);
+  std::memcpy(head.data() + 14, &bih, 40);
   const BYTE* table = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize;
-  std::memcpy(out.data() + 54, table, entries * 4);
+  std::memcpy(head.data() + 54, table, entries * 4);
+  if (!sink(head.data(), head.size())) return false;
+  // One row at a time, bottom row first.
   const auto* in = static_cast<const BYTE*>(bits);
+  std::vector<unsigned char> dst(outPitch, 0);
   for (int y = 0; y < l.height; ++y) {
     int srcRow = l.topDown ? l.height - 1 - y : y;
     const BYTE* src = in + std::size_t(srcRow) * l.pitch;
-    BYTE* dst = out.data() + offBits + std::size_t(y) * outPitch;
     if (outBpp == l.bpp) {
-      std::memcpy(dst, src, std::min(outPitch, l.pitch));
-      continue;
+      std::memcpy(dst.data(), src, std::min(outPitch, l.pitch));
+    } else {
+      // 16 and 32 bits are written at 24.
+      for (int x = 0; x < l.width; ++x) {
+        std::uint32_t p = l.bpp == 16 ? std::uint32_t(src[2 * x] | (src[2 * x + 1] << 8))
+                                      : std::uint32_t(src[4 * x] | (src[4 * x + 1] << 8) |
+                                                      (src[4 * x + 2] << 16) | (std::uint32_t(src[4 * x + 3]) << 24));
+        bool plain32 = l.bpp == 32 && l.compression == BI_RGB;
+        dst[3 * x] = BYTE(plain32 ? p : Channel(p, l.masks[2]));
+        dst[3 * x + 1] = BYTE(plain32 ? p >> 8 : Channel(p, l.masks[1]));
+        dst[3 * x + 2] = BYTE(plain32 ? p >> 16 : Channel(p, l.masks[0]));
+      }
     }
-    // 16 and 32 bits are written at 24.
-    for (int x = 0; x < l.width; ++x) {
-      std::uint32_t p = l.bpp == 16 ? std::uint32_t(src[2 * x] | (src[2 * x + 1] << 8))
-                                    : std::uint32_t(src[4 * x] | (src[4 * x + 1] << 8) |
-                                                    (src[4 * x + 2] << 16) | (std::uint32_t(src[4 * x + 3]) << 24));
-      bool plain32 = l.bpp == 32 && l.compression == BI_RGB;
-      dst[3 * x] = BYTE(plain32 ? p : Channel(p, l.masks[2]));
-      dst[3 * x + 1] = BYTE(plain32 ? p >> 8 : Channel(p, l.masks[1]));
-      dst[3 * x + 2] = BYTE(plain32 ? p >> 16 : Channel(p, l.masks[0]));
-    }
+    if (!sink(dst.data(), outPitch)) return false;
   }
-  file->swap(out);
   return true;
+}
+
+bool plat::WriteBmp(const BITMAPINFO* info, const void* bits, std::vector<unsigned char>* file) {
+  if (!file) return false;
+  std::vector<unsigned char> out;
+  bool ok = WriteBmpTo(info, bits, [&out](const unsigned char* data, std::size_t size) {
+    out.insert(out.end(), data, data + size);
+    return true;
+  });
+  if (ok) file->swap(out);
+  return ok;
 }
 
 namespace {
@@ -661,16 +674,29 @@ bool TDib::ChangeModeToRGB(const TPalette& palette) {
 
 bool TDib::WriteFile(const char* fileName) const {
   if (!info_ || !fileName) return false;
-  // Palette indices are written as the default palette's colours.
-  TDib rgb(*this);
-  if (usage_ == DIB_PAL_COLORS) rgb.ChangeModeToRGB(TPalette(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE))));
-  std::vector<unsigned char> file;
-  if (!plat::WriteBmp(rgb.info_, rgb.bits_, &file)) return false;
+  // The header and colour table go out from a copy (palette indices as the
+  // default palette's colours); the rows stream from the image itself.
+  std::vector<unsigned char> header(reinterpret_cast<const unsigned char*>(info_),
+                                    static_cast<const unsigned char*>(bits_));
+  if (usage_ == DIB_PAL_COLORS) {
+    const PaletteObj& pal = DefaultPalette();
+    auto* table = header.data() + info_->bmiHeader.biSize;
+    for (int i = colours_ - 1; i >= 0; --i) {
+      WORD idx;
+      std::memcpy(&idx, table + 2 * i, 2);
+      const PALETTEENTRY& e = pal.entries[std::min<std::size_t>(idx, pal.entries.size() - 1)];
+      const BYTE q[4] = {e.peBlue, e.peGreen, e.peRed, 0};
+      std::memcpy(table + 4 * i, q, 4);
+    }
+  }
   // Write beside the target and rename, so a failed write leaves the old file.
   std::string tmp = std::string(fileName) + ".tmp~";
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  bool ok = plat::WriteBmpTo(reinterpret_cast<const BITMAPINFO*>(header.data()), bits_,
+                             [f](const unsigned char* data, std::size_t size) {
+                               return std::fwrite(data, 1, size, f) == size;
+                             });
   ok = std::fclose(f) == 0 && ok;
   if (ok) ok = std::rename(tmp.c_str(), fileName) == 0;
   if (!ok) std::remove(tmp.c_str());

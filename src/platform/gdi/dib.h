@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ bool ReadBmp(const unsigned char* data, std::size_t size, std::vector<unsigned c
 // A .bmp file image of a packed DIB (BI_RGB, 40-byte header, 1/4/8/24 bits;
 // other depths are written at 24 bits).
 bool WriteBmp(const BITMAPINFO* info, const void* bits, std::vector<unsigned char>* file);
+// The same file image handed to sink piece by piece (headers and table, then
+// one row at a time), so no copy of the image is made; false when the DIB
+// cannot be written or sink fails.
+using BmpSink = std::function<bool(const unsigned char* data, std::size_t size)>;
+bool WriteBmpTo(const BITMAPINFO* info, const void* bits, const BmpSink& sink);
 
 // Bitmap resources: the resource layer installs the loader of a bitmap's
 // .bmp image by id.
@@ -83,6 +89,7 @@ class TDib {
 
  protected:
   void Adopt(HGLOBAL handle, bool autoDelete);
+  void SetUsage(WORD usage) { usage_ = usage; }
   void AdoptBytes(const std::vector<unsigned char>& packed);
 
  private:

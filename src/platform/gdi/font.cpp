@@ -154,6 +154,15 @@ class QtFontEngine : public FontEngine {
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
+// "MS Sans Serif" and "MS Serif" were bitmap faces whose smallest cell is
+// 13 pixels; smaller cell heights are drawn and measured at 13, so that
+// they can be read.
+int BitmapFaceCell(const LOGFONT& lf, int height) {
+  const std::string face = Lower(lf.lfFaceName);
+  const bool bitmapFace = face == "ms sans serif" || face == "ms serif";
+  return bitmapFace && height >= 1 && height <= 12 ? 13 : height;
+}
+
 }  // namespace
 
 struct FontEngineData {
@@ -169,6 +178,7 @@ FontEngine& EngineOf(DcObj& dc) {
   if (f.log.lfHeight != 0 && h == 0) h = f.log.lfHeight < 0 ? -1 : 1;
   if (f.log.lfHeight < 0) h = -std::abs(h);
   if (f.log.lfHeight > 0) h = std::abs(h);
+  h = BitmapFaceCell(f.log, h);
   int w = int(std::clamp<std::int64_t>(std::abs(ScaleX(dc.s, f.log.lfWidth)), 0, 4000));
   auto& slot = f.engine->bySize[{h, w}];
   if (!slot) slot = std::make_unique<QtFontEngine>(f.log, h, w);

@@ -221,6 +221,41 @@ TEST_F(Text, HeightSignsSelectEmOrCell) {
   EXPECT_STREQ(lf.lfFaceName, "Arial");
 }
 
+// The old bitmap faces have no cell below 13 pixels: smaller positive
+// heights are drawn and measured at 13; other heights and faces keep theirs.
+TEST_F(Text, SmallBitmapFacesAreDrawnAtCellThirteen) {
+  struct Case {
+    const char* face;
+    int height;
+    int cell;  // tmHeight; 0: the em height is |height|
+  };
+  for (const Case& c : {Case{"MS Serif", 8, 13}, Case{"ms sans serif", 1, 13}, Case{"MS SANS SERIF", 12, 13},
+                        Case{"MS Serif", 13, 13}, Case{"MS Serif", 20, 20}, Case{"MS Serif", 0, 13},
+                        Case{"MS Serif", -8, 0}, Case{"Arial", 8, 8}, Case{"Times New Roman", 10, 10}}) {
+    Surface s(1, 1);
+    TFont font(c.face, c.height);
+    s.Select(font);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
+    if (c.cell)
+      EXPECT_EQ(tm.tmHeight, c.cell) << c.face << " " << c.height;
+    else
+      EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height) << c.face << " " << c.height;
+    LOGFONT lf;
+    EXPECT_TRUE(font.GetObject(lf));
+    EXPECT_EQ(lf.lfHeight, c.height);
+  }
+  Surface small(60, 30), thirteen(60, 30);
+  TFont eight("MS Serif", 8), cell("MS Serif", 13);
+  small.Select(eight);
+  thirteen.Select(cell);
+  for (Surface* s : {&small, &thirteen}) {
+    SetBkMode(s->dc, TRANSPARENT);
+    TextOut(s->dc, 2, 2, "1.5", 3);
+  }
+  EXPECT_EQ(small.Rows(), thirteen.Rows());
+}
+
 TEST_F(Text, WidthBoldAndUnderlineAreHonoured) {
   Surface s(1, 1);
   TFont normal("Arial", -16), wide("Arial", -16, 14), bold("Arial", -16, 0, 0, 0, FW_BOLD);
