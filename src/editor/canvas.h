@@ -1,13 +1,12 @@
 #pragma once
 // TEditGraph: the editor's canvas, the drawing of the document inside the
-// main window. This is its window shell: an off-screen image in the
-// background colour shown 1:1, the pen colour, the two scroll bars (hidden
-// while the whole system is in view), the document and the tool record it
-// works on. The outlines, hit tests and mouse editing are drawn on it later.
+// main window: a rubber-band graph with the two scroll bars (hidden while
+// the whole system is in view), the document and the tool record it works
+// on. The outlines, hit tests and mouse editing are drawn on it later.
 
+#include "graphics/rubber_band.h"
 #include "model/element.h"
 #include "platform/controls/scrollbarctl.h"
-#include "platform/user/window.h"
 
 class TSystemImage;
 class TToolsBox;
@@ -31,43 +30,26 @@ constexpr COLORREF EditorBlue = RGB(0, 0, 255);
 constexpr COLORREF SelectionYellow = RGB(255, 255, 0);
 constexpr COLORREF SelectionNavy = RGB(0, 0, 128);
 
-class TEditGraph : public TWindow, public DocumentView {
+class TEditGraph : public TGGraph, public DocumentView {
 public:
     enum : int { HorizontalBarId = 13900, VerticalBarId = 13901 };
 
-    // A child window at (x, y) of w x h pixels; the image takes that size.
-    TEditGraph(TWindow* parent, int x, int y, int w, int h, DWORD style,
-               COLORREF background = CanvasBackground);
-    ~TEditGraph() override;
+    // A child window at (x, y) of w x h pixels drawing into its image.
+    TEditGraph(TWindow* parent, int x, int y, int w, int h, unsigned style,
+               TColor background = TColor(CanvasBackground));
+    // The same inside the frame of a dialog's control.
+    TEditGraph(TWindow* parent, int resourceId, int x, int y, int w, int h,
+               TColor background = TColor(CanvasBackground), unsigned style = 0);
 
     void SetupWindow() override;
-    void Paint(TDC& dc, bool erase, TRect& rect) override;
-    const char* GetClassName() override { return "TGraph"; }
 
     void SetDocument(TSystemImage* document) override { Document = document; }
     void SetToolState(TToolState* tools) { Tools = tools; }
 
-    // The off-screen image.
-    void ResizeImage(int w, int h);
-    int ImageWidth() const { return imageWidth; }
-    int ImageHeight() const { return imageHeight; }
-    COLORREF GetBkColor() const { return background; }
-    void SetPenColor(COLORREF colour) { pen = colour; }
-    COLORREF GetPenColor() const { return pen; }
+    int ImageWidth() const { return GetImageSize().cx; }
+    int ImageHeight() const { return GetImageSize().cy; }
     // Black on a white background, white otherwise.
     COLORREF OutlineColor() const;
-    // Fills the image with the background colour.
-    void Clear();
-    // Shows the image on the window.
-    void ShowImage();
-    void ResetClip() {}
-    void EnablePopupMenu(bool enable) { popupMenu = enable; }
-    void SetTransparent(bool on) { transparent = on; }
-    bool IsPopupMenuEnabled() const { return popupMenu; }
-
-    // The rubber band (the selection rectangle).
-    bool IsSelectionEnabled() const { return selection; }
-    void EnableSelection(bool enable) { selection = enable; }
     // The scroll bars follow the view window; the whole system is in view,
     // so they are hidden.
     void UpdateScrollBars();
@@ -86,14 +68,5 @@ public:
     TToolState* Tools = nullptr;
 
 private:
-    void ReleaseImage();
-    COLORREF background;
-    COLORREF pen = RGB(255, 255, 255);
-    int imageWidth = 0, imageHeight = 0;
-    HDC imageDc = nullptr;
-    HBITMAP image = nullptr;
-    HGDIOBJ oldImage = nullptr;
-    bool popupMenu = false;
-    bool transparent = false;
-    bool selection = false;
+    void MakeScrollBars(int w, int h);
 };

@@ -75,7 +75,7 @@ STRING NewestFile(const Mem<STRING>& files)
 
 TWindow* MakeCanvas()
 {
-    return new TEditGraph(nullptr, 0, 0, 519, 319, WS_CHILD | WS_VISIBLE);
+    return new TEditGraph(nullptr, 0, 0, 519, 319, unsigned(WS_CHILD | WS_VISIBLE));
 }
 
 }  // namespace
@@ -158,6 +158,7 @@ void TOpticalEditor::SetupWindow()
     }
     UpdateCanvasCorner();
     Canvas->SetPenColor(Canvas->OutlineColor());
+    Canvas->SetPlotArea(0, 0, 0, 0, 1, 1);
     CmToolsPalette(1);
     CmZoomPalette(1);
     CmConfigurationsPalette(0);
