@@ -1,25 +1,15 @@
-// Kalmo's entry point: the platform layer starts the application and runs
-// OwlMain. For now OwlMain registers the program's resources, installs the
-// PSF engine, sets up the program folders and reports its version and
-// program folder.
-#include "core/folders.h"
+// Kalmo's entry point: registers the program's resources and the services
+// of the subsystems that exist, then the platform layer starts the
+// application and runs OwlMain.
+#include "editor/startup.h"
 #include "platform/user/app.h"
 #include "platform/user/resource.h"
 #include "psf/psf_engine.h"
 #include "resources/resources.h"
 
-#include <cstdio>
-
-int OwlMain(int, char**)
+int main(int argc, char** argv)
 {
     plat::RegisterResources(resources::ProgramResources());
     psf::InstallPsfEngine();
-    const bool ready = InitProgramFolders();
-    std::printf("Kalmo %s\nProgram folder: %s\n", KALMO_VERSION, ProgramDirectory.c_str());
-    return ready ? 0 : 1;
-}
-
-int main(int argc, char** argv)
-{
     return plat::RunProgram(argc, argv, OwlMain);
 }
