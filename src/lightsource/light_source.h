@@ -100,6 +100,11 @@ public:
     // Cone of zone rays towards a target point (px, py, pz) of radius r.
     void SetDirectionRange(double px, double py, double pz, double r);
 
+    // The .srl file: true when the file was read, or written completely.
+    // A failed read leaves the source unchanged.
+    bool Read(STRING fileName);
+    bool Write(STRING fileName) const;
+
 private:
     bool Samplable = false;
 };
