@@ -104,6 +104,10 @@ public:
     // A failed read leaves the source unchanged.
     bool Read(STRING fileName);
     bool Write(STRING fileName) const;
+    // Triangles and objects from the 3D faces and layers of a DXF drawing;
+    // false (after a message box) when the file cannot be opened or ends
+    // inside an entry, and then the source is unchanged.
+    bool ImportDxf(STRING fileName);
 
 private:
     bool Samplable = false;
