@@ -1,12 +1,12 @@
 // A solid from the 3D faces of an AutoCAD DXF drawing: the LAYER entries
 // give the objects, each 3DFACE a triangle of its first three corners.
 // Keywords and group codes are recognised at the beginning of a line.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/numfmt.h"
+#include "lightsource/file_bytes.h"
 #include "lightsource/light_source.h"
 #include "platform/user/msgbox.h"
 
@@ -137,20 +137,6 @@ private:
     }
 };
 
-bool ReadText(const std::string& path, std::string& text)
-{
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f)
-        return false;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 void SetVertex(Vector& v, const float* c)
 {
     v.Set(static_cast<double>(c[0]), static_cast<double>(c[1]), static_cast<double>(c[2]));
@@ -161,7 +147,7 @@ void SetVertex(Vector& v, const float* c)
 bool TLightSource::ImportDxf(STRING fileName)
 {
     std::string text;
-    if (!ReadText(fileName, text)) {
+    if (!ReadWholeFile(fileName, text)) {
         MessageBox(nullptr, "Error open File ", " ", MB_OK | MB_ICONINFORMATION);
         return false;
     }

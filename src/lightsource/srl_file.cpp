@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "lightsource/file_bytes.h"
 #include "lightsource/light_source.h"
 #include "platform/system/safefile.h"
 
@@ -172,20 +172,6 @@ bool ReadSource(const std::string& bytes, TLightSource& s)
                                   : (h.nObjects == 0 || ReadObjects(in, h.nObjects, s)) &&
                                         (h.nTriangles == 0 || ReadTriangles(in, h.nTriangles, h.nObjects, s));
     return body && ReadTables(in, h, s);
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 std::string Encode(const TLightSource& s)
