@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    std::string pendingName_;  // name of the layer whose colour is still to come
+    std::string pendingName_;  // of the layer whose colour is still to come
     int current_ = 0;          // layer of the faces until a face names its own
 
     // Up to the line that begins with "CONTINUOUS"; a layer counts once its
@@ -98,7 +98,9 @@ private:
             if (in.Begins(" 62")) {
                 if (!in.Next())
                     return false;
+                // The colour itself is not used.
                 layers.push_back(pendingName_);
+                pendingName_.clear();
             }
         }
         return true;
