@@ -45,6 +45,15 @@ public:
     double Value(int i) const { return List.data[i].Value; }
     void SetValue(int i, double x) { List.data[i].Value = x; }
 
+    // The "[Common]" and "[Parameters]" sections of the parameters file.
+    // Read: 1 when the list was replaced by the file's entries that fit the
+    // document (values 0); 0 leaves the list as it was. Write: removes the
+    // invalid entries and rewrites the two sections, keeping the rest of the
+    // file; with no entry left it only empties a file's existing
+    // "[Parameters]". 1 when the file was rewritten.
+    int Read(const STRING& fileName);
+    int Write(const STRING& fileName);
+
     TSystemImage* Doc = nullptr;
     Mem<TParameterDescription> List;
 };
