@@ -188,10 +188,7 @@ TEST_F(ParametersFile, DisablingEveryEntryEmptiesTheFileList)
     other.SetParameter(Entry("T", 2));
     EXPECT_EQ(other.Read(path), 0);  // NumPar 0: the list stays
     EXPECT_EQ(Types(other), (std::vector<std::string>{"T@2"}));
-    const std::string text = ReadBytes(path);
-    EXPECT_EQ(text.substr(0, functions.size()), functions);
-    EXPECT_NE(text.find("[Common]\nNumPar=0\n"), std::string::npos);
-    EXPECT_EQ(text.find("{"), std::string::npos);
+    EXPECT_EQ(ReadBytes(path), functions + "[Common]\nNumPar=0\n\n[Parameters]\n\n");
 }
 
 TEST_F(ParametersFile, AnEmptyListLeavesFilesWithoutParametersUntouched)
