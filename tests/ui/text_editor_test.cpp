@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
+#include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/user/resource.h"
 #include "ui/text_editor.h"
@@ -248,6 +250,71 @@ TEST_F(TextEditor, PrintsHeaderAndTitleOnPageOneAndTheTextOverThePages) {
   int pages = 1;
   while (833 + height - (pages - 1) * pageHeight > pageHeight) ++pages;
   EXPECT_EQ(int(recorder.pages.size()), pages);
+}
+
+}  // namespace
+
+namespace {
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+void ChoosePdfPrinter(HWND dialog, const std::string& file) {
+  HWND c = GetDlgItem(dialog, IDC_PRINT_PRINTER);
+  SendMessage(c, CB_SETCURSEL, SendMessage(c, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(plat::PdfPrinterName)), 0);
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_PRINT_PRINTER, CBN_SELCHANGE), LPARAM(c));
+  SetDlgItemText(dialog, IDC_PRINT_FILE, file.c_str());
+}
+
+TEST_F(TextEditor, ThreePagesReachAPdfFileWithTheHeaderOnPageOne) {
+  // The line in the middle of page 2, found on the recorder's pages.
+  std::string lines = Lines(160);
+  Make(lines.c_str());
+  ASSERT_TRUE(plat::RouteCommand(editor, CM_EDITORPRINT));
+  ASSERT_EQ(recorder.pages.size(), 3u);
+  std::string middle;
+  for (const plat::RecordedOp* op : OpsOf(recorder.pages[1], plat::RecordedOp::Text))
+    if (op->points[0].y >= recorder.pages[1].caps.vertRes / 2) {
+      middle = Utf8(op->text);
+      break;
+    }
+  ASSERT_FALSE(middle.empty());
+  delete editor;
+  editor = nullptr;
+
+  const std::string unique = "Unique middle line";
+  const std::size_t at = lines.find(middle + "\r\n");
+  ASSERT_NE(at, std::string::npos);
+  lines.replace(at, middle.size(), unique);
+  const std::string textFile = folder / "report.txt", pdf = folder / "report.pdf";
+  std::ofstream(textFile) << lines;
+  Make(nullptr, textFile.c_str());
+  plat::test::SetPrinterForTests(nullptr);
+  plat::test::SetPrintDialogAnswerer([&](const plat::PrintDialogCall& call) {
+    ChoosePdfPrinter(call.dialog, pdf);
+    return int(IDOK);
+  });
+  ASSERT_TRUE(plat::RouteCommand(editor, CM_EDITORPRINT));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +3\\n"))) << info;
+  auto page = [&](int n) {
+    return RunCommand("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf + "' -");
+  };
+  const std::string one = page(1), two = page(2), three = page(3);
+  EXPECT_NE(one.find("Date"), std::string::npos);
+  EXPECT_NE(one.find("Time"), std::string::npos);
+  EXPECT_NE(one.find(textFile), std::string::npos);
+  EXPECT_NE(two.find(unique), std::string::npos);
+  EXPECT_EQ(two.find(textFile), std::string::npos);
+  EXPECT_EQ(three.find(textFile), std::string::npos);
 }
 
 }  // namespace
