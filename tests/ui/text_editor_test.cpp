@@ -184,6 +184,11 @@ TEST_F(TextEditor, FileFilterDefaultsToAllFiles) {
 TEST_F(TextEditor, ResourcesToolBarAndClassName) {
   Make();
   EXPECT_STREQ(editor->GetClassName(), "OEditor");
+  HMENU bar = GetMenu(editor->GetHandle());
+  ASSERT_EQ(GetMenuItemCount(bar), 3);
+  char text[64] = {};
+  GetMenuString(GetSubMenu(bar, 1), 24322, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Cut\bShift+Del");
   const plat::res::AccelTable* keys = plat::res::FindAccelerators(nullptr, TResId(10820));
   ASSERT_NE(keys, nullptr);
   EXPECT_EQ(plat::res::MatchAccelerator(*keys, false, VK_DELETE, true, false, false), 24322);
