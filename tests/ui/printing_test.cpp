@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ui/printing.h"
-#include "ui_fixture.h"
+#include "print_fixture.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class TProbePrinter : public TOPrinter {
   DWORD flagsAtOk = 0;
 };
 
-class Printing : public UiTest {};
+class Printing : public PrintUiTest {};
 
 TEST_F(Printing, MillimetresAt600DotsPerInch) {
   TOPrinter printer;

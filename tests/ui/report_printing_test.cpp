@@ -7,15 +7,15 @@
 
 #include "graphics/graph_window.h"
 #include "ui/report_printing.h"
-#include "ui_fixture.h"
+#include "print_fixture.h"
 
 namespace {
 
-class ReportPrinting : public UiTest {
+class ReportPrinting : public PrintUiTest {
  protected:
   void TearDown() override {
     plat::SetScreenSize(1024, 768);
-    UiTest::TearDown();
+    PrintUiTest::TearDown();
   }
   std::string File(const char* name, const std::string& text) {
     const std::string path = folder / name;

@@ -13,7 +13,7 @@
 #include "platform/controls/edit.h"
 #include "platform/user/resource.h"
 #include "ui/text_editor.h"
-#include "ui_fixture.h"
+#include "print_fixture.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ class TWatchedEditor : public TOEditor {
   bool* deleted_;
 };
 
-class TextEditor : public UiTest {
+class TextEditor : public PrintUiTest {
  protected:
   void TearDown() override {
     delete editor;
-    UiTest::TearDown();
+    PrintUiTest::TearDown();
   }
   TOEditor* Make(const char* text = "", const char* fileName = nullptr) {
     editor = new TOEditor(nullptr, "Editor", text, fileName, 20, 20, 480, 310);

@@ -1,98 +1,93 @@
-// The toolkit's windows in tests: an application with the toolkit's
-// resources, message boxes recorded and answered from a list, the file and
-// print dialogs answered, pages caught by the print recorder (the PDF
-// printer's 600 dpi A4 sheet) and a clock fixed at 5 March 2024, 21:08:39.
+// The toolkit tests: the resources of ui_test.krc registered, an owner
+// window, the queue drained between steps, and pictures of the composed
+// screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <string>
-#include <vector>
-
-#include "platform/commdlg/filedialog.h"
-#include "platform/print/printer.h"
-#include "platform/system/clock.h"
-#include "platform/system/env_tempdir.h"
-#include "platform/user/app.h"
-#include "platform/user/msgbox.h"
+#include "platform/controls/control.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/input.h"
 #include "platform/user/queue.h"
 #include "platform/user/resource.h"
+#include "platform/user/screen.h"
+#include "platform/user/window.h"
+#include "support/golden.h"
 
-extern const plat::res::Table uiResources;
+extern const plat::res::Table uiTestResources;
 
 class UiTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     plat::test::ResetQueue();
-    plat::RegisterResources(uiResources);
-    plat::test::SetClock([] {
-      plat::ClockReading r;
-      // 2024-03-05 21:08:39 local time.
-      r.localMicros = (19787LL * 86400 + 21 * 3600 + 8 * 60 + 39) * 1000000;
-      r.sinceBootMicros = r.localMicros;
-      return r;
-    });
-    plat::test::SetMessageBoxAnswerer([this](const plat::MessageBoxCall& c) {
-      boxes.push_back(c);
-      if (answers.empty()) return int(IDOK);
-      const int a = answers.front();
-      answers.pop_front();
-      return a;
-    });
-    plat::test::SetFileDialogAnswerer(
-        [this](const plat::FileDialogRequest& r, std::vector<std::string>& chosen) {
-          fileRequests.push_back(r);
-          if (choices.empty()) return int(IDCANCEL);
-          chosen.push_back(choices.front());
-          choices.pop_front();
-          return int(IDOK);
-        });
-    plat::test::SetPrintDialogAnswerer([this](const plat::PrintDialogCall&) {
-      ++printDialogs;
-      return printAnswer;
-    });
-    plat::test::SetPrinterForTests(&recorder);
-    plat::SetPrintFolder(folder.Path());
+    plat::RegisterResources(uiTestResources);
+    plat::ctl::RegisterClasses();
+    owner = new TWindow(nullptr, "owner");
+    owner->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    owner->Attr.X = 0;
+    owner->Attr.Y = 0;
+    owner->Attr.W = 700;
+    owner->Attr.H = 600;
+    ASSERT_TRUE(owner->Create());
   }
   void TearDown() override {
+    ReleaseCapture();
+    delete owner;
     plat::test::ResetQueue();
-    plat::test::SetPrinterForTests(nullptr);
-    plat::test::SetPrintDialogAnswerer(nullptr);
-    plat::test::SetFileDialogAnswerer({});
-    plat::test::SetMessageBoxAnswerer({});
-    plat::test::SetClock({});
-    plat::SetPrintFolder("");
+    BYTE none[256] = {};
+    SetKeyboardState(none);
   }
-  void Pump() {
+
+  // Dispatches everything waiting, paints included.
+  static void Drain() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (plat::PreTranslate(m)) continue;
       TranslateMessage(&m);
       DispatchMessage(&m);
     }
   }
+  // Paints what is invalid and reads the screen under the window.
+  static golden::Image Picture(HWND window) {
+    Drain();
+    RECT r;
+    GetWindowRect(window, &r);
+    return Screen(r);
+  }
+  static golden::Image Screen(const RECT& r) {
+    HBITMAP bits = plat::ComposeScreen(r);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bits);
+    golden::Image image = golden::FromDC(dc);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bits);
+    return image;
+  }
+  // The colour of a window's client pixel (x, y) on the screen.
+  static COLORREF ClientPixel(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    golden::Image one = Screen(RECT{p.x, p.y, p.x + 1, p.y + 1});
+    std::uint32_t v = one.pixels[0];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  }
+  // A click of the left button at a client point of a window, as input.
+  static void Click(HWND window, POINT p) {
+    ClientToScreen(window, &p);
+    plat::test::PostInput(WM_LBUTTONDOWN, MK_LBUTTON, p);
+    plat::test::PostInput(WM_LBUTTONUP, 0, p);
+    Drain();
+  }
+  static void Key(UINT vk) {
+    plat::test::PostInput(WM_KEYDOWN, vk);
+    plat::test::PostInput(WM_KEYUP, vk);
+    Drain();
+  }
+  static void Type(const char* text) {
+    for (const char* c = text; *c; ++c) plat::test::PostInput(WM_CHAR, static_cast<unsigned char>(*c));
+    Drain();
+  }
 
-  TApplication app{"Kalmo test"};
-  TempFolder folder;
-  plat::test::PrintRecorder recorder;
-  std::vector<plat::MessageBoxCall> boxes;
-  std::deque<int> answers;
-  std::vector<plat::FileDialogRequest> fileRequests;
-  std::deque<std::string> choices;
-  int printDialogs = 0;
-  int printAnswer = IDOK;
+  TWindow* owner = nullptr;
 };
-
-// The ops of one kind on a recorded page.
-inline std::vector<const plat::RecordedOp*> OpsOf(const plat::Recording& page, plat::RecordedOp::Kind kind) {
-  std::vector<const plat::RecordedOp*> ops;
-  for (const plat::RecordedOp& op : page.ops)
-    if (op.kind == kind) ops.push_back(&op);
-  return ops;
-}
-
-inline std::string Utf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) out += char(c < 0x80 ? c : '?');
-  return out;
-}
