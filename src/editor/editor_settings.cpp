@@ -8,6 +8,7 @@
 #include "core/folders.h"
 #include "editor/canvas.h"
 #include "editor/optical_editor.h"
+#include "editor/preferences_folder.h"
 #include "platform/system/fileinfo.h"
 
 namespace {
@@ -230,4 +231,10 @@ void TOpticalEditor::WriteSettings() {
   const EditorSettings settings{Document.Options, SpotSettings, HelpFileName, RecentFiles, Document.Name,
                                 frame,            width,        height,       background};
   WriteEditorSettings(EditorSettingsFile(ProgramDirectory), settings);
+}
+
+void TOpticalEditor::CmSettings() {
+  TPreferencesFolder folder(this, Document);
+  if (folder.Execute() == IDOK) DrawCanvas(false);
+  UpdateUndoMenu();
 }
