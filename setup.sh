@@ -8,6 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   qt6-base-dev fonts-liberation2 fonts-dejavu-core
+  poppler-utils
   xvfb openbox xdotool
   "$@"
 )

@@ -112,7 +112,6 @@ UNBUILT(CmViewReport)
 UNBUILT(CmSaveCurrentStep)
 UNBUILT(CmSaveEachStep)
 UNBUILT(CmCancelSaving)
-UNBUILT(CmSettings)
 #undef UNBUILT
 
 void TOpticalEditor::CmRecentFile(UINT) { NotBuiltYet("CmRecentFile"); }

@@ -148,14 +148,7 @@ void TOpticalEditor::SetupWindow()
     }
     SetWaitCursor();
     HelpFileName = FindFileNoCase(ProgramDirectory, "kalmo.hlp");
-    if (ReadSettings()) {
-        Canvas->ResizeImage(Document.GraphWidth, Document.GraphHeight);
-        const TRect r(Document.WindowPosition[0], Document.WindowPosition[1], Document.WindowPosition[2],
-                      Document.WindowPosition[3]);
-        const TRect placed =
-            PlaceFrame(r, TSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
-        MoveWindow(placed, false);
-    }
+    ReadSettings();
     UpdateCanvasCorner();
     Canvas->SetPenColor(Canvas->OutlineColor());
     Canvas->SetPlotArea(0, 0, 0, 0, 1, 1);
@@ -304,16 +297,6 @@ void TOpticalEditor::DeleteTempFiles()
     DeleteFileIfExists(WorkingDirectory + "/~~system.tmp");
     Document.ResetUndoRing();
 }
-
-// The settings file is read and written by the settings commands; until
-// then every setting keeps its default.
-bool TOpticalEditor::ReadSettings()
-{
-    NotBuiltYet("ReadSettings", false);
-    return false;
-}
-
-void TOpticalEditor::WriteSettings() { NotBuiltYet("WriteSettings", false); }
 
 void TOpticalEditor::NotBuiltYet(const char* operation, bool beep)
 {

@@ -1,7 +1,7 @@
 #include "resources/resources.h"
 
 namespace resources {
-// Written by the resource compiler from kalmo.krc.
+// Written by the resource compiler from the scripts of this folder.
 extern const plat::res::Table programTable;
 }  // namespace resources
 

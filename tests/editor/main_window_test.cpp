@@ -63,7 +63,6 @@ TEST_F(MainWindow, WithoutSettingsTheFrameTakesItsDefaultPlace)
 {
     TOpticalEditor& e = OpenEditor();
     EXPECT_EQ(e.GetWindowRect(), TRect(80, 65, 80 + 768, 65 + 576));
-    EXPECT_EQ(std::count(unbuilt.begin(), unbuilt.end(), std::string("ReadSettings")), 1);
 }
 
 // Two undo steps of the triplet, saved by the document and given times.
@@ -163,7 +162,8 @@ TEST_F(MainWindow, ExitOfAnUnchangedSystemAsksNothingAndLeavesNoWorkFiles)
     unbuilt.clear();
     ASSERT_TRUE(ExitEditor());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(unbuilt, std::vector<std::string>{"WriteSettings"});
+    EXPECT_TRUE(unbuilt.empty());
+    EXPECT_TRUE(fs::exists(program.File("RerAve2D.ini")));  // the settings, written at exit
     EXPECT_EQ(WorkingFiles(), std::vector<std::string>{});
     EXPECT_EQ(MainEditor, nullptr);
     EXPECT_EQ(GlassCatalogs, nullptr);

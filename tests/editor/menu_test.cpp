@@ -173,7 +173,7 @@ TEST_F(Commands, EachIdReachesItsHandler)
         {10103, "CmNextConfiguration"}, {10104, "CmPreviousConfiguration"}, {10185, "CmSelectZoom"},
         {10190, "CmZoomOut"}, {10177, "CmSelectedElementsProperties"}, {10165, "CmCardinalPlanes"},
         {10175, "CmRealBeams"}, {10150, "Cm3DImage"}, {10095, "CmToolsPalette"}, {10085, "CmZoomPalette"},
-        {10086, "CmConfigurationsPalette"}, {10100, "CmSettings"}, {13888, "CmSetScale"},
+        {10086, "CmConfigurationsPalette"}, {13888, "CmSetScale"},
         {10016, "CmAnimationPause"},
     };
     for (const auto& [id, handler] : rows) {
