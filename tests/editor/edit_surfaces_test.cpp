@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "editor/element_outline.h"
 #include "editor/platform_region.h"
 #include "editor_fixture.h"
 #include "model/element.h"
@@ -170,6 +171,43 @@ TEST_F(OutlineTest, MirrorIsADoubleLineARefractingSurfaceASingleOne)
     ASSERT_TRUE(DrawOutline(*mirror, *graph, TColor(white)));
     const int l = graph->WorldToPixel(-5.01, 0).x, m = graph->WorldToPixel(5.01, 0).x;
     EXPECT_EQ(InkedColumns(150, white), (std::set<int>{l, m, m + 1}));
+}
+
+TEST_F(OutlineTest, ElementRegionsSpanTheBandsBetweenSurfaces)
+{
+    // Planes at -4.01, 0.01 and 4.01 mm (pixels about 120, 200 and 280).
+    auto a = Plane(5, -4.01), b = Plane(5, 0.01), c = Plane(5, 4.01);
+    auto inside = [&](const TOpticalElement& e, double x) {
+        return e.Region && e.Region->Contains(graph->WorldToPixel(x, 0));
+    };
+    TOpticalElement doublet, lens, single, none;
+    for (TSurface* s : {a.get(), b.get(), c.get()})
+        doublet.Surfaces.Add(s);
+    lens.Surfaces.Add(a.get());
+    lens.Surfaces.Add(c.get());
+    single.Surfaces.Add(b.get());
+    TEditSurface flat(0, 0, 0, 0, "", 0);
+    none.Surfaces.Add(&flat);
+
+    int n = 0;
+    ASSERT_TRUE(BuildRegion(doublet, *graph, n));
+    EXPECT_EQ(n, 63);
+    for (double x : {-2.0, 2.0})
+        EXPECT_TRUE(inside(doublet, x)) << x;
+    for (double x : {-6.0, 6.0})
+        EXPECT_FALSE(inside(doublet, x)) << x;
+    EXPECT_FALSE(doublet.Region->Contains(graph->WorldToPixel(0, 6)));
+
+    ASSERT_TRUE(BuildRegion(lens, *graph, n));
+    EXPECT_TRUE(inside(lens, 0));
+    EXPECT_FALSE(inside(lens, 6));
+
+    ASSERT_TRUE(BuildRegion(single, *graph, n));
+    EXPECT_TRUE(inside(single, 0.01));
+    EXPECT_FALSE(inside(single, 1));
+
+    EXPECT_FALSE(BuildRegion(none, *graph, n));
+    EXPECT_EQ(none.Region, nullptr);
 }
 
 TEST(GlassOrIndex, NumbersAndCatalogGlasses)
