@@ -42,3 +42,21 @@ void TOpticalElement::MoveTo(double x, double y, double z)
     }
     Origin = target;
 }
+
+TEditSurface::TEditSurface(double x, double y, double R, double /*spare*/, const char* glass, double aperture)
+{
+    TGeneralParameters g = General;
+    g.R = R;
+    g.HalfDextY = aperture * 0.5;
+    g.Glass = glass;
+    g.IndexBehind = 1.0;
+    g.Type = R == 0 ? 0 : 1;
+    if (aperture == 0) {
+        g.HalfDextY = 0.4 * R;
+        g.HalfDintX = g.HalfDintY = 0;
+    }
+    g.Vertex = {x, y, 0};
+    Pipe.reset();
+    SetGeneralParameters(&g);
+    SetRadius(R);
+}

@@ -30,10 +30,15 @@ public:
     virtual void SetDocument(TSystemImage* document) = 0;
 };
 
-// A default surface of the editor (plane, no aperture) with a given glass.
+// A surface of the editor. The default one is a plane without aperture
+// with the given glass.
 class TEditSurface : public TSurface {
 public:
-    explicit TEditSurface(const char* glass = "") { General.Glass = glass; }
+    explicit TEditSurface(const char* glass = "") : TEditSurface(0, 0, 0, 0, glass, 0) {}
+    // A sphere of radius R (a plane when R is 0) with its vertex at (x, y, 0)
+    // and the given aperture diameter; aperture 0 gives the semi-aperture
+    // 0.4 R. spare is not used.
+    TEditSurface(double x, double y, double R, double spare, const char* glass, double aperture);
 };
 
 class TOpticalElement {
