@@ -5,12 +5,25 @@
 
 #include "display/display_fixture.h"
 #include "platform/controls/dialog.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/frame.h"
 #include "platform/user/input.h"
 #include "platform/user/response.h"
 
 namespace display {
 namespace {
+
+// Whether the screen shows more than one colour in r: a drawn menu item
+// holds its text, an undrawn window is one flat colour.
+bool ScreenHoldsInk(const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  HBITMAP shot = plat::test::GrabScreen(r);
+  const std::uint32_t* px = plat::BitmapPixels32(shot);
+  bool ink = false;
+  for (int i = 1; px && i < w * h && !ink; ++i) ink = px[i] != px[0];
+  DeleteObject(shot);
+  return ink;
+}
 
 // A frame that keeps the ids of the commands it handles (File New) and
 // knows when a press on its caption arrived.
@@ -124,6 +137,7 @@ TEST_F(InputTest, AltFOpensTheFileMenuAndReturnChoosesItsFirstItem) {
     return !open.empty();
   })) << "no File menu opened";
   EXPECT_TRUE(ScreenShowsLayer());
+  EXPECT_TRUE(ScreenHoldsInk(open.front().texts.front().rect)) << "the File menu is blank";
   Keys("Return");
   EXPECT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }));
   EXPECT_EQ(frame->commands, std::vector<int>{CommandFrame::kNew});
