@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kSizes[] = {64, 256, 1024, 2048};
+constexpr int kSizes[] = {64, 256, 512, 1024, 2048};
 
 struct Picture {
     std::vector<float> re, im, re0, im0;
@@ -85,6 +85,36 @@ void BM_FFTW(benchmark::State& state)
     fftwf_destroy_plan(plan);
     SetRate(state, n);
 }
+
+void BM_FFTWMeasured(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::size_t count = static_cast<std::size_t>(n) * n;
+    fftwf_complex* data = fftwf_alloc_complex(count);
+    // Planning with FFTW_MEASURE overwrites the array: filled afterwards.
+    fftwf_plan plan = fftwf_plan_dft_2d(n, n, data, data, FFTW_FORWARD, FFTW_MEASURE);
+    if (!plan) {
+        fftwf_free(data);
+        state.SkipWithError("no FFTW plan");
+        return;
+    }
+    const Picture picture(n);
+    const auto restore = [&] {
+        for (std::size_t k = 0; k < count; ++k)
+            data[k][0] = picture.re0[k], data[k][1] = picture.im0[k];
+    };
+    restore();
+    for (auto _ : state) {
+        fftwf_execute(plan);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        restore();
+        state.ResumeTiming();
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(data);
+    SetRate(state, n);
+}
 #endif
 
 // The untimed restore still costs a little clock reading; measured alone so
@@ -101,6 +131,7 @@ void Register()
         benchmark::RegisterBenchmark("FFT2D", BM_Kalmo)->Arg(n)->Unit(benchmark::kMicrosecond);
 #if KALMO_HAVE_FFTW
         benchmark::RegisterBenchmark("FFTW", BM_FFTW)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("FFTWMeasured", BM_FFTWMeasured)->Arg(n)->Unit(benchmark::kMicrosecond);
 #endif
     }
     benchmark::RegisterBenchmark("RestoreOnly", BM_RestoreOnly)->Arg(64)->Unit(benchmark::kMicrosecond);
@@ -120,18 +151,15 @@ public:
 
     void PrintTable() const
     {
-        std::printf("\n%6s %12s %12s %8s %14s %14s\n", "N", "FFT2D us", "FFTW us", "ratio", "FFT2D Mflop/s",
-                    "FFTW Mflop/s");
+        std::printf("\n%6s %10s %10s %12s %8s %12s %14s\n", "N", "FFT2D us", "FFTW us", "measured us", "ratio",
+                    "ratio_meas", "FFT2D Mflop/s");
         for (int n : kSizes) {
-            const double ours = Time("FFT2D", n), theirs = Time("FFTW", n);
+            const double ours = Time("FFT2D", n), split = Time("FFTW", n), measured = Time("FFTWMeasured", n);
             if (ours <= 0) continue;
             const double points = static_cast<double>(n) * n;
             const double flops = 5.0 * points * std::log2(points);
-            if (theirs > 0)
-                std::printf("%6d %12.1f %12.1f %8.2f %14.0f %14.0f\n", n, ours, theirs, ours / theirs, flops / ours,
-                            flops / theirs);
-            else
-                std::printf("%6d %12.1f %12s %8s %14.0f %14s\n", n, ours, "-", "-", flops / ours, "-");
+            std::printf("%6d %10.1f %10.1f %12.1f %8.2f %12.2f %14.0f\n", n, ours, split, measured,
+                        split > 0 ? ours / split : 0.0, measured > 0 ? ours / measured : 0.0, flops / ours);
         }
     }
 

@@ -4,10 +4,12 @@
 #include "editor/startup.h"
 #include "platform/user/app.h"
 #include "platform/user/resource.h"
+#include "psf/psf_engine.h"
 #include "resources/resources.h"
 
 int main(int argc, char** argv)
 {
     plat::RegisterResources(resources::ProgramResources());
+    psf::InstallPsfEngine();
     return plat::RunProgram(argc, argv, OwlMain);
 }

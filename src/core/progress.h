@@ -3,6 +3,8 @@
 // the value reached, a stage text, and whether the user asked it to stop.
 // Declares no window; the toolkit's gauge implements it.
 
+#include <cstdint>
+
 class ProgressGauge {
 public:
     virtual ~ProgressGauge() = default;
@@ -19,3 +21,14 @@ public:
     virtual bool ProcessMessages() = 0;
     virtual void SetStageText(const char* text) = 0;
 };
+
+// The progress context of the PSF computations, set up by the window that
+// starts them: the gauge (null when none), the tick count at the start and
+// a counter reset to 0 by the caller. Elapsed time is GetTickCount() -
+// PsfStartTick modulo 2^32.
+inline ProgressGauge* PsfGauge = nullptr;
+inline std::uint32_t PsfStartTick = 0;
+inline int PsfProgressCount = 0;
+// The same two objects under the names of image synthesis.
+inline ProgressGauge*& ImageGauge = PsfGauge;
+inline int& PsfProgress = PsfProgressCount;

@@ -1,0 +1,121 @@
+#pragma once
+// The extended light source of image synthesis: nested luminous zones
+// (ellipsoids of revolution about the x axis) or a solid of triangles grouped
+// into objects with temperatures. Both carry limits on the emission points,
+// opaque disc screens, a spectral weighting table and a comment.
+// Coordinates are millimetres, x along the optical axis.
+
+#include "core/dpoint.h"
+#include "core/mem.h"
+#include "core/str.h"
+#include "core/vecmat.h"
+#include "model/system.h"
+
+// One face of the solid. Only ObjectIndex and the vertices are data; the
+// rest is derived before sampling.
+class TTriangle {
+public:
+    int ObjectIndex = 0;
+    Vector VertexA{3}, VertexB{3}, VertexC{3};
+    Vector Edge1{3}, Edge2{3};  // B - A, C - A
+    Vector Normal{3};           // unit(Edge1 x Edge2)
+    Vector InPlaneU{3};         // unit(Edge1)
+    Vector InPlaneW{3};         // Normal x InPlaneU
+    double Area = 0;
+    double Cumulative = 0;  // cumulative area weight of its list, last 32767
+    double Dot11 = 0, Dot22 = 0, Dot12 = 0;
+    double Det = 0;  // Dot11 * Dot22 - Dot12^2
+    int Unobstructed = 0;  // 1: rays from it need no blocking test
+};
+
+// One zone: the ellipsoid spanning x from Z to Z + Az with diameter Ay.
+class TLightSourceZone {
+public:
+    double Z = 0;
+    double Az = 0;
+    double Ay = 0;
+    double Bright = 0;
+    double Cumulative = 0;  // cumulative sampling weight, last 32767
+
+    // t^2 + u^2 + v^2 < 1 for the point's scaled coordinates.
+    bool Inside(double x, double y, double z) const;
+};
+
+// A limit on one value of an emission point (which one: its list position).
+class TLimitLoc {
+public:
+    int Active = 0;  // derived: 1 once Min < Max was seen
+    double Min = -1e20;
+    double Max = 1e20;
+
+    bool Contains(double value) const { return Min <= value && value <= Max; }
+};
+
+// An opaque disc of radius H across the axis at x = Z.
+class TLimitDir {
+public:
+    double Z = 0;
+    double H = 0;
+    double H2 = 0;  // derived: H * H
+
+    // True when the ray from p along d misses the disc, touches its rim, has
+    // the disc behind it or runs parallel to its plane.
+    bool Passes(const Vector& d, const Vector& p) const;
+};
+
+// Positions in LocationLimits and the value each bounds.
+enum TLimitPosition { LimitX, LimitY, LimitZ, LimitAxisDistance, LimitOriginDistance, LimitPositions };
+
+class TLightSource {
+public:
+    int Type = 0;  // 0 zones, 1 solid
+    Mem<STRING> ObjectNames;
+    Mem<float> Temperatures;  // kelvin, one per object
+    Mem<TTriangle> Triangles;
+    Mem<TTriangle> VisibleTriangles;  // derived, not stored
+    Mem<TLightSourceZone> Zones;      // outermost first
+    Mem<TLimitLoc> LocationLimits;
+    Mem<TLimitDir> Screens;
+    Mem<TSpectralInfo> WaveLengths;  // ascending wavelength (um)
+    STRING Comment;
+    int Initialized = 0;  // 1 once the solid's initialisation ran to its end
+    double CosMin = -1.0;
+    double CosMax = 1.0;
+
+    // Zone weights, screen radii and limit activity, recomputed each time.
+    void Prepare();
+    void PrepareZones();
+    // False while the prepared element list cannot be sampled (empty, or
+    // without positive weight).
+    bool CanSample() const { return Samplable; }
+
+    bool CheckLocation(const Vector& p) const;
+    bool CheckScreens(const Vector& d, const Vector& p) const;
+
+    void GetBounds(double& xmin, double& xmax, double& ymin, double& ymax, double& zmin, double& zmax) const;
+    void GetBoundsBox(DPOINT3& min, DPOINT3& max) const;
+    // Planck factor of the object's temperature (solid only) times the
+    // spectral table's weight at lambda (um).
+    double SpectralWeight(double lambda, int object) const;
+    // Cone of zone rays towards a target point (px, py, pz) of radius r.
+    void SetDirectionRange(double px, double py, double pz, double r);
+
+    // The .srl file: true when the file was read, or written completely.
+    // A failed read leaves the source unchanged.
+    bool Read(STRING fileName);
+    bool Write(STRING fileName) const;
+    // Triangles and objects from the 3D faces and layers of a DXF drawing;
+    // false (after a message box) when the file cannot be opened or ends
+    // inside an entry, and then the source is unchanged.
+    bool ImportDxf(STRING fileName);
+
+private:
+    bool Samplable = false;
+};
+
+// Number of elements of a list.
+template <class T>
+int ListCount(const Mem<T>& list)
+{
+    return list.rows * list.cols;
+}

@@ -1,0 +1,49 @@
+#include "psf/progress_step.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/progress.h"
+#include "platform/system/clock.h"
+
+namespace psf {
+
+namespace {
+bool aborted = false;
+}
+
+bool ProgressStep(double value)
+{
+    if (!PsfGauge)
+        return true;
+    if (PsfGauge->SetValueAndCheck(value))
+        return true;
+    aborted = true;
+    return false;
+}
+
+bool AbortSeen()
+{
+    return aborted;
+}
+
+void ClearAbort()
+{
+    aborted = false;
+}
+
+void StageText::Show()
+{
+    if (!PsfGauge)
+        return;
+    const std::uint32_t elapsed = static_cast<std::uint32_t>(GetTickCount()) - PsfStartTick;
+    const unsigned seconds = elapsed / 1000;
+    char text[sizeof shown];
+    std::snprintf(text, sizeof text, format, static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    if (std::strcmp(text, shown) == 0)
+        return;
+    std::memcpy(shown, text, sizeof shown);
+    PsfGauge->SetStageText(shown);
+}
+
+}  // namespace psf

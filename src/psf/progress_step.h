@@ -1,0 +1,28 @@
+#pragma once
+// The progress steps of the PSF methods on the shared gauge (PsfGauge):
+// a value with the abort check, and the stage text with the elapsed time.
+
+namespace psf {
+
+// Sets the gauge to value and pumps messages; false when Esc was pressed,
+// which is remembered for the running computation. True without a gauge.
+bool ProgressStep(double value);
+
+// Esc seen since the last ClearAbort.
+bool AbortSeen();
+void ClearAbort();
+
+// A stage text such as "PSF nodes. Elapsed time - %02d:%02d", formatted with
+// the minutes and seconds since PsfStartTick and handed to the gauge only
+// when it changed.
+class StageText {
+public:
+    explicit StageText(const char* format) : format(format) {}
+    void Show();
+
+private:
+    const char* format;
+    char shown[80] = {};
+};
+
+}  // namespace psf

@@ -1,0 +1,266 @@
+#include "psf/psf_engine.h"
+
+#include <cmath>
+#include <new>
+#include <numbers>
+#include <vector>
+
+#include "core/fft.h"
+#include "model/surface.h"
+#include "model/sysutil.h"
+#include "model/system.h"
+#include "platform/user/msgbox.h"
+#include "psf/progress_step.h"
+
+namespace psf {
+
+PsfMethod DiffractionMethod = ComputeDiffractionPSF;
+PsfMethod GeometricMethod = ComputeGeometricPSF;
+
+namespace {
+
+void ShowNoMemory()
+{
+    MessageBox(nullptr, "Not enough memory", " Memory ", MB_OK | MB_ICONINFORMATION);
+}
+
+// The intensity of the transformed grid, centred: FFTShift2D followed by the
+// point reflection about the centre pixel of the sub-square 1 .. nd - 1
+// moves frequency k to index nd/2 + k, which is the exchange of opposite
+// quadrants; done so in one pass with the squares, bit for bit the same.
+// Row 0 and column 0 then repeat row and column 1. The energy is the sum
+// of the squares.
+double CentredIntensity(float* re, const float* im, int nd)
+{
+    const int h = nd / 2;
+    const auto at = [&](int r, int c) { return static_cast<long long>(r) + static_cast<long long>(c) * nd; };
+    double energy = 0;
+    for (int c = 0; c < h; ++c)
+        for (int r = 0; r < nd; ++r) {
+            const long long a = at(r, c), b = at((r + h) % nd, c + h);
+            const float va = re[a] * re[a] + im[a] * im[a];
+            const float vb = re[b] * re[b] + im[b] * im[b];
+            re[a] = vb;
+            re[b] = va;
+            energy += static_cast<double>(va) + vb;
+        }
+    for (int c = 1; c < nd; ++c)
+        re[at(0, c)] = re[at(1, c)];
+    for (int r = 0; r < nd; ++r)
+        re[at(r, 0)] = re[at(r, 1)];
+    return energy;
+}
+
+// The holographic surface whose orders are summed: the first one with an
+// HOE record; null without.
+TSurface* OrderSurface(TOpticalSystem& system)
+{
+    for (int i = 0; i < system.SurfaceCount(); ++i)
+        if (system.Surfaces.data[i]->HOE)
+            return system.Surfaces.data[i];
+    return nullptr;
+}
+
+// The efficiency of order e of an element of `quantum` phase levels.
+double OrderWeight(int e, int quantum)
+{
+    if (e == 0)
+        return 1;
+    const double x = std::numbers::pi * e / quantum;
+    const double sinc = std::sin(x) / x;
+    return sinc * sinc;
+}
+
+// One pass of one method and the transform; its energy, or -1 when Esc
+// was pressed or the transform refused, 0 when the pass gave no light.
+double RunPass(TOpticalSystem& system, double beamY, double beamZ, int setCentre, double weight)
+{
+    const bool diffraction = system.Info.Difrac != 0;
+    const PsfMethodResult result = (diffraction ? DiffractionMethod : GeometricMethod)(system, beamY, beamZ, setCentre);
+    if (result.count < 0)
+        return AbortSeen() ? -1 : 0;  // cancelled for want of a gauge: nothing to add
+    double energy = result.sum;
+    if (diffraction) {
+        energy = TransformPupilToPsf(system);
+        // A grid size the transform refuses is a failure, not a raw pupil.
+        if (energy < 0)
+            return -1;
+    }
+    if (result.count == 0 || energy == 0)
+        return 0;
+    double scale = weight;
+    if (diffraction) {
+        const double d = system.Info.Discrete;
+        scale = result.sum / result.count / energy / (d * d) * weight;
+    }
+    float* v = system.PsfRe.data;
+    const long long n = static_cast<long long>(system.PsfRe.rows) * system.PsfRe.cols;
+    for (long long k = 0; k < n; ++k)
+        v[k] = static_cast<float>(v[k] * scale);
+    return energy;
+}
+
+void AddInto(std::vector<float>& sum, const Mem<float>& m)
+{
+    for (std::size_t k = 0; k < sum.size(); ++k)
+        sum[k] += m.data[k];
+}
+
+int OrderSum(TOpticalSystem& system, double beamY, double beamZ, int setCentre)
+{
+    TOpticalSystemInformation& info = system.Info;
+    TSurface* hoe = OrderSurface(system);
+    int bound = hoe && info.HOEOrderBound > 0 ? info.HOEOrderBound : 0;
+    // Without phase levels the weights are undefined: one pass, weight 1.
+    if (hoe && hoe->HOE->Quantum <= 0)
+        bound = 0;
+    const int savedMethod = info.Difrac;
+    const int p0 = hoe ? hoe->HOE->pD : 0;
+
+    std::vector<float> sum;
+    if (bound)
+        sum.assign(static_cast<std::size_t>(info.Nd) * info.Nd, 0.0f);
+    double total = 0;
+    bool failed = false;
+    for (int k = -bound; k <= bound; ++k) {
+        double weight = 1;
+        if (bound) {
+            const int quantum = hoe->HOE->Quantum;
+            const int e = p0 + k * quantum;
+            hoe->HOE->pD = e;
+            weight = OrderWeight(e, quantum);
+            info.Difrac = k == 0 ? savedMethod : 0;
+        }
+        const double energy = RunPass(system, beamY, beamZ, setCentre, weight);
+        if (hoe)
+            hoe->HOE->pD = p0;
+        info.Difrac = savedMethod;
+        if (energy < 0) {
+            failed = true;
+            continue;
+        }
+        if (bound)
+            AddInto(sum, system.PsfRe);
+        total += energy;
+    }
+    if (failed || total == 0)
+        return 0;
+    if (bound)
+        std::copy(sum.begin(), sum.end(), system.PsfRe.data);
+    return 1;
+}
+
+}  // namespace
+
+void SizePsfMatrices(TOpticalSystem& system)
+{
+    const int nd = system.Info.Nd;
+    for (Mem<float>* m : {&system.PsfRe, &system.PsfIm})
+        if (m->rows != nd || m->cols != nd)
+            *m = Mem<float>(nd, nd);
+}
+
+void StoreCentre(TOpticalSystem& system, const TCurrentRay& chief)
+{
+    if (system.Info.ImageFinite) {
+        system.PsfCentreY = chief.Point.y;
+        system.PsfCentreZ = chief.Point.z;
+    } else {
+        system.PsfCentreY = std::atan(chief.Direction.y / chief.Direction.x) * 1000;
+        system.PsfCentreZ = std::atan(chief.Direction.z / chief.Direction.x) * 1000;
+    }
+}
+
+double TransformPupilToPsf(TOpticalSystem& system)
+{
+    const int nd = system.Info.Nd;
+    float* re = system.PsfRe.data;
+    float* im = system.PsfIm.data;
+    // A single pixel has no row 1 to repeat: refused like other sizes.
+    if (nd < 2 || !FFT2D(nd, nd, re, im, 0))
+        return -1;
+    return CentredIntensity(re, im, nd);
+}
+
+namespace {
+
+// The PSF centre from the chief ray of the beam at the mean wavelength.
+void CentreAtMeanWavelength(TOpticalSystem& system, double beamY, double beamZ)
+{
+    const Mem<TSpectralInfo>& lines = system.Info.Spectrum;
+    double weighted = 0, weights = 0;
+    for (int i = 0; i < lines.rows * lines.cols; ++i) {
+        weighted += lines.data[i].Lambda * lines.data[i].Weight;
+        weights += lines.data[i].Weight;
+    }
+    if (weights != 0)
+        system.Prepare(weighted / weights, 1, 0);
+    // Aimed at this beam: the preparation aims at the first field value.
+    system.FindChiefRay(beamY, beamZ);
+    TCurrentRay chief = system.SetupRay(beamY, beamZ, 0, 0);
+    system.TraceRay(chief, 2, nullptr, 0);
+    StoreCentre(system, chief);
+}
+
+// The weighted sum over the spectral lines. The running sum is kept in
+// memory, element = element x weight + sum in float as a work file would
+// hold it; no file is made, so two running programs cannot share one.
+int SpectralSum(TOpticalSystem& system, double beamY, double beamZ)
+{
+    TOpticalSystemInformation& info = system.Info;
+    const double lambda0 = info.LambdaW;
+    CentreAtMeanWavelength(system, beamY, beamZ);
+    std::vector<float> sum(static_cast<std::size_t>(info.Nd) * info.Nd, 0.0f);
+    bool any = false;
+    for (int i = 0; i < info.Spectrum.rows * info.Spectrum.cols; ++i) {
+        const TSpectralInfo line = info.Spectrum.data[i];
+        if (system.Prepare(line.Lambda, 1, 0) < 0 || !ComputePSF(system, beamY, beamZ, 0))
+            continue;
+        any = true;
+        const float* v = system.PsfRe.data;
+        for (std::size_t k = 0; k < sum.size(); ++k)
+            sum[k] = static_cast<float>(v[k] * line.Weight + sum[k]);
+    }
+    info.LambdaW = lambda0;
+    system.Prepare(lambda0, 1, 0);
+    if (!any)
+        return 0;
+    std::copy(sum.begin(), sum.end(), system.PsfRe.data);
+    return 1;
+}
+
+}  // namespace
+
+int PolychromaticPsf(TOpticalSystem& system, double beamY, double beamZ)
+{
+    try {
+        SizePsfMatrices(system);
+        system.Prepare(system.Info.LambdaW, 1, 1);
+        if (system.Info.MonochromeSystem)
+            return ComputePSF(system, beamY, beamZ, 1);
+        return SpectralSum(system, beamY, beamZ);
+    } catch (const std::bad_alloc&) {
+        ShowNoMemory();
+        return 0;
+    }
+}
+
+void InstallPsfEngine()
+{
+    ComputePolychromaticPSF = PolychromaticPsf;
+}
+
+}  // namespace psf
+
+int ComputePSF(TOpticalSystem& system, double beamY, double beamZ, int setCentre)
+{
+    try {
+        system.FindChiefRay(beamY, beamZ);
+        psf::SizePsfMatrices(system);
+        psf::ClearAbort();
+        return psf::OrderSum(system, beamY, beamZ, setCentre);
+    } catch (const std::bad_alloc&) {
+        psf::ShowNoMemory();
+        return 0;
+    }
+}
