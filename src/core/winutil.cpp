@@ -62,6 +62,11 @@ STRING GetFileBaseName(const std::string& path)
     return path.substr(parts.nameStart, parts.dot - parts.nameStart);
 }
 
+STRING CompanionPath(const std::string& path, const std::string& extension)
+{
+    return path.substr(0, Split(path).nameStart) + GetFileBaseName(path) + extension;
+}
+
 bool DeleteFileIfExists(const std::string& fileName)
 {
     // Non-blocking, so that a FIFO of that name cannot stall the check.

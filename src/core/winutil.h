@@ -27,6 +27,11 @@ STRING GetFileExtension(const std::string& path);
 // The file name up to its last '.'; the whole file name when it has none.
 STRING GetFileBaseName(const std::string& path);
 
+// The file beside path with the same base name and the given extension
+// (".len"): the directory part as written, the base name, extension. A
+// relative path gives a relative name, one without a directory a bare name.
+STRING CompanionPath(const std::string& path, const std::string& extension);
+
 // Deletes the file when it can be opened for reading. True when it was
 // deleted; false when it is absent or cannot be deleted.
 bool DeleteFileIfExists(const std::string& fileName);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,16 @@ void ExpectPieces(const PathCase& c, const std::string& path)
     EXPECT_EQ(GetFileName(path), c.name);
     EXPECT_EQ(GetFileExtension(path), c.extension);
     EXPECT_EQ(GetFileBaseName(path), c.base);
+}
+
+TEST(PathPieces, CompanionPathKeepsTheDirectoryAsWritten)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a.os", "/a.len"},           {"lens.os", "lens.len"},       {"dir/sub/x.y.os", "dir/sub/x.y.len"},
+        {"C:\\opt\\b", "C:\\opt\\b.len"}, {"D:c.os", "D:c.len"},        {"v1.2/noext", "v1.2/noext.len"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(CompanionPath(path, ".len"), expected) << path;
 }
 
 TEST(PathPieces, BackslashPaths)

@@ -68,7 +68,9 @@ bool MayInclude(const std::string& own, const std::string& other)
     const bool sameGroup = a == 2 && b == 2;  // model and trace are one library
     // The editor reaches the windows of the rest only through its service
     // slots; they may include the editor's headers.
-    const bool restGroup = a == 5 && b == 5 && (own != "editor" || other == "resources");
+    // The dialogs reach the optimizer only through the link it installs.
+    const bool restGroup = a == 5 && b == 5 && (own != "editor" || other == "resources") &&
+                           !(own == "dialogs" && other == "optimize");
     return b < a || sameGroup || restGroup;
 }
 

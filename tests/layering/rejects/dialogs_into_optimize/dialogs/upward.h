@@ -1,0 +1,4 @@
+// The dialogs reach the optimizer through their link only.
+#pragma once
+
+#include "optimize/optimizer.h"
