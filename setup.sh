@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kalmo needs.
 # Only missing packages are installed; apt-get update runs once, only then.
+# Further packages may be named as arguments (tools/fuzz.sh adds clang's).
 set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   qt6-base-dev fonts-liberation2 fonts-dejavu-core
+  xvfb openbox xdotool
+  "$@"
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alloc_counter.h"  // defines Allocations
+#include "gui_bench.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/control.h"
 #include "platform/controls/dialog.h"
@@ -27,20 +28,8 @@ extern const plat::res::Table benchResources;
 
 namespace {
 
-void Drain() {
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
-
-TWindow& Owner() {
-  static TWindow* owner = [] {
-    auto* w = new TWindow(nullptr, "owner");
-    w->Attr.Style = WS_OVERLAPPEDWINDOW;
-    w->Create();
-    return w;
-  }();
-  return *owner;
-}
+using bench::Drain;
+using bench::Owner;
 
 // Target: under 30 ms. Built hidden, as dialogs are before their set-up
 // ends; the second figure shows it and paints every control once.
@@ -274,19 +263,4 @@ BENCHMARK(CompileHundredDialogs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The font configuration library keeps its caches until the process ends;
-// the sanitizer build would report them at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("QT_LOGGING_RULES", "default.warning=false", 0);  // the offscreen plugin's notes on pop-ups
-  plat::test::EnsureGui();
-  plat::ctl::RegisterClasses();
-  plat::RegisterResources(benchResources);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithWidgets(argc, argv, benchResources); }

@@ -24,10 +24,11 @@ function(kalmo_library name)
   endif()
 endfunction()
 
-# kalmo_test(<folder> LIBS <lib>...): tests/<folder>/**.cpp as one GoogleTest
-# executable test_<folder>, its cases registered with CTest.
+# kalmo_test(<folder> LIBS <lib>... [ENV <var=value>...] [OWN_MAIN]):
+# tests/<folder>/**.cpp as one GoogleTest executable test_<folder>, its
+# cases registered with CTest. OWN_MAIN: the suite has its own main().
 function(kalmo_test folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -36,7 +37,10 @@ function(kalmo_test folder)
   target_include_directories(test_${folder} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Golden pictures of the suite lie in tests/<folder>/golden.
   target_compile_definitions(test_${folder} PRIVATE KALMO_TEST_FOLDER="${folder}")
-  target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(test_${folder} PRIVATE GTest::gtest_main)
+  endif()
   # Test names carry their folder ("trace.SystemTrace.CleanPass"), so that
   # `ctest -R trace` picks a folder's suites.
   gtest_discover_tests(test_${folder}

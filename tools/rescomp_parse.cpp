@@ -548,8 +548,11 @@ class Parser {
     if (!DecodeEscapes(Peek().text, &path, &error)) return Fail(error);
     Next();
     fs::path file = fs::path(file_).parent_path() / path;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail(line, "cannot read '" + file.string() + "'");
+    // Only a plain file: reading a folder would throw.
+    std::error_code ignored;
+    std::ifstream in;
+    if (fs::is_regular_file(file, ignored)) in.open(file, std::ios::binary);
+    if (!in.is_open()) return Fail(line, "cannot read '" + file.string() + "'");
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     script_.inputs.push_back(file.string());
     if (!DecodeBmp(data, image, &error)) return Fail(line, "bad .bmp file '" + file.string() + "': " + error);

@@ -299,7 +299,7 @@ int TRead1NF::FindSection(const std::string& header)
     bindings_.clear();
     header_ = core::LowerCp1251(header);
     if (!input_) return 0;
-    if (!Writable()) return FindHeader(0, nullptr) ? 1 : 0;
+    if (!Writable()) return FindIndexedHeader() ? 1 : 0;
     EndSection();
     // The new content is the pending pieces, then the data file from the
     // cursor on; only the latter can be searched without writing first.
@@ -330,6 +330,27 @@ bool TRead1NF::FindHeader(long long from, std::vector<std::size_t>* seen)
         }
     }
     return false;
+}
+
+// FindHeader from the start of a file open for reading, from the index of
+// its headers (made on the first call): the reader stands after the header,
+// or at the end of the file when there is none.
+bool TRead1NF::FindIndexedHeader()
+{
+    readAtStart_ = false;
+    if (indexedEnd_ < 0) {
+        lines_->Seek(0);
+        LineSource::Piece piece;
+        while (lines_->Next(piece))
+            if (!piece.text.empty() && piece.text[0] == '[')
+                headerStarts_.emplace(core::LowerCp1251(piece.text), piece.end);  // the first stays
+        indexedEnd_ = lines_->Offset();
+    }
+    const auto found = headerStarts_.find(header_);
+    const bool ok = found != headerStarts_.end();
+    if (ok) sectionStart_ = found->second;
+    lines_->Seek(ok ? sectionStart_ : indexedEnd_);
+    return ok;
 }
 
 // Appends the header line to the data file now, as the caller wrote it,
@@ -412,7 +433,9 @@ void TRead1NF::Store(const Binding& b, long long element, std::string_view line,
 {
     const bool inside = element >= 0 && element < b.capacity;
     if (b.type == 's' || b.type == 't') {
-        const std::string_view text = ReadText(line, at, delimiter);
+        // A text ends at a NUL byte, where every writer of the format ends it.
+        std::string_view text = ReadText(line, at, delimiter);
+        text = text.substr(0, text.find('\0'));
         if (b.type == 't') {
             if (inside) b.assign(b.address, element, text);
         } else if (b.capacity > 0) {
@@ -637,6 +660,8 @@ bool TRead1NF::Close()
     }
     lines_.reset();
     header_.clear();
+    headerStarts_.clear();
+    indexedEnd_ = -1;
     DropPending();
     return !failed_;
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/mem.h"
@@ -156,6 +157,7 @@ private:
 
     bool Writable() const { return output_ != nullptr; }
     bool FindHeader(long long from, std::vector<std::size_t>* seen);
+    bool FindIndexedHeader();
     bool AppendHeader(const std::string& header);
     long long SectionEnd();
     void EndSection();
@@ -175,6 +177,11 @@ private:
     FILE* output_ = nullptr;
     std::unique_ptr<LineSource> lines_;
     std::string header_;          // the header last searched for, folded
+    // A reader that cannot write: where the lines after the first header of
+    // each folded text begin, noted on the first search (the file does not
+    // change while it is open), and the file's end.
+    std::unordered_map<std::string, long long> headerStarts_;
+    long long indexedEnd_ = -1;  // -1: not indexed yet
     long long sectionStart_ = 0;  // offset of the line after that header
 
     // The pending new content: the pieces below, then the data file from

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/codepage.h"
 #include "platform/system/safefile.h"
@@ -38,28 +41,36 @@ bool ReplaceFile(const std::string& target, const std::string& content, mode_t m
 
 bool DeleteSection(const std::string& fileName, const std::string& header)
 {
+    return DeleteSections(fileName, {header});
+}
+
+bool DeleteSections(const std::string& fileName, const std::vector<std::string>& headers)
+{
     // A rewrite replaces the file a link points to, never the link.
     const std::string target = plat::ResolveLinks(fileName);
 
     std::ifstream in(target, std::ios::binary);
     struct stat st;
     if (!in || ::stat(target.c_str(), &st) != 0) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream content;
+    content << in.rdbuf();
     if (in.bad()) return false;
+    const std::string text = content.str();
 
-    const std::string wanted = core::LowerCp1251(header);
-    std::size_t begin = std::string::npos, end = text.size();
+    std::unordered_set<std::string> wanted;
+    for (const std::string& header : headers) wanted.insert(core::LowerCp1251(header));
+    std::string kept;
+    bool removing = false, removed = false;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t next = std::min(text.find('\n', at), text.size() - 1) + 1;
         const std::string_view line = LineText(std::string_view(text).substr(at, next - at));
-        if (begin == std::string::npos) {
-            if (!line.empty() && line[0] == '[' && core::LowerCp1251(line) == wanted) begin = at;
-        } else if (!line.empty() && line[0] == '[') {
-            end = at;
-            break;
+        if (!line.empty() && line[0] == '[') {
+            // Only the first section of a header goes.
+            removing = wanted.erase(core::LowerCp1251(line)) > 0;
+            removed = removed || removing;
         }
+        if (!removing) kept.append(text, at, next - at);
         at = next;
     }
-    if (begin == std::string::npos) return true;
-    return ReplaceFile(target, text.substr(0, begin) + text.substr(end), st.st_mode);
+    return !removed || ReplaceFile(target, kept, st.st_mode);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Removing one section (its header line and every line up to the next header)
+// Removing sections (a header line and every line up to the next header)
 // from a named-parameter text file.
 
 #include <string>
+#include <vector>
 
 // Removes the first section whose header line equals header without regard
 // to case ("[Surface_3]"). The file is rewritten beside itself and replaces
@@ -10,3 +11,7 @@
 // section was removed or was not there; false when the file cannot be read
 // or rewritten.
 bool DeleteSection(const std::string& fileName, const std::string& header);
+
+// Removes the first section of each of headers, in one rewrite; true and
+// false as DeleteSection.
+bool DeleteSections(const std::string& fileName, const std::vector<std::string>& headers);

@@ -168,23 +168,27 @@ void TBaseDataFile::Read(const char* path)
     // A smaller record would leave fields of every record undefined.
     if (n == 0 || RecordSize < GlassRecordSize)
         return;
-    std::vector<unsigned char> entries(static_cast<size_t>(n) * GlassIndexEntrySize);
-    if (std::fread(entries.data(), 1, entries.size(), file.get()) != entries.size())
-        return;
-    Index.resize(n);
-    for (int i = 0; i < n; ++i)
-        Index[i] = DecodeEntry(&entries[static_cast<size_t>(i) * GlassIndexEntrySize]);
+    // Entries and records are read one at a time, so that a damaged count
+    // costs no more memory than the file holds.
+    std::vector<TGlassIndexEntry> index;
+    unsigned char entry[GlassIndexEntrySize];
+    for (int i = 0; i < n; ++i) {
+        if (std::fread(entry, 1, sizeof entry, file.get()) != sizeof entry)
+            return;
+        index.push_back(DecodeEntry(entry));
+    }
+    Index = std::move(index);
     GlassCount = U16(header + 2);
-    RecordsStart = static_cast<int32_t>(sizeof header + entries.size());
+    RecordsStart = static_cast<int32_t>(sizeof header + static_cast<size_t>(n) * GlassIndexEntrySize);
 
-    // Records beyond the end of the file stay zero and are never handed out;
-    // bytes of a longer record beyond the 134 used are skipped.
-    Records.assign(static_cast<size_t>(n), TGlassRecord{});
+    // Records beyond the end of the file are never handed out; bytes of a
+    // longer record beyond the 134 used are skipped.
+    Records.clear();
     unsigned char record[GlassRecordSize];
     for (RecordsRead = 0; RecordsRead < n; ++RecordsRead) {
         if (std::fread(record, 1, GlassRecordSize, file.get()) != GlassRecordSize)
             break;
-        Records[RecordsRead] = DecodeRecord(record);
+        Records.push_back(DecodeRecord(record));
         if (RecordSize > GlassRecordSize && std::fseek(file.get(), RecordSize - GlassRecordSize, SEEK_CUR) != 0) {
             ++RecordsRead;
             break;

@@ -97,5 +97,5 @@ private:
 
     int32_t RecordsStart = 0;  // file offset where the records begin
     int RecordsRead = 0;       // whole records present in the file
-    std::vector<TGlassRecord> Records;  // N records, decoded; those not in the file stay zero
+    std::vector<TGlassRecord> Records;  // the records read, decoded
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/codepage.h"
 #include "core/read1nf.h"
@@ -480,11 +481,8 @@ struct CommonValues {
     double lambda[MaxSpectralLines] = {}, weight[MaxSpectralLines] = {};
 };
 
-// "[Common]": every key the file lacks leaves its field as it was.
-void ReadCommon(TRead1NF& reader, TOpticalSystemInformation& info, CommonValues& common)
+void BindCommon(TRead1NF& reader, TOpticalSystemInformation& info, CommonValues& common)
 {
-    if (!reader.FindSection("[Common]"))
-        return;
     reader.BindChars("Name", common.name);
     reader.BindInt("MonochromeSystem", &info.MonochromeSystem);
     reader.BindDouble("LambdaW", &info.LambdaW);
@@ -512,8 +510,16 @@ void ReadCommon(TRead1NF& reader, TOpticalSystemInformation& info, CommonValues&
     reader.BindInt("AutoSetPupilParameters", &info.AutoSetPupilParameters);
     reader.BindInt("Naper", &info.Naper);
     reader.BindDouble("Dentr", &info.Dentr);
-    reader.Read(0);
+}
 
+// "[Common]": every key the file lacks leaves its field as it was. The
+// field angles are cut to the values given, also when the section is missing.
+void ReadCommon(TRead1NF& reader, TOpticalSystemInformation& info, CommonValues& common)
+{
+    if (reader.FindSection("[Common]")) {
+        BindCommon(reader, info, common);
+        reader.Read(0);
+    }
     info.Nd = std::min(std::max(info.Nd, 64), 2048);
     info.AlfaM = FirstValues(info.AlfaM, std::max(UsedLength(info.AlfaM), 1));
     if (info.Unit == 1)
@@ -600,13 +606,13 @@ int TOpticalSystem::WriteFile(const char* path)
     WriteSurfaces(out, *this);
     writer.Commit();
 
-    Mem<int> written(n > 0 ? n : 1, 1);
-    written.Fill(0);
+    std::vector<std::string> stale;  // sections of surfaces without extra data
     for (int i = 0; i < n; ++i) {
         const TSurface& s = *Surfaces.data[i];
-        if (!HasExtraData(s))
+        if (!HasExtraData(s)) {
+            stale.push_back(SurfaceHeader(i + 1));
             continue;
-        written.data[i] = 1;
+        }
         writer.BeginSection(SurfaceHeader(i + 1));
         WriteSurfaceSection(out, s);
         writer.Commit();
@@ -621,9 +627,8 @@ int TOpticalSystem::WriteFile(const char* path)
     writer.FindSection("[Remark]");
     writer.Commit();
     bool ok = writer.Close();
-    for (int i = 0; ok && i < n; ++i)
-        if (!written.data[i])
-            ok = DeleteSection(target, SurfaceHeader(i + 1));
+    if (ok && !stale.empty())
+        ok = DeleteSections(target, stale);
     if (!ok) {
         MessageBeep(MB_OK);
         return 0;

@@ -178,6 +178,38 @@ TEST_F(Read1NFTest, ReadsTheFormsOfTheFormat)
     }
 }
 
+TEST_F(Read1NFTest, OneReaderFindsSectionsInAnyOrder)
+{
+    const std::string path = Write("many.txt", "X=0\n[B]\nX=2\n[A]\nX=1\n[b]\nX=3\n[C]\n");
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    struct Case {
+        const char* header;
+        int found, x;
+    } cases[] = {{"[A]", 1, 1}, {"[B]", 1, 2}, {"[b]", 1, 2}, {"[C]", 1, -1}, {"[D]", 0, -1}, {"[A]", 1, 1}};
+    for (const Case& c : cases) {
+        int x = -1;
+        EXPECT_EQ(reader.FindSection(c.header), c.found) << c.header;
+        reader.BindInt("X", &x);
+        reader.Read(0);  // a missing section reads nothing
+        EXPECT_EQ(x, c.x) << c.header;
+    }
+}
+
+TEST_F(Read1NFTest, TextsEndAtANulByte)
+{
+    const std::string path = Write("nul.txt", std::string("Glass=\"x\0y\"\nName=ab\0cd\n", 23));
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    char name[8] = "";
+    std::string glass;
+    reader.BindChars("Name", name);
+    reader.BindString("Glass", &glass);
+    reader.Read(0);
+    EXPECT_STREQ(name, "ab");
+    EXPECT_EQ(glass, "x");
+}
+
 TEST_F(Read1NFTest, ReadsCrLfAndLfAlike)
 {
     const std::string lf =

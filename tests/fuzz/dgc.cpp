@@ -1,12 +1,12 @@
 // Arbitrary bytes as a binary glass catalog: reading, lookups, records and
 // the glasses made from them must stay inside the file's data and end.
-#include "glassfuzz.h"
+#include "fuzzfile.h"
 #include "model/glass.h"
 #include "model/glassfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* path = glassfuzz::WriteInput(data, size);
+    const char* path = fuzzfile::WriteInput(data, size);
     if (!path)
         return 0;
     TBaseDataFile file(path);

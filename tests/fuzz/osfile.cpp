@@ -1,68 +1,152 @@
 // Arbitrary bytes as an optical-system file: read (which prepares the
-// system and computes its first-order data), then written into a second
-// file and read back. Every message box is answered at once.
+// system and computes its first-order data), written, read back and written
+// again. The two written files must agree: what one write puts down (the
+// "[Common]" keys and the surfaces) survives a read. The glasses come from
+// the catalogs built beside the target; every message box is answered at
+// once.
+//
+// Agreeing allows for rounding: values that pass through the coordinate
+// frames come back with noise of the order of the largest value on their
+// line, which the file's six digits may show. With AutoSetPupilParameters
+// every preparation searches the stop and the entrance pupil anew ("Naper",
+// "Dentr"); among surfaces that limit the beam equally (coincident ones) the
+// search may settle on another after that rounding, so that line is left
+// out. Inputs that claim more than 64 surfaces are skipped: the stop search
+// is quadratic in their number (seconds for thousands), and more surfaces
+// only repeat what fewer show. The file keeps "N1" as the object space's
+// index (the first surface's index in front): a system whose N1 differs from
+// it is another system once written, so it takes no round trip.
 
-#include <unistd.h>
-
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/folders.h"
+#include "core/read1nf.h"
+#include "fuzzfile.h"
+#include "model/glasscatalog.h"
 #include "model/system.h"
 #include "platform/user/msgbox.h"
 
 namespace {
 
-// The scratch files of this process, removed at exit.
-struct Scratch {
-    std::string input = Make(), output = Make();
+bool Setup()
+{
+    plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return static_cast<int>(IDOK); });
+    InitProgramFolders();
+    static TGlassCatalog catalogs(ProgramDirectory + "/cglass");
+    GlassCatalogs = &catalogs;
+    return true;
+}
 
-    static std::string Make()
-    {
-        char path[] = "/tmp/fuzz_osfile.XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return path;
+// The file system writes into path, from scratch.
+std::string Written(TOpticalSystem& system, const std::string& path)
+{
+    std::remove(path.c_str());
+    if (system.WriteFile(path.c_str()) != 1)
+        fuzzfile::Fail("a system read is not written");
+    return fuzzfile::Text(path);
+}
+
+int ClaimedSurfaces(const char* path)
+{
+    TRead1NF reader;
+    int count = 0;
+    if (reader.Open(path, 0) && reader.FindSection("[Common]")) {
+        reader.BindInt("Nsurf", &count);
+        reader.BindInt("Npow", &count);
+        reader.Read(0);
     }
-    ~Scratch()
+    return count;
+}
+
+// A line with its numbers taken out (each leaves a '#').
+struct Line {
+    std::string rest;
+    std::vector<double> numbers;
+    explicit Line(const std::string& text)
     {
-        std::remove(input.c_str());
-        std::remove(output.c_str());
+        const char* c = text.c_str();
+        while (*c) {
+            const bool starts = std::isdigit(static_cast<unsigned char>(c[0])) ||
+                                (std::strchr("+-.", c[0]) && std::isdigit(static_cast<unsigned char>(c[1])));
+            char* end = nullptr;
+            const double v = starts ? std::strtod(c, &end) : 0;
+            if (starts && end != c) {
+                numbers.push_back(v);
+                rest += '#';
+                c = end;
+            } else {
+                rest += *c++;
+            }
+        }
     }
 };
 
-const Scratch& Files()
+double Scale(const Line& line)
 {
-    static const Scratch files;
-    static const bool answered = [] {
-        plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return static_cast<int>(IDOK); });
-        return true;
-    }();
-    (void)answered;
-    return files;
+    double scale = 0;
+    for (double v : line.numbers)
+        scale = std::max(scale, std::fabs(v));
+    return scale;
+}
+
+bool SameUpToRounding(const std::string& a, const std::string& b)
+{
+    std::istringstream first(a), second(b);
+    std::string x, y;
+    while (std::getline(first, x)) {
+        if (!std::getline(second, y))
+            return false;
+        const Line p(x), q(y);
+        if (p.rest != q.rest)
+            return false;
+        const double scale = std::max(Scale(p), Scale(q));
+        for (std::size_t k = 0; k < p.numbers.size(); ++k) {
+            const double u = p.numbers[k], v = q.numbers[k];
+            if (u != v && !(std::fabs(u - v) <= 2e-5 * std::max({std::fabs(u), std::fabs(v), scale})))
+                return false;
+        }
+    }
+    return !std::getline(second, y);
+}
+
+// The text of a written file as compared.
+std::string Compared(std::string text, const TOpticalSystem& system)
+{
+    const std::size_t at = text.find("\nNaper=");
+    if (system.Info.AutoSetPupilParameters && at != std::string::npos)
+        text.erase(at + 1, text.find('\n', at + 1) - at);
+    return text;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const Scratch& files = Files();
-    FILE* f = std::fopen(files.input.c_str(), "wb");
-    if (!f)
-        return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const bool ready = Setup();
+    (void)ready;
+    static const std::string firstPath = fuzzfile::Path("first.os"), secondPath = fuzzfile::Path("second.os");
+
+    const char* path = fuzzfile::WriteInput(data, size);
     TOpticalSystem system;
-    if (system.ReadFile(files.input.c_str(), 2) != 1)
+    if (!path || ClaimedSurfaces(path) > 64 || system.ReadFile(path, 0) != 1 ||
+        (system.SurfaceCount() > 0 && system.Info.N1 != system.Surfaces.data[0]->General.IndexInFront))
         return 0;
-    std::remove(files.output.c_str());
-    if (system.WriteFile(files.output.c_str()) == 1) {
-        TOpticalSystem back;
-        back.ReadFile(files.output.c_str(), 2);
-    }
+    const std::string first = Written(system, firstPath);
+    TOpticalSystem back;
+    if (back.ReadFile(firstPath.c_str(), 0) != 1)
+        fuzzfile::Fail("a written system is not read back", first);
+    const std::string second = Written(back, secondPath);
+    if (!SameUpToRounding(Compared(first, back), Compared(second, back)))
+        fuzzfile::Fail("the system written again differs", first, second);
     return 0;
 }

@@ -1,38 +1,27 @@
 // Arbitrary bytes as a named-parameter file, read with bindings of small
 // capacity. Every bound array is allocated to its exact size, so that
-// AddressSanitizer reports any element written past it.
+// AddressSanitizer reports any element written past it. Then the sections
+// take a round trip through the writer: rewriting every section with its
+// own lines, in file order or backwards, must give the file back byte for
+// byte.
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/mem.h"
 #include "core/read1nf.h"
 #include "core/str.h"
+#include "fuzzfile.h"
 
 namespace {
-
-char filePath[] = "/tmp/fuzz_read1nf.XXXXXX";
-
-// The one scratch file of this process, removed at exit.
-const char* FilePath()
-{
-    static const bool made = [] {
-        const int fd = mkstemp(filePath);
-        if (fd < 0) std::abort();
-        close(fd);
-        std::atexit([] { std::remove(filePath); });
-        return true;
-    }();
-    (void)made;
-    return filePath;
-}
 
 void ReadWithBindings(TRead1NF& reader)
 {
@@ -51,23 +40,103 @@ void ReadWithBindings(TRead1NF& reader)
     reader.Read(0);
 }
 
+void Read(const char* path, std::string_view text)
+{
+    TRead1NF reader;
+    if (!reader.Open(path, 0))
+        return;
+    ReadWithBindings(reader);
+    // The input's first line as a header, then a fixed one.
+    const std::string first(text.substr(0, text.find('\n')));
+    for (const std::string& header : {first, std::string("[A]")})
+        if (reader.FindSection(header))
+            ReadWithBindings(reader);
+}
+
+// A section: its header line (without the line end) and its lines, which
+// run up to the next line that begins with '['.
+struct Section {
+    std::string header;
+    std::string_view lines;
+};
+
+// The first section of every header (compared without regard to case).
+// False when a line is longer than the reader's pieces (510 characters):
+// it is read in pieces, which this model does not follow.
+bool FirstSections(std::string_view text, std::vector<Section>& sections)
+{
+    std::vector<std::string> folded;
+    bool counted = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t next = std::min(text.find('\n', at), text.size() - 1) + 1;
+        std::string_view line = text.substr(at, next - at);
+        if (line.back() == '\n') {
+            line.remove_suffix(1);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+        }
+        if (line.size() > 510)
+            return false;
+        if (!line.empty() && line[0] == '[') {
+            std::string key = core::LowerCp1251(line);
+            counted = std::find(folded.begin(), folded.end(), key) == folded.end();
+            if (counted) {
+                folded.push_back(std::move(key));
+                sections.push_back({std::string(line), text.substr(next, 0)});
+            }
+        } else if (counted) {
+            Section& last = sections.back();
+            last.lines = std::string_view(last.lines.data(), last.lines.size() + (next - at));
+        }
+        at = next;
+    }
+    return true;
+}
+
+void Rewrite(const std::string& path, const std::vector<Section>& sections)
+{
+    TRead1NF writer;
+    FILE* out = writer.Open(path, 1);
+    if (!out)
+        fuzzfile::Fail("the data file cannot be opened for writing");
+    for (const Section& s : sections) {
+        writer.BeginSection(s.header);
+        std::fwrite(s.lines.data(), 1, s.lines.size(), out);
+        writer.Commit();
+    }
+    if (!writer.Close())
+        fuzzfile::Fail("rewriting the sections failed");
+}
+
+void RoundTrip(std::string_view text)
+{
+    static const std::string path = fuzzfile::Path("data.1nf");
+    std::vector<Section> sections;
+    if (!FirstSections(text, sections) || sections.empty())
+        return;
+    const std::string input(text);
+    if (!(std::ofstream(path, std::ios::binary) << input))
+        fuzzfile::Fail("the data file cannot be written");
+    // One order per input (the inputs of odd length go backwards), which
+    // halves the cost of a run.
+    const bool backwards = input.size() % 2 == 1;
+    if (backwards)
+        std::reverse(sections.begin(), sections.end());
+    Rewrite(path, sections);
+    fuzzfile::ExpectSame(backwards ? "the sections rewritten backwards changed the file"
+                                   : "the sections rewritten in file order changed the file",
+                         input, fuzzfile::Text(path));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* f = std::fopen(FilePath(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
-    TRead1NF reader;
-    if (!reader.Open(FilePath(), 0)) return 0;
-    ReadWithBindings(reader);
-    // The input's first line as a header, then a fixed one.
-    std::string first(reinterpret_cast<const char*>(data), size);
-    first = first.substr(0, first.find('\n'));
-    for (const std::string& header : {first, std::string("[A]")})
-        if (reader.FindSection(header)) ReadWithBindings(reader);
-    reader.Close();
+    const char* path = fuzzfile::WriteInput(data, size);
+    if (!path)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    Read(path, text);
+    RoundTrip(text);
     return 0;
 }

@@ -1,12 +1,12 @@
 // Arbitrary bytes as the private text catalog: reading and lookups must stay
 // inside the record table and end.
-#include "glassfuzz.h"
+#include "fuzzfile.h"
 #include "model/glass.h"
 #include "model/glasstext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* path = glassfuzz::WriteInput(data, size);
+    const char* path = fuzzfile::WriteInput(data, size);
     if (!path)
         return 0;
     TPrivateDataFile file(path);

@@ -152,6 +152,19 @@ TEST(OsFileRead, SurfaceSections)
     EXPECT_EQ(s4.Hologram->RIndex, 1.0);
 }
 
+// A name is written up to a NUL byte, so it is read only so far too: here it
+// names no glass (corpus/osfile/regress-nul-in-glass-name.os).
+TEST(OsFileRead, AGlassNameEndsAtANulByte)
+{
+    const SharedCatalogs catalogs;
+    const NoticeRecorder notices;
+    FileCase f(std::string(kCommon) + "Nsurf=2\n[Surfaces]\n{ R=0; Dx=5; DextY=20; }\n{ R=0; Glass=\"n-bk7" +
+               std::string(1, '\0') + "_schott\"; DextY=20; }\n");
+    EXPECT_EQ(f.result, 0);
+    ASSERT_EQ(notices.Boxes().size(), 1u);
+    EXPECT_NE(notices.Boxes()[0].find("\nn-bk7"), std::string::npos) << notices.Boxes()[0];
+}
+
 TEST(OsFileRead, RefusedFilesLeaveTheSystemAsItWas)
 {
     TempDir dir;
@@ -352,25 +365,43 @@ TEST(OsFileWrite, SurfaceSectionsAndWidths)
     EXPECT_DOUBLE_EQ(back.Info.AlfaM.data[1], 0.5);
 }
 
-class GoldenTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(GoldenTest, SampleWritesItsGoldenFileAndASecondCycleTheSameBytes)
+// The file written from the system in input; a second cycle of reading it
+// and writing must give the same bytes.
+std::string WrittenTwiceTheSame(const std::string& input)
 {
     const SharedCatalogs catalogs;
     TempDir dir;
     const std::string first = dir.File("first.os"), second = dir.File("second.os");
     TOpticalSystem system;
-    ASSERT_EQ(system.ReadFile(Sample(GetParam()).c_str(), 0), 1);
-    ASSERT_EQ(system.WriteFile(first.c_str()), 1);
-    EXPECT_EQ(ReadText(first), ReadText(Golden(GetParam())));
+    EXPECT_EQ(system.ReadFile(input.c_str(), 0), 1);
+    EXPECT_EQ(system.WriteFile(first.c_str()), 1);
     TOpticalSystem again;
-    ASSERT_EQ(again.ReadFile(first.c_str(), 0), 1);
-    ASSERT_EQ(again.WriteFile(second.c_str()), 1);
+    EXPECT_EQ(again.ReadFile(first.c_str(), 0), 1);
+    EXPECT_EQ(again.WriteFile(second.c_str()), 1);
     EXPECT_EQ(ReadText(second), ReadText(first));
+    return ReadText(first);
+}
+
+class GoldenTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenTest, SampleWritesItsGoldenFileAndASecondCycleTheSameBytes)
+{
+    EXPECT_EQ(WrittenTwiceTheSame(Sample(GetParam())), ReadText(Golden(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, GoldenTest,
                          ::testing::Values("singlet.os", "doublet.os", "cooke-triplet.os", "mirror.os", "fold.os"));
+
+// Inputs the fuzz target found: each reads, and the file written from it is
+// written again the same after a read.
+class FuzzRegressionTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FuzzRegressionTest, WrittenFileReadsBackToTheSameFile)
+{
+    WrittenTwiceTheSame(FuzzInput("osfile", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FuzzRegressionTest, ::testing::Values("regress-no-common.os", "regress-many-surfaces.os"));
 
 TEST(DeleteSection, RemovesOneSectionWholeAndKeepsTheRest)
 {
@@ -385,6 +416,15 @@ TEST(DeleteSection, RemovesOneSectionWholeAndKeepsTheRest)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_TRUE(DeleteSection(path, "[Missing]"));
     EXPECT_FALSE(DeleteSection(dir.File("none.os"), "[A]"));
+}
+
+TEST(DeleteSection, SeveralSectionsGoInOneRewrite)
+{
+    TempDir dir;
+    const std::string path = dir.File("d.os");
+    WriteText(path, "[A]\na=1\n[S_1]\nx=1\n[B]\n[s_2]\ny=2\n[S_1]\nz=3");
+    EXPECT_TRUE(DeleteSections(path, {"[S_2]", "[S_1]", "[S_9]"}));
+    EXPECT_EQ(ReadText(path), "[A]\na=1\n[B]\n[S_1]\nz=3");
 }
 
 }  // namespace

@@ -198,6 +198,7 @@ TEST(Rescomp, ErrorsNameTheirLine) {
       {"B BITMAP BEGIN\n KEY \".\" = TRANSPARENT END", 2, "TRANSPARENT is for cursors and icons"},
       {"B BITMAP BEGIN KEY \"#\" = RGB(0,0,256) END", 1, "a colour part must be 0 to 255"},
       {"B BITMAP \"missing.bmp\"", 1, "cannot read"},
+      {"I ICON \"/\"", 1, "cannot read"},
       {"\n\n0 MENU BEGIN END", 3, "a resource number must be 1 to 65535"},
       {"X THING", 1, "unknown resource kind 'THING'"},
       {"/* open\n\n", 1, "a comment is not closed"},

@@ -9,6 +9,10 @@
 
 namespace plat {
 
+namespace {
+bool durableWrites = true;
+}  // namespace
+
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -38,8 +42,12 @@ std::string SiblingTemporaryPattern(const std::string& target)
 
 bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode)
 {
-    return ::fchmod(fd, mode & 07777) == 0 && ::fsync(fd) == 0 &&
+    return ::fchmod(fd, mode & 07777) == 0 && (!durableWrites || ::fsync(fd) == 0) &&
            std::rename(temporary.c_str(), target.c_str()) == 0;
 }
+
+namespace test {
+void SetDurableWritesForTests(bool durable) { durableWrites = durable; }
+}  // namespace test
 
 }  // namespace plat

@@ -25,4 +25,10 @@ std::string SiblingTemporaryPattern(const std::string& target);
 // the caller removes the temporary file.
 bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode);
 
+namespace test {
+// False skips the flush to disk of FinishReplacement and nothing else: the
+// fuzz targets, whose files are scratch in memory, turn it off for speed.
+void SetDurableWritesForTests(bool durable);
+}  // namespace test
+
 }  // namespace plat

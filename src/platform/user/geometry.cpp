@@ -116,6 +116,7 @@ void Raise(HWND h, HWND after) {
     z.insert(it == z.end() ? z.end() : it, h);  // just below `after`
   }
   plat::win::SyncView(*w);
+  plat::win::SyncStacking();
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ HWND SetActiveWindow(HWND h) {
     HWND f = S().focus;
     if (plat::win::Get(h) && (!f || TopLevelOf(f) != h)) SetFocus(h);
   }
+  plat::win::SyncStacking();
   return old;
 }
 HWND GetActiveWindow() { return plat::win::Get(S().active) ? S().active : nullptr; }

@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -75,6 +77,31 @@ void AddItem(QMenuBar& into, HMENU menu, int position, HWND owner) {
   menu::BindItem(*a, menu, position, owner, true);
 }
 
+// Items of a bar fit its strip: the style's item may be higher than
+// SM_CYMENU, and Qt hides an item that does not fit behind an extension
+// button.
+class BarStyle : public QProxyStyle {
+ public:
+  QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& size,
+                         const QWidget* w) const override {
+    QSize s = QProxyStyle::sizeFromContents(type, opt, size, w);
+    if (type == CT_MenuBarItem) {
+      int margins = 2 * (pixelMetric(PM_MenuBarVMargin, opt, w) +
+                         pixelMetric(PM_MenuBarPanelWidth, opt, w));
+      s.setHeight(std::min(s.height(), GetSystemMetrics(SM_CYMENU) - margins));
+    }
+    return s;
+  }
+};
+
+QMenuBar* NewBar(QWidget* parent) {
+  static BarStyle* style = new BarStyle;
+  auto* bar = new QMenuBar(parent);
+  bar->setNativeMenuBar(false);
+  bar->setStyle(style);
+  return bar;
+}
+
 // A bar that is replaced or removed goes later: the change may come from
 // one of its own pop-ups while it opens (WM_INITMENUPOPUP), whose Qt code
 // is still running.
@@ -86,8 +113,7 @@ void Retire(QMenuBar* bar) {
 
 void Build(Bar& b, Window& w) {
   Retire(b.bar);
-  b.bar = new QMenuBar(ViewWidget(w));
-  b.bar->setNativeMenuBar(false);
+  b.bar = NewBar(ViewWidget(w));
   const menu::Menu* m = menu::Get(w.menu);
   int n = int(m->items.size());
   int help = n;
@@ -95,8 +121,7 @@ void Build(Bar& b, Window& w) {
     if (m->items[std::size_t(i)].flags & MF_HELP) help = i;
   for (int i = 0; i < help; ++i) AddItem(*b.bar, w.menu, i, w.handle);
   if (help < n) {
-    b.corner = new QMenuBar(b.bar);
-    b.corner->setNativeMenuBar(false);
+    b.corner = NewBar(b.bar);
     for (int i = help; i < n; ++i) AddItem(*b.corner, w.menu, i, w.handle);
     b.bar->setCornerWidget(b.corner, Qt::TopRightCorner);
   }
@@ -172,7 +197,15 @@ void OpenMenuByKey(HWND window, int key) {
       if (Mnemonic(m->items[i].text) == Folded(key))
         if (QAction* a = BarAction(found->second, int(i)); a && a->isEnabled()) {
           HMENU sub = m->items[i].sub;  // the opening pop-up may replace the menu
-          if (QMenu* q = Activate(*a)) menu::Watch(*q, sub);
+          if (QMenu* q = Activate(*a)) {
+            // Opened by the keyboard, the menu highlights its first item.
+            for (QAction* item : q->actions())
+              if (item->isEnabled() && !item->isSeparator()) {
+                q->setActiveAction(item);
+                break;
+              }
+            menu::Watch(*q, sub);
+          }
           return;
         }
   MessageBeep(0);

@@ -102,8 +102,13 @@ void SyncBuffers(Window& w);
 void SyncView(Window& w);
 void UpdateView(Window& w);
 void DestroyView(Window& w);
+// Stacks the shown top-level views in the layer's z-order and gives the
+// active window the window system's focus.
+void SyncStacking();
 // The window's widget, or null.
 QWidget* ViewWidget(const Window& w);
+// Whether a widget is the view of a layer window.
+bool IsView(const QWidget& widget);
 // Puts the Qt menu bar over the menu strip in step with the window's menu
 // (menubar_qt.cpp).
 void SyncMenuBar(Window& w);

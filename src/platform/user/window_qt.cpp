@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -25,7 +26,13 @@ namespace plat::win {
 
 namespace {
 void InstallFilter();
+
+// Where the window system's pointer was last seen or put.
+QPoint& LastPointer() {
+  static QPoint last(-1, -1);
+  return last;
 }
+}  // namespace
 
 class View : public QWidget {
  public:
@@ -76,14 +83,51 @@ Window::~Window() { ReleaseBuffers(*this); }
 
 bool HaveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+namespace {
+
+bool Transparent(const Window& w) { return (w.exStyle & WS_EX_TRANSPARENT) != 0; }
+
+// Stacks a new child's widget as the layer's screen stacks children: the
+// first child on top, transparent children (group boxes) below all the
+// others. Views are made in the order of the children, so the child goes
+// just below the last earlier sibling of its kind.
+void StackAmongSiblings(Window& w, const Window& parent) {
+  View* below = nullptr;
+  for (HWND c : parent.children) {
+    if (c == w.handle) break;
+    if (Window* s = Get(c); s && s->view && Transparent(*s) == Transparent(w)) below = s->view.get();
+  }
+  if (below)
+    w.view->stackUnder(below);
+  else if (Transparent(w))
+    w.view->lower();
+  else
+    w.view->raise();
+}
+
+// Windows made before the widget application existed get their views once
+// it does, each with its parent's.
+void AdoptWindows() {
+  static bool adopted = false;
+  if (adopted || !HaveGui()) return;
+  adopted = true;
+  for (HWND h : AllWindows())
+    if (Window* w = Get(h); w && !w->view) SyncView(*w);
+}
+
+}  // namespace
+
 void SyncView(Window& w) {
   if (!HaveGui()) return;
   InstallFilter();
+  AdoptWindows();
   Window* parent = w.Child() ? Get(w.parent) : nullptr;
   if (!w.view) {
+    if (parent && !parent->view) SyncView(*parent);
     QWidget* pw = parent ? parent->view.get() : nullptr;
     w.view = std::make_unique<View>(w.handle, pw);
     if (!parent) w.view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (parent) StackAmongSiblings(w, *parent);
   }
   View& v = *w.view;
   v.placing = true;
@@ -93,25 +137,61 @@ void SyncView(Window& w) {
     g.translate(c.left, c.top);
   }
   if (v.geometry() != g) v.setGeometry(g);
-  // Transparent children (group boxes) lie below their siblings, as on the layer's screen.
-  if (parent && (w.exStyle & WS_EX_TRANSPARENT)) v.lower();
   if (!parent && (w.exStyle & WS_EX_TOPMOST) != v.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
     v.setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
   v.setEnabled(!(w.style & WS_DISABLED));
   bool shown = w.visible && w.showState != SW_SHOWMINIMIZED;
-  if (shown != v.isVisible()) {
-    if (shown && !parent) v.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    v.setVisible(shown);
-    if (shown && !parent && w.owner)
-      if (Window* o = Get(w.owner); o && o->view && o->view->windowHandle() && v.windowHandle())
+  // A child of a hidden parent is not visible yet, but shows with it unless
+  // hidden itself.
+  if (shown == v.isHidden()) {
+    if (shown && !parent) {
+      v.setAttribute(Qt::WA_ShowWithoutActivating, true);
+      // The window manager keeps an owned window above its owner when it
+      // knows the owner as it maps the window.
+      if (Window* o = Get(w.owner); o && o->view) {
+        v.winId();
+        o->view->winId();
         v.windowHandle()->setTransientParent(o->view->windowHandle());
+      }
+    }
+    v.setVisible(shown);
+    // A window the window manager maps without focus may go below others.
+    if (shown && !parent) SyncStacking();
   }
   v.placing = false;
   SyncMenuBar(w);
   v.update();
 }
 
+namespace {
+// Stacking and focus belong to a window system; the offscreen and minimal
+// platforms have none.
+bool HaveWindowSystem() {
+  QString name = QGuiApplication::platformName();
+  return name != "offscreen" && name != "minimal";
+}
+
+// The layer's windows in its z-order, Qt's own (message boxes, Qt dialogs,
+// menus) above them.
+void RaiseInZOrder() {
+  if (!HaveWindowSystem()) return;
+  for (HWND h : ZOrder())
+    if (Window* w = Get(h); w && w->view && w->view->isVisible()) w->view->raise();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && !IsView(*top)) top->raise();
+}
+}  // namespace
+
+void SyncStacking() {
+  if (!HaveGui() || !HaveWindowSystem()) return;
+  if (Window* a = Get(GetActiveWindow()); a && a->view && a->view->isVisible())
+    a->view->activateWindow();
+  RaiseInZOrder();
+}
+
 QWidget* ViewWidget(const Window& w) { return w.view.get(); }
+
+bool IsView(const QWidget& widget) { return dynamic_cast<const View*>(&widget) != nullptr; }
 
 void UpdateView(Window& w) {
   if (w.view) w.view->update();
@@ -142,6 +222,7 @@ void RefreshPrivateDcViews() {
 
 void PollGui() {
   if (!QCoreApplication::instance()) return;
+  AdoptWindows();
   if (HaveGui()) RefreshPrivateDcViews();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Widgets of destroyed windows go now; no program code runs in them.
@@ -150,6 +231,7 @@ void PollGui() {
 
 void WaitGui(int ms) {
   if (!QCoreApplication::instance()) return;
+  AdoptWindows();
   static QTimer* wake = [] {
     auto* t = new QTimer;
     t->setSingleShot(true);
@@ -188,7 +270,9 @@ void ApplyCursor(HWND h, int id) {
 }
 
 void WarpPointer(POINT screen) {
-  if (HaveGui()) QCursor::setPos(screen.x, screen.y);
+  if (!HaveGui()) return;
+  LastPointer() = QPoint(screen.x, screen.y);
+  QCursor::setPos(screen.x, screen.y);
 }
 
 void StartSystemMoveOrSize(HWND h, int hit) {
@@ -302,6 +386,10 @@ class InputFilter : public QObject {
       case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(e);
         QPoint g = me->globalPosition().toPoint();
+        // A motion to where the pointer already is, such as the window
+        // system's echo of SetCursorPos, is no move: that one queued its own.
+        if (e->type() == QEvent::MouseMove && g == LastPointer()) return true;
+        LastPointer() = g;
         UINT m = e->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE)
                                                 : ButtonMessage(e->type(), me->button());
         plat::test::PostInput(m, MouseKeys(me->buttons(), me->modifiers()), POINT{g.x(), g.y()});
@@ -332,6 +420,11 @@ class InputFilter : public QObject {
         QueueInput(MSG{nullptr, m, WPARAM(vk), lp, GetTickCount(), {0, 0}});
         return true;
       }
+      case QEvent::ShortcutOverride:
+        // Keys are the layer's: Qt's own shortcuts (the menu bars'
+        // mnemonics) never take them first.
+        e->accept();
+        return true;
       case QEvent::Close:
         PostMessage(view->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         e->ignore();
@@ -342,13 +435,17 @@ class InputFilter : public QObject {
   }
 };
 
+// One filter for each application, going with it.
 void InstallFilter() {
-  static InputFilter* filter = [] {
-    auto* f = new InputFilter;
-    QCoreApplication::instance()->installEventFilter(f);
-    return f;
-  }();
-  (void)filter;
+  static QPointer<InputFilter> filter;
+  if (filter) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  filter = new InputFilter;
+  filter->setParent(app);
+  app->installEventFilter(filter);
+  // The window manager raises the window it gives the focus to, perhaps
+  // later than asked: the layer's z-order is put back then.
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, filter, [] { RaiseInZOrder(); });
 }
 
 }  // namespace

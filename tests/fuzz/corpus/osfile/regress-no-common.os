@@ -1,0 +1,2 @@
+[Remark]
+A file without its [Common] section

@@ -1,0 +1,94 @@
+#pragma once
+// Scratch files of the fuzz targets, kept in memory so that a run costs no
+// disk: the input goes into a memory file (memfd) that the reader opens by
+// its /proc/self/fd path, as the program opens a path; the files a target
+// writes go into a private folder on /dev/shm (TMPDIR or /tmp without it),
+// removed at exit. Writes skip the flush to disk: nothing here is kept.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/system/safefile.h"
+
+namespace fuzzfile {
+
+// The private folder, made on the first call and removed at exit.
+inline const std::string& Folder()
+{
+    struct Scratch {
+        std::string path;
+        Scratch()
+        {
+            plat::test::SetDurableWritesForTests(false);
+            const char* tmp = std::getenv("TMPDIR");
+            const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
+            path = base + "/kalmo-fuzz-" + std::to_string(::getpid()) + "-XXXXXX";
+            if (!::mkdtemp(path.data()))
+                std::abort();
+        }
+        ~Scratch()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Scratch folder;
+    return folder.path;
+}
+
+// The scratch file called name.
+inline std::string Path(const char* name) { return Folder() + "/" + name; }
+
+// Puts the input into the memory file and returns its path, the same on
+// every run; null when it cannot be written.
+inline const char* WriteInput(const uint8_t* data, size_t size)
+{
+    static int fd = -1;
+    static const std::string path = [] {
+        fd = ::memfd_create("fuzz-input", 0);
+        if (fd >= 0)
+            return "/proc/self/fd/" + std::to_string(fd);
+        const std::string file = Path("input");
+        fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
+        return file;
+    }();
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
+        return nullptr;
+    return path.c_str();
+}
+
+// The whole content of the file at path.
+inline std::string Text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A finding: what went wrong, with the texts that show it, then abort (so
+// that libFuzzer keeps the input).
+[[noreturn]] inline void Fail(const char* what, const std::string& first = {}, const std::string& second = {})
+{
+    std::fprintf(stderr, "fuzz finding: %s\n--- first\n", what);
+    std::fwrite(first.data(), 1, first.size(), stderr);
+    std::fputs("\n--- second\n", stderr);
+    std::fwrite(second.data(), 1, second.size(), stderr);
+    std::fputs("\n---\n", stderr);
+    std::abort();
+}
+
+// Two texts that must be equal after a round trip.
+inline void ExpectSame(const char* what, const std::string& first, const std::string& second)
+{
+    if (first != second)
+        Fail(what, first, second);
+}
+
+}  // namespace fuzzfile
