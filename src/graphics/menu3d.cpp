@@ -1,6 +1,7 @@
 #include "graphics/menu3d.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 #include "platform/user/menu.h"
@@ -118,7 +119,14 @@ int TOMenu3D::Attach(HMENU menu)
     menu_ = menu ? menu : GetMenu(window_);
     if (!menu_)
         return 0;
-    items_.assign(std::size_t(PrepareMenu(menu_, 0)), TItemInfo());
+    const int n = PrepareMenu(menu_, 0);
+    try {
+        items_.assign(std::size_t(n), TItemInfo());
+    } catch (const std::bad_alloc&) {
+        items_.clear();
+        MessageBox(nullptr, "Not enough memory", " Memory ", MB_ICONINFORMATION);
+        return 0;  // nothing converted; the registry count stays for Detach
+    }
     ConvertItems(menu_, 0);
     DrawMenuBar(window_);
     return 1;
