@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -70,4 +72,59 @@ bool InitProgramFolders()
     ProgramDirectory = ec ? std::string() : program.parent_path().string();
     WorkingDirectory = ChooseWorkingDirectory();
     return !WorkingDirectory.empty();
+}
+
+namespace {
+
+int lockFd = -1;
+std::string freshFolder;  // made by LockWorkingDirectory, removed at release
+
+// The lock of folder's "kalmo.lock", or -1 when another process holds it
+// (or the file cannot be opened).
+int TakeLock(const std::string& folder)
+{
+    const std::string path = folder + "/kalmo.lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool LockWorkingDirectory()
+{
+    ReleaseWorkingDirectory();
+    lockFd = TakeLock(WorkingDirectory);
+    if (lockFd >= 0)
+        return true;
+    std::string fresh = WorkingDirectory + "-XXXXXX";
+    if (!mkdtemp(fresh.data()))
+        return false;
+    lockFd = TakeLock(fresh);
+    if (lockFd < 0) {
+        rmdir(fresh.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "kalmo: %s is in use by another run; this run uses %s\n",
+                 WorkingDirectory.c_str(), fresh.c_str());
+    WorkingDirectory = fresh;
+    freshFolder = fresh;
+    return false;
+}
+
+void ReleaseWorkingDirectory()
+{
+    if (lockFd >= 0)
+        close(lockFd);
+    lockFd = -1;
+    if (freshFolder.empty())
+        return;
+    unlink((freshFolder + "/kalmo.lock").c_str());
+    rmdir(freshFolder.c_str());
+    freshFolder.clear();
 }

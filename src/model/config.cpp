@@ -208,29 +208,38 @@ int TSystemImage::WriteFile(const char* path)
     return 1;
 }
 
-int TSystemImage::ReadFile(const char* path, int nameMode, int)
+int TSystemImage::ReadFile(const char* pathText, int nameMode, int, int* read)
 {
+    if (read)
+        *read = 0;
     // A file that does not open leaves the document as it is.
-    if (!path)
+    if (!pathText)
         return 0;
+    // The path may be the document's own name, which the read replaces.
+    const std::string pathCopy = pathText;
+    const char* path = pathCopy.c_str();
     if (FILE* probe = std::fopen(path, "rb"))
         std::fclose(probe);
     else
         return 0;
-    Configurations = Mem<TConfigurationParameters>();
-    if (!TOpticalSystem::ReadFile(path, nameMode))
+    int surfacesRead = 0;
+    const int result = TOpticalSystem::ReadFile(path, nameMode, &surfacesRead);
+    if (read)
+        *read = surfacesRead;
+    if (!surfacesRead)
         return 0;
+    Configurations = Mem<TConfigurationParameters>();
     Prepare();
     BuildElements(0);
     StoreConfiguration(-1);
 
     TRead1NF reader;
     if (!reader.Open(path, 0))
-        return 1;
+        return result;
     for (int j = 1; j <= MaxConfigurations && reader.FindSection(ConfigHeader(j)); ++j) {
         Configurations.Resize(j + 1, 1);
         ReadConfigSection(reader, ElementCount(), Configurations.data[j]);
     }
     reader.Close();
-    return 1;
+    return result;
 }

@@ -162,7 +162,7 @@ int TSystemImage::TurnSystem()
     const int n = ConfigurationCount();
     Mem<TConfigurationParameters> table(n, 1);
     for (int i = 0; turned && i < n; ++i) {
-        turned = ReadFile(path.c_str(), 2);
+        ReadFile(path.c_str(), 2, 0, &turned);
         if (!turned)
             break;
         SelectConfiguration(i);

@@ -99,8 +99,11 @@ public:
     void SelectPreviousConfiguration();
     // The .os file with its "[Config_n]" sections. Read: 0 and nothing
     // changed when the file cannot be opened; nameMode as for the system.
+    // A file whose surfaces were read (*read 1) gets its elements and
+    // configurations even when its preparation failed (a missing glass), so
+    // it can be mended; the result is then 0 all the same.
     int WriteFile(const char* path);
-    int ReadFile(const char* path, int nameMode, int unused = 0);
+    int ReadFile(const char* path, int nameMode, int unused = 0, int* read = nullptr);
 
     // The undo ring. SaveUndoStep: 1 written; 0 with the counters and labels
     // as they were. UndoStep(-1) goes back; slot >= 0 loads that slot.
@@ -136,8 +139,10 @@ public:
         return CalcRecommendedDiscrete(*this, discrete, difrac, force);
     }
 
-private:
+    // The depth of the undo ring; a setting below 1 counts as 1.
     int UndoDepth() const { return Options.NStepUndoMax > 0 ? Options.NStepUndoMax : 1; }
+
+private:
     void MoveElementsTo(int k);
 };
 

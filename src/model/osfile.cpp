@@ -557,8 +557,10 @@ void ReadSurfaces(TRead1NF& reader, TOpticalSystem& system, int count)
 
 }  // namespace
 
-int TOpticalSystem::ReadFile(const char* path, int nameMode)
+int TOpticalSystem::ReadFile(const char* path, int nameMode, int* read)
 {
+    if (read)
+        *read = 0;
     TRead1NF reader;
     if (!path || !reader.Open(path, 0) || !WithinCapacities(reader))
         return 0;
@@ -584,6 +586,8 @@ int TOpticalSystem::ReadFile(const char* path, int nameMode)
     Info.GeometryTemperature = Info.Temperature;
 
     SystemModified = 1;
+    if (read)
+        *read = 1;
     return Prepare(0, 1, 1) >= 0 ? 1 : 0;
 }
 

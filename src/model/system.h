@@ -159,10 +159,12 @@ public:
     // the settings, then prepares the system; nameMode 0 takes the file's
     // name when it has one, 1 the path, else the name stays. 1 when read and
     // prepared; 0 when the file cannot be opened (the system is then
-    // unchanged) or the preparation failed. WriteFile updates the file in
-    // place (null: the system's Name); 0 for a read-only file, or with one
-    // beep when the file cannot be opened.
-    int ReadFile(const char* path, int nameMode);
+    // unchanged) or the preparation failed. *read is 1 once the file's
+    // surfaces replaced the system's, whatever the preparation gave, and 0
+    // when the system is unchanged. WriteFile updates the file in place
+    // (null: the system's Name); 0 for a read-only file, or with one beep
+    // when the file cannot be opened.
+    int ReadFile(const char* path, int nameMode, int* read = nullptr);
     int WriteFile(const char* path);
 
     // Preparation for computation: indices of all media at lambdaW (0: the

@@ -50,7 +50,10 @@ void TSystemImage::UndoStep(int slot)
     bool loaded = false;
     if (c >= 1 && c >= Options.UndoTop - D) {
         const int keptCoord = Info.Coord;
-        loaded = ReadFile(UndoFileName(slot).c_str(), 2) != 0;
+        // A step whose glass is missing still replaced the surfaces.
+        int read = 0;
+        ReadFile(UndoFileName(slot).c_str(), 2, 0, &read);
+        loaded = read != 0;
         Info.Coord = keptCoord;
     }
     if (!loaded) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -142,6 +145,42 @@ TEST_F(FoldersTest, ProgramDirectoryHoldsTheRunningProgram)
     EXPECT_TRUE(InitProgramFolders());
     EXPECT_TRUE(fs::path(ProgramDirectory.c_str()).is_absolute());
     EXPECT_TRUE(fs::exists(fs::path(ProgramDirectory.c_str()) / "test_core"));
+}
+
+TEST_F(FoldersTest, ASecondRunWorksInAFreshFolderThatGoesAtRelease)
+{
+    WorkingDirectory = root;
+    ASSERT_TRUE(LockWorkingDirectory());
+    EXPECT_EQ(Mode(root + "/kalmo.lock"), 0600u);
+    ReleaseWorkingDirectory();
+    EXPECT_TRUE(fs::exists(root + "/kalmo.lock"));  // the shared folder keeps its lock file
+
+    // Another process's lock: an open file description of its own.
+    const int other = open((root + "/kalmo.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LockWorkingDirectory());
+    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string fresh = WorkingDirectory;
+    EXPECT_EQ(fresh.rfind(root + "-", 0), 0u) << fresh;
+    EXPECT_EQ(Mode(fresh), 0700u);
+    EXPECT_NE(message.find(fresh), std::string::npos) << message;
+    ReleaseWorkingDirectory();
+    EXPECT_FALSE(fs::exists(fresh));
+
+    // A fresh folder that still holds a file of the user stays.
+    WorkingDirectory = root;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LockWorkingDirectory());
+    testing::internal::GetCapturedStderr();
+    const std::string kept = WorkingDirectory;
+    std::fclose(std::fopen((kept + "/note.txt").c_str(), "w"));
+    ReleaseWorkingDirectory();
+    EXPECT_TRUE(fs::exists(kept + "/note.txt"));
+    EXPECT_FALSE(fs::exists(kept + "/kalmo.lock"));
+    fs::remove_all(kept);
+    close(other);
 }
 
 }  // namespace

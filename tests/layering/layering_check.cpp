@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Rank of each folder; a folder may include folders of a lower rank, and the
-// folders of "the rest" (rank 5) may include one another.
+// folders of "the rest" (rank 5) may include one another, except that the
+// editor includes none of the others but resources.
 const std::map<std::string, int> kRank = {
     {"platform", 0}, {"core", 1}, {"model", 2}, {"trace", 2}, {"graphics", 3}, {"ui", 4},
     {"editor", 5}, {"dialogs", 5}, {"psf", 5}, {"analysis", 5}, {"optimize", 5},
@@ -65,7 +66,9 @@ bool MayInclude(const std::string& own, const std::string& other)
         return false;  // every header of the layer lies in one of its folders
     const int a = kRank.at(own.substr(0, own.find('/'))), b = kRank.at(other.substr(0, other.find('/')));
     const bool sameGroup = a == 2 && b == 2;  // model and trace are one library
-    const bool restGroup = a == 5 && b == 5;
+    // The editor reaches the windows of the rest only through its service
+    // slots; they may include the editor's headers.
+    const bool restGroup = a == 5 && b == 5 && (own != "editor" || other == "resources");
     return b < a || sameGroup || restGroup;
 }
 

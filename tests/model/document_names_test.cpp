@@ -29,7 +29,8 @@ static_assert(std::is_same_v<decltype(TConfigurationParameters::Displacement), M
 
 OPERATION(void (Doc::*)(), &Doc::Reset);
 OPERATION(int (Doc::*)() const, &Doc::GetModified);
-OPERATION(int (Doc::*)(const char*, int, int), &Doc::ReadFile);
+OPERATION(int (Doc::*)(const char*, int, int, int*), &Doc::ReadFile);
+OPERATION(int (Doc::*)() const, &Doc::UndoDepth);
 OPERATION(int (Doc::*)(const char*), &Doc::WriteFile);
 OPERATION(int (Doc::*)(const STRING&), &Doc::SaveUndoStep);
 OPERATION(void (Doc::*)(int), &Doc::UndoStep);

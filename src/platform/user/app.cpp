@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QStyleFactory>
 
 #include <clocale>
@@ -151,6 +152,12 @@ int plat::RunProgram(int argc, char** argv, int (*owlMain)(int, char**)) {
   if (auto* widgets = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     widgets->setStyle(QStyleFactory::create("Fusion"));
     widgets->setPalette(SystemPalette());
+    // On a display the layer's screen is the primary monitor, so windows are
+    // placed where the user sees them; offscreen it stays the layer's own.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "offscreen" && platform != "minimal")
+      if (QScreen* screen = QGuiApplication::primaryScreen())
+        plat::SetScreenSize(screen->size().width(), screen->size().height());
   }
   // Qt takes the user's locale; the program's numbers stay in the C locale.
   std::setlocale(LC_NUMERIC, "C");

@@ -38,5 +38,14 @@ enum : UINT {
 };
 BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags);
 
+namespace plat {
+// Shows the window's pixels on the display now, before the program returns
+// to its message loop: its widget is painted synchronously and the window
+// system's map and expose events are handled, without taking input or
+// dispatching any message of the layer's queue. Offscreen or headless it
+// returns at once.
+void FlushToScreen(HWND window);
+}  // namespace plat
+
 // Scrolls the client pixels and invalidates the uncovered strip.
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* clip);

@@ -2,6 +2,8 @@
 // application-wide filter that turns Qt input into queued messages. No
 // program code runs inside a Qt handler: they only queue.
 #include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include "platform/system/clock.h"
 #include "platform/user/geometry.h"
 #include "platform/user/input.h"
+#include "platform/user/paint.h"
 #include "platform/user/queue.h"
 #include "platform/user/window_internal.h"
 
@@ -450,3 +453,13 @@ void InstallFilter() {
 
 }  // namespace
 }  // namespace plat::win
+
+void plat::FlushToScreen(HWND handle) {
+  win::Window* w = win::Get(handle);
+  if (!w || !w->view || !win::HaveGui() || !win::HaveWindowSystem()) return;
+  w->view->repaint();
+  // The map and expose events of the window system, no input: the queue of
+  // the layer is not touched.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+  if ((w = win::Get(handle)) && w->view) w->view->repaint();
+}

@@ -1,0 +1,209 @@
+#pragma once
+// TOpticalEditor: the program's main window and the owner of what the
+// editor works on: the document, the canvas, the status bar, the tool
+// record, one enable flag per menu command, the spot-diagram settings and
+// the pointers to the modeless windows it opened. Its menu commands are
+// bound in editor_commands.cpp, the file commands are in file_commands.cpp.
+
+#include <functional>
+
+#include "core/mem.h"
+#include "core/msgqueue.h"
+#include "core/str.h"
+#include "editor/canvas.h"
+#include "editor/services.h"
+#include "model/document.h"
+#include "platform/user/decframe.h"
+#include "platform/user/statusbar.h"
+
+class TQuickPositionTableDlg;
+class TQuickInclinationTableDlg;
+
+// The help file; ProgramDirectory + "/kalmo.hlp" at set-up.
+extern STRING HelpFileName;
+// The folder in which the system file chooser starts.
+extern STRING SystemsFolder;
+// The pump shared by the animations and the scanner simulation.
+extern TMessageQueue CommonMessageQueue;
+class TOpticalEditor;
+// The one main window: set at the start of its set-up, null before it and
+// after its destruction.
+extern TOpticalEditor* MainEditor;
+// 1 at start; 0 after a failed Open, until the next successful one.
+extern int SystemLoaded;
+// 1 when the screen has at least 8 bits per pixel.
+extern int HighColorDisplay;
+// The configuration shown, shared with the optimization of the table editor.
+extern int CurrentConfigurationIndex;
+// The open modeless windows of other subsystems, null when closed.
+extern TSystemPropertiesFolder* TableEditorFolder;
+extern TShowPSFFolder* PsfFolder;
+extern TTestObjectFolder* TestObjectFolder;
+// False when another run holds the shared working folder, so the undo files
+// found there are not this run's to restore.
+extern bool WorkingDirectoryIsOurs;
+
+// The frame rectangle (left, top, right, bottom) moved and cut to fit the
+// screen's width and height.
+TRect PlaceFrame(const TRect& rect, const TSize& screen);
+// The untitled placeholder ProgramDirectory + "/untitled.os".
+STRING UntitledSystemName();
+// Whether name is the placeholder (any case) and whether its base name is
+// "untitled" (any case).
+bool IsPlaceholderName(const std::string& name);
+bool IsUntitledName(const std::string& name);
+// The undo-ring files ("Undo" + digits + ".os") of the working directory.
+Mem<STRING> ListUndoFiles();
+
+// The 57 commands with an enable flag, in the order of CommandFlags.
+inline constexpr int CommandCount = 57;
+extern const UINT CommandIds[CommandCount];
+
+class TOpticalEditor : public TDecoratedFrame {
+public:
+    TOpticalEditor(TWindow* parent, const STRING& fileName);
+    ~TOpticalEditor() override;
+
+    void SetupWindow() override;
+    bool CanClose() override;
+    bool IsModified() const { return Document.GetModified() != 0; }
+
+    // Frame messages.
+    void EvSize(UINT sizeType, const TSize& size);
+    void EvMove(const TPoint& origin);
+    void EvShowWindow(bool show, UINT status);
+    void EvClose();
+    void EvDestroy();
+
+    // Command enabling.
+    void InitCommandFlags();
+    void InitToolState();
+    void CeCommand(TCommandEnabler& enabler);
+    // The flag of a command of CommandIds; null for any other id.
+    int* CommandFlag(UINT id);
+    // Recomputes the flags, check marks and Undo and Redo texts.
+    void UpdateUndoMenu();
+
+    // File commands and loading.
+    int LoadSystem(STRING name, int draw, int read);
+    // The save question of New, Open and closing: false when cancelled.
+    bool SaveQuestion();
+    void CmNewSystem();
+    void CmOpenSystem();
+    void CmSaveSystem();
+    void CmSaveSystemAs();
+    void CmPrint();
+    void CmRecentFile(UINT id);
+    void CmComponentLibrary();
+    void CmExit();
+    void DeleteTempFiles();
+
+    // Edit commands.
+    void CmUndo();
+    void CmRedo();
+    void CmSelect();
+    void CmDelete();
+    void CmCut();
+    void CmCopy();
+    void CmPaste();
+    void CmNewSingleSurface();
+    void CmNewElement();
+    void CmEditAsTable();
+
+    // Alignment, view and configuration commands.
+    void CmAlignSurfaces();
+    void CmFlipElement();
+    void CmDecenterSurfaces();
+    void CmTiltSurfaces();
+    void CmInsertConfiguration();
+    void CmAddConfiguration();
+    void CmDeleteConfiguration();
+    void CmLensCatalog();
+    void CmRefresh();
+    void CmBaseConfiguration();
+    void CmNextConfiguration();
+    void CmPreviousConfiguration();
+    void CmSelectZoom();
+    void CmZoomOut();
+    void CmActualSize();
+    void CmSetScale();
+    void CmGeneralParameters();
+    void CmSelectedElementsProperties();
+    void CmCardinalPlanes();
+    void CmRealBeams();
+    void CmAberrations();
+    void Cm3DImage();
+    STRING GetTitle();
+
+    // Tool commands, animations and reports.
+    void CmPlaneOfBestInstallation();
+    void CmTurnSystem();
+    void CmSpotDiagram();
+    void CmPsfAndMtf();
+    void CmImageSynthesis();
+    void CmNarcissus();
+    void CmBeamAnimation();
+    void CmLensAnimation();
+    void CmEditAnimation();
+    void CmAnimationPause();
+    void CmViewReport();
+    void CmSaveCurrentStep();
+    void CmSaveEachStep();
+    void CmCancelSaving();
+
+    // Palettes (mode 0 hide, 1 show, 2 place again; a menu id toggles),
+    // settings, help, about, the table editor.
+    void CmToolsPalette(UINT mode);
+    void CmZoomPalette(UINT mode);
+    void CmConfigurationsPalette(UINT mode);
+    void CmSettings();
+    void CmHelpContents();
+    void CmHelpExamples();
+    void CmAbout();
+    void CmTableEditor();
+    void CmNothing() {}
+
+    // The settings file: true when it could be read.
+    bool ReadSettings();
+    void WriteSettings();
+
+    // Sees the name of every operation that is still to be built when it is
+    // called (the handlers among them then beep); for tests.
+    static std::function<void(const char* operation)> UnbuiltObserver;
+
+    POINT InsertMarks[2];
+    TPoint CanvasCorner;
+    TEditGraph* Canvas = nullptr;
+    TMessageQueue MessageQueue;
+    Mem<STRING> RecentFiles;
+    int InsertWord = 0;
+    TSystemImage Document;
+    TToolState ToolState;
+    int CommandFlags[CommandCount];
+    TOpticalViewer3D* Viewer3D = nullptr;
+    struct TReportState {
+        STRING FileName;
+        int Words[3] = {0, 0, 0};
+    } ReportState;
+    TSpotDiagram* SpotDiagram = nullptr;
+    TSpotDiagramPar SpotSettings;
+    TStatusBar* StatusBar = nullptr;
+    TQuickPositionTableDlg* DecenterTable = nullptr;
+    TQuickInclinationTableDlg* TiltTable = nullptr;
+    TShowTumoAberrationsDlg* AberrationsWindow = nullptr;
+
+private:
+    // An operation still to be built: the observer hears of it; a command
+    // handler beeps.
+    static void NotBuiltYet(const char* operation, bool beep = true);
+    void RestorePreviousSession();
+    void SetMenuCheck(UINT id, bool checked);
+    void SetFlag(UINT id, int value);
+    void StopOptimization();
+    // The canvas redraw: the selection highlighted, or the whole document.
+    void DrawCanvas(bool selectionToo);
+    void UpdateCanvasCorner();
+    HMENU Menu() const;
+
+    DECLARE_RESPONSE_TABLE(TOpticalEditor);
+};

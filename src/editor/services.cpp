@@ -1,0 +1,9 @@
+#include "editor/services.h"
+
+EditorServices& Services()
+{
+    static EditorServices services;
+    return services;
+}
+
+void ResetServices() { Services() = EditorServices(); }
