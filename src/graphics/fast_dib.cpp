@@ -88,16 +88,34 @@ void TFastGraph::SetupWindow()
 // background; other screens a 24-bit image of the background.
 void TFastGraph::MakeImage()
 {
+    if (windowDc_)
+        screenDepth_ = windowDc_->GetDeviceCaps(BITSPIXEL);
     if (screenDepth_ != 1 && screenDepth_ != 4 && screenDepth_ != 8) {
-        image_ = new TODib(imageWidth_, imageHeight_);
+        image_ = NewImage(imageWidth_, imageHeight_, 0);
         image_->Fill(background_);
         return;
     }
-    image_ = new TODib(imageWidth_, imageHeight_, 1u << screenDepth_, DIB_PAL_COLORS);
+    image_ = NewImage(imageWidth_, imageHeight_, 1 << screenDepth_);
     HPALETTE lookup = screenDepth_ == 8 && palette_ && palette_->IsValid()
                           ? HPALETTE(*palette_)
                           : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
     image_->Fill(PALETTEINDEX(WORD(GetNearestPaletteIndex(lookup, background_))));
+}
+
+TODib* TFastGraph::NewImage(int width, int height, int colours)
+{
+    return colours ? new TODib(width, height, UINT(colours), DIB_PAL_COLORS) : new TODib(width, height);
+}
+
+void TFastGraph::ReplaceImage(int width, int height)
+{
+    if (ownsImage_)
+        delete image_;
+    image_ = nullptr;
+    ownsImage_ = 1;
+    imageWidth_ = width, imageHeight_ = height;
+    MakeImage();
+    scrollX_ = scrollY_ = previousScrollX_ = previousScrollY_ = 0;
 }
 
 TMemoryDC* TFastGraph::CreateMemoryDC()
@@ -208,7 +226,7 @@ void TFastGraph::SetPalette(TOPalette* palette)
 
 void TFastGraph::PrepareColorTable()
 {
-    if (!palette_ || !image_)
+    if (!palette_ || !image_ || image_->IsTrueColor())
         return;
     image_->SetUsage(DIB_PAL_COLORS);
     int n = std::min({palette_->GetNumEntries(), 256, image_->NumColors()});

@@ -37,7 +37,8 @@ public:
     // keeps the image and says so. Returns the image.
     TODib* SetDib(TODib* dib);
     void SetPalette(TOPalette* palette);
-    // The image's colour table as indices 0, 1, ... of the window's palette.
+    // The image's colour table as indices 0, 1, ... of the window's palette
+    // (index images only).
     void PrepareColorTable();
 
     TODib* GetDib() const { return image_; }
@@ -46,6 +47,19 @@ public:
 protected:
     void EvSize(UINT sizeType, const TSize& size);
     void EvPaint();
+
+    // A new image of the window's image size: colours 2, 16, 256 give an
+    // index image with DIB_PAL_COLORS, 0 a 24-bit one. Windows drawing
+    // through an image of their own kind give it here.
+    virtual TODib* NewImage(int width, int height, int colours);
+    // The image replaced by a new one of another size, filled with the
+    // background.
+    void ReplaceImage(int width, int height);
+    void SetState(int state) { state_ = state; }
+    TDC* WindowDC() const { return windowDc_; }
+    TMemoryDC* MemoryDC() const { return memoryDc_; }
+    TOPalette* GetPalette() const { return palette_; }
+    TSize ImageSize() const { return TSize(imageWidth_, imageHeight_); }
 
 private:
     void MakeImage();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/gdi/gdi.h"
 #include "platform/user/menu_internal.h"
 
 namespace plat::menu {
@@ -250,6 +251,10 @@ UINT GetMenuItemID(HMENU menu, int position) {
   plat::menu::Place p = plat::menu::Find(Get(menu), UINT(position), MF_BYPOSITION);
   if (!p || position < 0 || (p->flags & MF_POPUP)) return UINT(-1);
   return UINT(p->id);
+}
+
+LONG GetMenuCheckMarkDimensions() {
+  return LONG(MAKELONG(GetSystemMetrics(SM_CXMENUCHECK), GetSystemMetrics(SM_CYMENUCHECK)));
 }
 
 int GetMenuItemCount(HMENU menu) {

@@ -61,6 +61,8 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 UINT GetMenuItemID(HMENU menu, int position);
 int GetMenuItemCount(HMENU menu);
 HMENU GetSubMenu(HMENU menu, int position);
+// The check mark's size: MAKELONG(SM_CXMENUCHECK, SM_CYMENUCHECK).
+LONG GetMenuCheckMarkDimensions();
 // The window's system menu, made on first use with the standard commands.
 // revert TRUE puts the standard menu back and returns null.
 HMENU GetSystemMenu(HWND window, BOOL revert);

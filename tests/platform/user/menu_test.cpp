@@ -52,6 +52,7 @@ TEST_F(Menus, BadPositionsAndCommandsAreRefused) {
   EXPECT_EQ(m.GetMenuState(11, MF_BYCOMMAND), UINT(-1));
   EXPECT_EQ(m.GetMenuItemID(-1), UINT(-1));
   EXPECT_EQ(m.GetSubMenu(0), nullptr);
+  EXPECT_EQ(GetMenuCheckMarkDimensions(), LONG(13 | 13 << 16));
   EXPECT_EQ(m.CheckMenuItem(11, MF_CHECKED), DWORD(-1));
   EXPECT_EQ(m.EnableMenuItem(11, MF_GRAYED), -1);
   EXPECT_FALSE(m.ModifyMenu(3, MF_BYPOSITION, 1, "x"));
