@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,19 +21,6 @@ std::string_view LineText(std::string_view line)
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
-}
-
-// Writes content beside target and renames it over target, keeping the
-// permission bits.
-bool ReplaceFile(const std::string& target, const std::string& content, mode_t mode)
-{
-    std::string path = plat::SiblingTemporaryPattern(target);
-    const int fd = mkstemp(path.data());
-    if (fd < 0) return false;
-    const bool ok = plat::WriteAll(fd, content.data(), content.size()) && plat::FinishReplacement(fd, path, target, mode);
-    ::close(fd);
-    if (!ok) ::unlink(path.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -72,5 +58,5 @@ bool DeleteSections(const std::string& fileName, const std::vector<std::string>&
         if (!removing) kept.append(text, at, next - at);
         at = next;
     }
-    return !removed || ReplaceFile(target, kept, st.st_mode);
+    return !removed || plat::WriteReplacement(target, kept, st.st_mode);
 }

@@ -2,8 +2,7 @@
 // the comment, the body of the source's type, then the limits, screens and
 // spectral table. Little-endian, no padding.
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <cstring>
@@ -218,25 +217,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
 {
     const std::string target = plat::ResolveLinks(path);
     mode_t mode;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return false;
-        mode = st.st_mode;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    std::string temporary = plat::SiblingTemporaryPattern(target);
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = plat::WriteAll(fd, bytes.data(), bytes.size()) && plat::FinishReplacement(fd, temporary, target, mode);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return plat::ReplacementMode(target, &mode) && plat::WriteReplacement(target, bytes, mode);
 }
 
 }  // namespace

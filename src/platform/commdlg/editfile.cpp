@@ -1,8 +1,7 @@
 #include "platform/commdlg/editfile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -59,25 +58,9 @@ std::string ToFileLines(const std::string& text) {
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
   const std::string target = plat::ResolveLinks(path);
   mode_t mode;
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;
-    auto info = plat::GetFileInfo(target.c_str());
-    if (!info || info->readOnly) return false;
-    mode = st.st_mode;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  std::string temporary = plat::SiblingTemporaryPattern(target);
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = plat::WriteAll(fd, bytes.data(), bytes.size()) &&
-            plat::FinishReplacement(fd, temporary, target, mode);
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  if (!plat::ReplacementMode(target, &mode)) return false;
+  if (auto info = plat::GetFileInfo(target.c_str()); info && info->readOnly) return false;
+  return plat::WriteReplacement(target, bytes, mode);
 }
 
 }  // namespace

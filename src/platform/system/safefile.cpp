@@ -46,6 +46,32 @@ bool FinishReplacement(int fd, const std::string& temporary, const std::string& 
            std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
+bool ReplacementMode(const std::string& target, mode_t* mode)
+{
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) {
+        *mode = st.st_mode;
+        return S_ISREG(st.st_mode);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    *mode = 0666 & ~mask;
+    return true;
+}
+
+bool WriteReplacement(const std::string& target, const std::string& bytes, mode_t mode)
+{
+    std::string temporary = SiblingTemporaryPattern(target);
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && FinishReplacement(fd, temporary, target, mode);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
 namespace test {
 void SetDurableWritesForTests(bool durable) { durableWrites = durable; }
 }  // namespace test

@@ -25,6 +25,16 @@ std::string SiblingTemporaryPattern(const std::string& target);
 // the caller removes the temporary file.
 bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode);
 
+// The permission bits a rewrite of target (links resolved) gives: its own
+// when it is a regular file, the umask's default when it is missing. False
+// for a folder or anything else that is not a regular file.
+bool ReplacementMode(const std::string& target, mode_t* mode);
+
+// Writes bytes into a fresh file beside target (links resolved) and renames
+// it over target with the permission bits mode once it is complete. On
+// failure target is untouched and no temporary is left.
+bool WriteReplacement(const std::string& target, const std::string& bytes, mode_t mode);
+
 namespace test {
 // False skips the flush to disk of FinishReplacement and nothing else: the
 // fuzz targets, whose files are scratch in memory, turn it off for speed.
