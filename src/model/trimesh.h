@@ -72,4 +72,10 @@ public:
     float InterpolateInFace(int face, double y, double z) const;
 
     const DPOINT3& Corner(int face, int k) const { return Vertices[Faces[3 * face + k]]; }
+
+private:
+    // The face's interpolation coefficients from the dot products of its
+    // edges e1, e2: (e1.e2, e2.e2, e1.e1) over their determinant, undivided
+    // when it is 0.
+    void SetCoefficients(int face, double e1e2, double e2e2, double e1e1);
 };

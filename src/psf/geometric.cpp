@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -34,9 +35,12 @@ public:
         gauge->SetRange(0, range);
     }
 
-    // false when Esc was pressed.
+    // false when Esc was pressed. The clock is read every 64th call only:
+    // a step costs far less than the reading.
     bool Step(double value)
     {
+        if (!first && (++calls & 63) != 0)
+            return true;
         const std::uint32_t now = static_cast<std::uint32_t>(GetTickCount());
         if (!first && now - last <= 100)
             return true;
@@ -52,6 +56,7 @@ private:
     ProgressGauge* gauge;
     psf::StageText text;
     std::uint32_t last = 0;
+    unsigned calls = 0;
     bool first = true;
 };
 
@@ -70,8 +75,10 @@ bool Degenerate(const oTriMesh& I, int f)
     if (I.FaceArea(f) == 0)
         return true;
     const DPOINT3 &p0 = I.Corner(f, 0), &p1 = I.Corner(f, 1), &p2 = I.Corner(f, 2);
-    const auto length = [](const DPOINT3& a, const DPOINT3& b) { return std::hypot(a.y - b.y, a.z - b.z); };
-    const double longest = std::max({length(p0, p1), length(p1, p2), length(p2, p0)});
+    const auto squared = [](const DPOINT3& a, const DPOINT3& b) {
+        return (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
+    };
+    const double longest = std::sqrt(std::max({squared(p0, p1), squared(p1, p2), squared(p2, p0)}));
     const double twiceArea =
         std::fabs((p1.y - p0.y) * (p2.z - p0.z) - (p1.z - p0.z) * (p2.y - p0.y));
     return longest < ClipTolerance || twiceArea / longest < ClipTolerance;
@@ -231,6 +238,42 @@ struct Raster {
     }
 };
 
+// The face numbers in order of ascending area, ties by face number, by a
+// stable radix sort of the areas' bit patterns (non-negative floats order
+// as their patterns do). Returns the number of faces up to the first whose
+// area exceeds 1e19 (an untraced vertex).
+int SortByArea(const oTriMesh& mesh, int* order)
+{
+    const int n = static_cast<int>(mesh.FaceCount);
+    std::vector<std::uint32_t> key(n), keyOut(n);
+    std::vector<int> face(n), faceOut(n);
+    for (int f = 0; f < n; ++f) {
+        const float area = static_cast<float>(mesh.FaceArea(f));
+        std::memcpy(&key[f], &area, sizeof area);
+        face[f] = f;
+    }
+    constexpr int bits = 11, buckets = 1 << bits;
+    std::vector<int> start(buckets + 1);
+    for (int shift = 0; shift < 32; shift += bits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (std::uint32_t k : key)
+            ++start[((k >> shift) & (buckets - 1)) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (int i = 0; i < n; ++i) {
+            const int to = start[(key[i] >> shift) & (buckets - 1)]++;
+            keyOut[to] = key[i];
+            faceOut[to] = face[i];
+        }
+        key.swap(keyOut);
+        face.swap(faceOut);
+    }
+    std::copy(face.begin(), face.end(), order);
+    int kept = 0;
+    while (kept < n && mesh.FaceArea(order[kept]) <= 1e19)
+        ++kept;
+    return kept;
+}
+
 }  // namespace
 
 int MeshResolution(int nd)
@@ -267,23 +310,18 @@ bool SortPupilFaces(oTriMesh& mesh, Mem<int>& order, ProgressGauge* gauge)
     order.Resize(n, 1);
     if (n == 0)
         return true;
-    std::iota(order.data, order.data + n, 0);
     psf::StageText text("Sorting. Elapsed time - %02d:%02d");
     if (gauge)
         gauge->SetRange(0, n);
     if (!psf::ProgressStep(gauge, 0))
         return false;
     text.Show(gauge);
-    // Any O(n log n) sort: the faces' order is ascending area, ties by
-    // face number.
-    std::stable_sort(order.data, order.data + n,
-                     [&](int a, int b) { return mesh.FaceArea(a) < mesh.FaceArea(b); });
+    const int kept = SortByArea(mesh, order.data);
     if (!psf::ProgressStep(gauge, n))
         return false;
     text.Show(gauge);
-    const int* cut = std::find_if(order.data, order.data + n, [&](int f) { return mesh.FaceArea(f) > 1e19; });
-    if (cut != order.data + n)
-        order.SetListRows(static_cast<int>(cut - order.data));
+    if (kept < n)
+        order.SetListRows(kept);
     return true;
 }
 

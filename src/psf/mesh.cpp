@@ -221,6 +221,15 @@ int oTriMesh::ComputeBoundingBox()
     return 1;
 }
 
+void oTriMesh::SetCoefficients(int face, double e1e2, double e2e2, double e1e1)
+{
+    const double det = e1e1 * e2e2 - e1e2 * e1e2;
+    double* q = &FaceCoefficients[3 * face];
+    q[0] = det != 0 ? e1e2 / det : e1e2;
+    q[1] = det != 0 ? e2e2 / det : e2e2;
+    q[2] = det != 0 ? e1e1 / det : e1e1;
+}
+
 int oTriMesh::PrepareFaces()
 {
     if (VertexCount == 0 || IndexCount == 0)
@@ -232,12 +241,7 @@ int oTriMesh::PrepareFaces()
     for (std::uint32_t f = 0; f < FaceCount; ++f) {
         const DPOINT3 &p0 = Corner(f, 0), e1 = Corner(f, 1) - p0, e2 = Corner(f, 2) - p0;
         FaceNormal(e1, e2, &FaceNormals[3 * f]);
-        const double a = Dot(e1, e2), b = Dot(e2, e2), c = Dot(e1, e1);
-        const double det = c * b - a * a;
-        double* q = &FaceCoefficients[3 * f];
-        q[0] = det != 0 ? a / det : a;
-        q[1] = det != 0 ? b / det : b;
-        q[2] = det != 0 ? c / det : c;
+        SetCoefficients(f, Dot(e1, e2), Dot(e2, e2), Dot(e1, e1));
     }
     VertexValues.assign(VertexCount, 0.0f);
     return 1;

@@ -2,6 +2,7 @@
 // the y-z plane (image points after tracing), their areas, padded boxes and
 // the interpolation of the vertex values inside them.
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/trimesh.h"
@@ -36,12 +37,7 @@ int oTriMesh::PrepareProjectedFaces()
         normal[0] = area == 0 ? 1.0f : static_cast<float>(c / area);
         normal[1] = normal[2] = 0;
         TotalProjectedArea += area;
-        const double a = e1y * e2y + e1z * e2z, b = e2y * e2y + e2z * e2z, d = e1y * e1y + e1z * e1z;
-        const double det = d * b - a * a;
-        double* q = &FaceCoefficients[3 * f];
-        q[0] = det != 0 ? a / det : a;
-        q[1] = det != 0 ? b / det : b;
-        q[2] = det != 0 ? d / det : d;
+        SetCoefficients(f, e1y * e2y + e1z * e2z, e2y * e2y + e2z * e2z, e1y * e1y + e1z * e1z);
     }
     return 1;
 }
@@ -65,8 +61,8 @@ int oTriMesh::FaceBox(int face, float minimum[3], float maximum[3]) const
     for (const DPOINT3* v : p) {
         const float c[3] = {static_cast<float>(v->x), static_cast<float>(v->y), static_cast<float>(v->z)};
         for (int k = 0; k < 3; ++k) {
-            minimum[k] = std::fmin(minimum[k], c[k]);
-            maximum[k] = std::fmax(maximum[k], c[k]);
+            minimum[k] = std::min(minimum[k], c[k]);
+            maximum[k] = std::max(maximum[k], c[k]);
         }
     }
     for (int k = 0; k < 3; ++k) {
