@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,15 +143,24 @@ void ExchangeSort(std::vector<float>& key, std::vector<int>& face)
             }
 }
 
+// The traced mesh of the benchmark system at Nd 1024; null (the benchmark
+// skipped) without the fixture.
+std::unique_ptr<TracedMesh> TraceAt1024(benchmark::State& state, TOpticalSystem& system)
+{
+    if (!LoadDefocus(system, 1024)) {
+        state.SkipWithError("no fixture");
+        return nullptr;
+    }
+    return std::make_unique<TracedMesh>(system, 1024);
+}
+
 void BM_ExchangeSortAt1024(benchmark::State& state)
 {
     TOpticalSystem system;
-    if (!LoadDefocus(system, 1024)) {
-        state.SkipWithError("no fixture");
+    const std::unique_ptr<TracedMesh> traced = TraceAt1024(state, system);
+    if (!traced)
         return;
-    }
-    TracedMesh traced(system, 1024);
-    const oTriMesh& I = *traced.image.Mesh;
+    const oTriMesh& I = *traced->image.Mesh;
     std::vector<float> keys(I.FaceAreas);
     std::vector<int> faces(keys.size());
     for (auto _ : state) {
@@ -162,9 +172,9 @@ void BM_ExchangeSortAt1024(benchmark::State& state)
         ExchangeSort(keys, faces);
     }
     Mem<int> order;
-    const double stable = BestSeconds([&] { SortPupilFaces(*traced.image.Mesh, order, nullptr); });
+    const double radix = BestSeconds([&] { SortPupilFaces(*traced->image.Mesh, order, nullptr); });
     state.counters["faces"] = static_cast<double>(faces.size());
-    state.counters["stable_sort_ms"] = stable * 1e3;
+    state.counters["radix_sort_ms"] = radix * 1e3;
 }
 BENCHMARK(BM_ExchangeSortAt1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -189,12 +199,10 @@ BENCHMARK(BM_ClipTriangleByPixel)->Repetitions(9)->ReportAggregatesOnly(true);
 void BM_InterpolateInFace(benchmark::State& state)
 {
     TOpticalSystem system;
-    if (!LoadDefocus(system, 1024)) {
-        state.SkipWithError("no fixture");
+    const std::unique_ptr<TracedMesh> traced = TraceAt1024(state, system);
+    if (!traced)
         return;
-    }
-    TracedMesh traced(system, 1024);
-    const oTriMesh& I = *traced.image.Mesh;
+    const oTriMesh& I = *traced->image.Mesh;
     // Points of 4096 neighbouring faces, as a pixel's candidates lie in
     // the mesh: the centroid, or a point beyond a vertex.
     std::vector<std::pair<int, DPOINT3>> points;

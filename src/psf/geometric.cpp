@@ -338,10 +338,10 @@ int RasterizeImageMesh(oTriMesh& P, oTriMesh& I, int nHex, int nd, double D, Pro
     if (!gauge || !SortPupilFaces(I, order, gauge) || !psf::ProcessMessages(gauge))
         return -1;
     SetRegionTolerance(ClipTolerance);
+    if (nd < 1 || !(D > 0) || !(pupilArea > 0))
+        return 1;
     if (matrix.rows != nd || matrix.cols != nd)
         matrix = Mem<float>(nd, nd);
-    if (!(D > 0) || !(pupilArea > 0))
-        return 1;
     Raster raster(P, I, nd, D, matrix.data);
     raster.Prepare(order, nHex, gauge);
     raster.Calculate(gauge);

@@ -236,11 +236,11 @@ void CRegion::SetOrientation()
         }
         // The steps grow one by one, and by doubling after the first few:
         // far from the origin a step of eps may be below the coordinates'
-        // resolution.
+        // resolution. Points that are not finite end the search.
         P q;
         for (double n = 1;; n = n < 16 ? n + 1 : 2 * n) {
             q = {m.x + n * step.x, m.y + n * step.y};
-            if (!OnSegment(p0, p1, q))
+            if (!OnSegment(p0, p1, q) || !std::isfinite(q.x) || !std::isfinite(q.y))
                 break;
         }
         const double cross = (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
@@ -368,33 +368,33 @@ void CRegion::PointsOnEdge(const RegionPoint& p0, const RegionPoint& p1)
     });
 }
 
-void CRegion::KeepInsidePieces(const CRegion& from, const CRegion& other)
+template <class F>
+void CRegion::ForEachPieceOnEdges(const CRegion& region, F f)
 {
-    ForEachPolyline(from, [&](const PLineList& line) {
+    ForEachPolyline(region, [&](const PLineList& line) {
         ForEachEdge(line, [&](const P& p0, const P& p1) {
             PointsOnEdge(p0, p1);
-            for (std::size_t i = 1; i < onEdge_.size(); ++i) {
-                const P &q0 = onEdge_[i - 1], &q1 = onEdge_[i];
-                const P mid{(q0.x + q1.x) / 2, (q0.y + q1.y) / 2};
-                if (other.Contains(mid) && !other.EdgeOnBoundary(q0, q1))
-                    pieces_.push_back({q0, q1});
-            }
+            for (std::size_t i = 1; i < onEdge_.size(); ++i)
+                f(onEdge_[i - 1], onEdge_[i]);
         });
+    });
+}
+
+void CRegion::KeepInsidePieces(const CRegion& from, const CRegion& other)
+{
+    ForEachPieceOnEdges(from, [&](const P& q0, const P& q1) {
+        const P mid{(q0.x + q1.x) / 2, (q0.y + q1.y) / 2};
+        if (other.Contains(mid) && !other.EdgeOnBoundary(q0, q1))
+            pieces_.push_back({q0, q1});
     });
 }
 
 void CRegion::KeepSharedPieces(const CRegion& a, const CRegion& b)
 {
-    ForEachPolyline(b, [&](const PLineList& line) {
-        ForEachEdge(line, [&](const P& p0, const P& p1) {
-            PointsOnEdge(p0, p1);
-            for (std::size_t i = 1; i < onEdge_.size(); ++i) {
-                const P &q0 = onEdge_[i - 1], &q1 = onEdge_[i];
-                const int side = a.SideOfEdge(q0, q1);
-                if (side != 0 && side == b.SideOfEdge(q0, q1))
-                    pieces_.push_back({q0, q1});
-            }
-        });
+    ForEachPieceOnEdges(b, [&](const P& q0, const P& q1) {
+        const int side = a.SideOfEdge(q0, q1);
+        if (side != 0 && side == b.SideOfEdge(q0, q1))
+            pieces_.push_back({q0, q1});
     });
 }
 

@@ -94,5 +94,9 @@ private:
     void KeepInsidePieces(const CRegion& from, const CRegion& other);
     void KeepSharedPieces(const CRegion& a, const CRegion& b);
     void PointsOnEdge(const RegionPoint& p0, const RegionPoint& p1);
+    // f(q0, q1) for every two neighbours of the kept points along each
+    // edge of the region.
+    template <class F>
+    void ForEachPieceOnEdges(const CRegion& region, F f);
     int ChainPieces();
 };

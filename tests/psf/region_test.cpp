@@ -109,8 +109,9 @@ TEST_P(RegionIntersection, AreaOfSquareAndTriangle)
                                        : IntersectionArea(c.triangle, Square(0, 0, 1), &chains);
         EXPECT_NEAR(area, c.area, 1e-12) << order;
         EXPECT_NEAR(area, ReferenceArea(c.triangle, 0, 0, 1), 1e-12) << order;
-        if (c.chains >= 0)
+        if (c.chains >= 0) {
             EXPECT_EQ(chains, c.chains) << order;
+        }
     }
 }
 
@@ -164,6 +165,15 @@ TEST(Region, SetPolygonWithoutPointsKeepsTheContent)
     EXPECT_EQ(r.SetPolygon(nullptr, 0, 0), 1);
     EXPECT_EQ(r.Area(), 4);
     EXPECT_EQ(r.rule, 1);
+}
+
+// A point that is not a number lies "on" every segment by the tolerance
+// tests; the orientation's search for a point off the first edge ends.
+TEST(Region, NotANumberVertexEndsTheOrientationSearch)
+{
+    SetRegionTolerance(1e-11);
+    const Polygon triangle = {{std::nan(""), 0}, {1, 0}, {0, 1}}, square = Square(0, 0, 1);
+    EXPECT_FALSE(IntersectionArea(square, triangle) > 1);
 }
 
 TEST(Region, CombinedIntoOneOfItsOperands)
