@@ -166,6 +166,22 @@ TEST(GeometricPsf, ImageAtInfinityInMilliradians)
     EXPECT_NEAR(Sum(system) * D * D, 1, 5e-3);
 }
 
+// The orders -1, 1 and 3 of a holographic plane without phase all focus
+// where the paraboloid does: the centre pixel holds the sum of their
+// weights, (2/pi)^2 twice and (2/(3 pi))^2.
+TEST(GeometricPsf, SideOrdersOfAHolographicSurface)
+{
+    TOpticalSystem system;
+    LoadGeometric(system, "hoe-plane.os", 64, 1e-3);
+    system.Info.HOEOrderBound = 1;
+    psftest::RecordingGauge gauge;
+    ASSERT_EQ(ComputePSF(system, 0, 0, 1), 1);
+    const double w1 = 4 / (std::numbers::pi * std::numbers::pi);
+    EXPECT_NEAR(At(system, 32, 32) * 1e-6, 2 * w1 + w1 / 9, 1e-5);
+    EXPECT_NEAR(Sum(system) * 1e-6, 2 * w1 + w1 / 9, 1e-5);
+    EXPECT_EQ(system.Surfaces.data[1]->HOE->pD, 1);
+}
+
 TEST(GeometricPsf, EveryRayStoppedGivesNoLight)
 {
     TOpticalSystem system;
