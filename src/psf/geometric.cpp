@@ -94,30 +94,42 @@ double ClampedIndex(double x, int nd)
     return x > nd ? nd : x;
 }
 
-// The pixels of one face: ky in [ky0, ky1), kz in [kz0, kz1).
+// The pixels of one face: ky in [ky0, ky1), kz in [kz0, kz1); exact when
+// the face marks them for clipping.
 struct FaceSpan {
     int face;
     int ky0, ky1, kz0, kz1;
+    bool exact;
 };
 
 // The candidate faces of every pixel, flat: cell c = ky nd + kz holds
-// faces[start[c] .. start[c + 1]) in the order added.
+// faces[start[c] .. start[c + 1]) in the order added; exact[c] marks it
+// for clipping.
 struct PixelCells {
     std::vector<std::size_t> start;
     std::vector<int> faces;
     std::vector<unsigned char> exact;
 
+    // A face list past 2^31 entries (8 GB) is storage that cannot be
+    // obtained: refused before a cell is counted.
     void Build(const std::vector<FaceSpan>& spans, int nd)
     {
+        double entries = 0;
+        for (const FaceSpan& s : spans)
+            entries += static_cast<double>(s.ky1 - s.ky0) * (s.kz1 - s.kz0);
+        if (entries > 2147483647.0)
+            throw std::bad_alloc();
         const std::size_t cells = static_cast<std::size_t>(nd) * nd;
         start.assign(cells + 1, 0);
+        exact.assign(cells, 0);
         for (const FaceSpan& s : spans)
             for (int ky = s.ky0; ky < s.ky1; ++ky)
-                for (int kz = s.kz0; kz < s.kz1; ++kz)
-                    ++start[static_cast<std::size_t>(ky) * nd + kz + 1];
+                for (int kz = s.kz0; kz < s.kz1; ++kz) {
+                    const std::size_t c = static_cast<std::size_t>(ky) * nd + kz;
+                    ++start[c + 1];
+                    exact[c] |= s.exact;
+                }
         std::partial_sum(start.begin(), start.end(), start.begin());
-        if (start.back() > faces.max_size() / 2)
-            throw std::bad_alloc();
         faces.resize(start.back());
         std::vector<std::size_t> next(start.begin(), start.end() - 1);
         for (const FaceSpan& s : spans)
@@ -163,7 +175,6 @@ struct Raster {
         const int n = order.rows * order.cols;
         ratio.assign(I.FaceCount, 0);
         light.assign(I.FaceCount, 0);
-        cells.exact.assign(static_cast<std::size_t>(nd) * nd, 0);
         std::vector<FaceSpan> spans;
         spans.reserve(n);
         TimedStage stage(gauge, "Preparation. Elapsed time - %02d:%02d", n);
@@ -184,17 +195,14 @@ struct Raster {
             ratio[f] = imageArea != 0 ? P.FaceArea(f) / imageArea : 1e10;
             light[f] = MeanValue(I, f) * ratio[f];
             const double sy = (h - 0.5) * D, sz = (h + 0.5) * D;
-            FaceSpan s{f, static_cast<int>(ClampedIndex(std::trunc((lo[1] + sy) / D), nd)),
-                       static_cast<int>(ClampedIndex(std::trunc((hi[1] + sy) / D) + 1, nd)),
-                       static_cast<int>(ClampedIndex(std::trunc((lo[2] + sz) / D), nd)),
-                       static_cast<int>(ClampedIndex(std::trunc((hi[2] + sz) / D) + 1, nd))};
-            if (s.ky0 >= s.ky1 || s.kz0 >= s.kz1)
-                continue;
-            spans.push_back(s);
-            if (p < nHex)
-                for (int ky = s.ky0; ky < s.ky1; ++ky)
-                    for (int kz = s.kz0; kz < s.kz1; ++kz)
-                        cells.exact[static_cast<std::size_t>(ky) * nd + kz] = 1;
+            const FaceSpan s{f,
+                             static_cast<int>(ClampedIndex(std::trunc((lo[1] + sy) / D), nd)),
+                             static_cast<int>(ClampedIndex(std::trunc((hi[1] + sy) / D) + 1, nd)),
+                             static_cast<int>(ClampedIndex(std::trunc((lo[2] + sz) / D), nd)),
+                             static_cast<int>(ClampedIndex(std::trunc((hi[2] + sz) / D) + 1, nd)),
+                             p < nHex};
+            if (s.ky0 < s.ky1 && s.kz0 < s.kz1)
+                spans.push_back(s);
         }
         cells.Build(spans, nd);
     }

@@ -274,13 +274,13 @@ protected:
     oTriMesh& I = *image->Mesh;
     psftest::RecordingGauge gauge;
 
-    static std::unique_ptr<TSurface> Disc()
+    static std::unique_ptr<TSurface> Disc(int rings = 8)
     {
         auto s = std::make_unique<TSurface>();
         s->General.Type = RingDiscType;
         s->General.HalfDextX = 1;
         s->AsCoef = Mem<double>(3, 1);
-        s->AsCoef.data[0] = 6, s->AsCoef.data[2] = 8;
+        s->AsCoef.data[0] = 6, s->AsCoef.data[2] = rings;
         GetSurfaceMesh(*s);
         s->Mesh->VertexValues.assign(s->Mesh->VertexCount, 1.0f);
         return s;
@@ -386,6 +386,19 @@ TEST_F(GeometricPsfSynthetic, UnitMapGivesTheUniformPupil)
     EXPECT_NEAR(Total(m) * D * D, 1, 1e-2);  // the rim pixels are sampled at their centres
     const double area = 48 / 2.0 * std::sin(2 * std::numbers::pi / 48);
     EXPECT_NEAR(m.data[20 * 64 + 40] * area, 1, 1e-5);
+}
+
+// A focus of 1e-6 mm on pixels of 1e-8 mm: every padded face box holds the
+// whole 1024 x 1024 grid, 2.5e9 face-pixel pairs, refused as storage that
+// cannot be obtained before any is counted.
+TEST_F(GeometricPsfSynthetic, TooManyFacePixelPairsAreNotEnoughMemory)
+{
+    pupil = Disc(20), image = Disc(20);
+    oTriMesh &p = *pupil->Mesh, &i = *image->Mesh;
+    for (std::uint32_t v = 0; v < i.VertexCount; ++v)
+        i.Vertices[v] = p.Vertices[v] * 1e-6;
+    Mem<float> m(1024, 1024);
+    EXPECT_THROW(RasterizeImageMesh(p, i, 120, 1024, 1e-8, &gauge, m), std::bad_alloc);
 }
 
 TEST_F(GeometricPsfSynthetic, NoGaugeCancels)
