@@ -500,13 +500,13 @@ void TPropertiesSurfacesDlg::CmPupil()
     }
     PupilDialog = new TPupilPropertiesDlg(folder_, Doc());
     PupilDialog->Create();
-    // Beside the folder's right edge, level with the Pupil button; it
-    // keeps that offset while the folder moves.
+    // Beside the folder's right edge, level with the page's top; it keeps
+    // that offset while the folder moves.
     const TRect folderRect = folder_->GetWindowRect();
-    const TRect button = pupil_->GetWindowRect();
+    const TRect page = GetWindowRect();
     const TRect self = PupilDialog->GetWindowRect();
     PupilOffsetX = folderRect.Width();
-    PupilOffsetY = button.top - folderRect.top;
+    PupilOffsetY = page.top - folderRect.top;
     PupilDialog->MoveWindow(folderRect.left + PupilOffsetX, folderRect.top + PupilOffsetY, self.Width(),
                             self.Height());
     PupilDialog->ShowWindow(SW_SHOWNA);
