@@ -40,7 +40,7 @@ bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 // Red text in the Radius column: a shape beyond plane and sphere.
 bool HasSpecialShape(const TSurface& s)
 {
-    return s.General.Type != 0 && s.General.Type != 1 ? true : s.HOE || s.Grating;
+    return (s.General.Type != 0 && s.General.Type != 1) || s.HOE || s.Grating;
 }
 
 // "MS Sans Serif" of 6 points on this screen.
@@ -376,13 +376,17 @@ void TPropertiesSurfacesDlg::SetControlColors()
 void TPropertiesSurfacesDlg::MakeTable(int rows)
 {
     TCellPos cursor;
+    int edited = 0;
     if (table_) {
         cursor = table_->GetGrid()->GetCurrentCell();
+        edited = table_->Edited();
         delete table_;
         table_ = nullptr;
     }
     table_ = new TSurfacesTable(this, rows);
     table_->Create();
+    if (edited)
+        table_->CellModified();
     TWinTableEdit* grid = table_->GetGrid();
     grid->SetCellColors(kBlack, kWhite);
     grid->SetSelectionColors(kBlack, kYellow);
