@@ -111,7 +111,7 @@ void TSurfacesTable::ShowCellMenu(TCellPos* cell)
     } else if (base) {
         TWinDirectTable::ShowCellMenu(cell);
     }
-    RedrawTable(this);
+    RedrawTable(page_->Table());
 }
 
 void TSurfacesTable::CellDoubleClicked(TCellPos* cell)
@@ -181,13 +181,15 @@ void TSurfacesTable::GetCellColors(int column, int row, const char* text, COLORR
         MarkParameterCell(*folder, row, type, textColor, back);
 }
 
+// The fill may replace this table by a larger one: what follows uses the
+// page's table.
 void TSurfacesTable::AfterLineChange()
 {
     TSystemImage& doc = Doc();
     doc.TOpticalSystem::Prepare(0, 1, 0);
     doc.BuildElements(1);
     page_->FillTable();
-    UpdateCellParameterPanel(*page_, GetGrid()->GetCurrentCell());
+    UpdateCellParameterPanel(*page_, page_->Table()->GetGrid()->GetCurrentCell());
 }
 
 void TSurfacesTable::AddSurface()
@@ -262,7 +264,7 @@ void TSurfacesTable::PasteLine()
     RedrawTable(this);
     page_->ApplyTable(0);
     page_->FillTable();
-    UpdateCellParameterPanel(*page_, GetGrid()->GetCurrentCell());
+    UpdateCellParameterPanel(*page_, page_->Table()->GetGrid()->GetCurrentCell());
 }
 
 // ---- the panel ---------------------------------------------------------------
@@ -380,7 +382,11 @@ void TPropertiesSurfacesDlg::MakeTable(int rows)
     if (table_) {
         cursor = table_->GetGrid()->GetCurrentCell();
         edited = table_->Edited();
-        delete table_;
+        // The old table may be running the command that made the system
+        // outgrow it: it goes out of sight now and is deleted next time.
+        delete retired_;
+        retired_ = table_;
+        retired_->ShowWindow(SW_HIDE);
         table_ = nullptr;
     }
     table_ = new TSurfacesTable(this, rows);

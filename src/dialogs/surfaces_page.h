@@ -105,6 +105,7 @@ private:
 
     TSystemPropertiesFolder* folder_;
     TSurfacesTable* table_ = nullptr;
+    TSurfacesTable* retired_ = nullptr;
     TCheckBox* dextAutoSet_ = nullptr;
     dialogs::SurfaceColumns columns_;
     int indexMode_ = 0;

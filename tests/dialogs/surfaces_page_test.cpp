@@ -117,6 +117,19 @@ TEST_F(SurfacesPage, AddInsertAndDeleteMakeTheirSurfaces)
     EXPECT_DOUBLE_EQ(doc.Surfaces.data[4]->General.Vertex.x, 5);
     EXPECT_EQ(Cell(kRadiusColumn, 4), "Infinite");
 
+    // The table grows when the system outgrows it, also from its own menu.
+    for (int n = 5; n < 10; ++n)
+        Page().SendMessage(WM_COMMAND, 10219, 0);
+    Menu(kRadiusColumn, 0, CM_TABLEADD);
+    ASSERT_EQ(doc.SurfaceCount(), 11);
+    EXPECT_EQ(Grid().Rows(), 11);
+    EXPECT_EQ(Table().GetSideTitle(10), "11");
+    for (int n = 11; n > 5; --n) {
+        Grid().SetCurrentCell(0, n - 1);
+        Page().SendMessage(WM_COMMAND, 10224, 0);
+    }
+    EXPECT_EQ(Cell(kRadiusColumn, 5), "");
+
     Grid().SetCurrentCell(0, 7);  // past the last surface
     Page().SendMessage(WM_COMMAND, 10224, 0);
     EXPECT_EQ(doc.SurfaceCount(), 5);
@@ -312,6 +325,12 @@ TEST_F(SurfacesPage, OptimizationMarksFollowThePanel)
     EXPECT_EQ(Colors(kMoreColumn, 1).second, dialogs::kParameterBack);
     link->SetParameter({"A2", 0, 0, 0, 1, 0});
     EXPECT_EQ(Colors(kMoreColumn, 1).second, kWhite);
+
+    // Ctrl+Page Up and Down switch the redraw after every evaluation.
+    KeyIn(kRadiusColumn, 2, VK_PRIOR, true);
+    EXPECT_EQ(link->redraw, 1);
+    KeyIn(kRadiusColumn, 2, VK_NEXT, true);
+    EXPECT_EQ(link->redraw, 0);
 
     // A cell without designation shows "---".
     cell = {kGlassColumn, 0};
