@@ -336,8 +336,9 @@ void TSystemPropertiesFolder::CmOk()
         CloseWindow(IDOK);
 }
 
-// The document as the folder found it, read from the backup into a copy
-// first: a backup that cannot be read leaves the document as it is.
+// The document as the folder found it, in its base configuration, read
+// from the backup into a copy first: a backup that cannot be read leaves
+// the document as it is.
 bool TSystemPropertiesFolder::RestoreFromBackup()
 {
     TSystemImage copy;
@@ -352,7 +353,6 @@ bool TSystemPropertiesFolder::RestoreFromBackup()
 
 void TSystemPropertiesFolder::CmCancel()
 {
-    doc_.SelectConfiguration(0);
     if (!RestoreFromBackup()) {
         MessageBox(GetHandle(), "Cannot restore the system from the backup file.", "Error", MB_OK | MB_ICONSTOP);
         return;

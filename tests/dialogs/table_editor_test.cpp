@@ -133,9 +133,12 @@ TEST_F(TableEditorTest, CancelWithAnUnreadableBackupKeepsDocumentAndBackup)
     SetCell(dialogs::kRadiusColumn, 0, "60");
     Press(10205);
     WriteText(Backup(), "not a system\n");
+    editor->Document.InsertConfiguration(0);
+    editor->Document.SelectConfiguration(1);
     Press(IDCANCEL);
     Drain();
     EXPECT_EQ(TableEditorFolder, &f);
+    EXPECT_EQ(editor->Document.CurrentConfiguration, 1);
     EXPECT_EQ(CountBoxes("Cannot restore the system from the backup file."), 1);
     EXPECT_EQ(boxes.back().caption, "Error");
     EXPECT_EQ(editor->Document.SurfaceCount(), 3);
