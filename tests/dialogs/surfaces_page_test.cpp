@@ -195,16 +195,26 @@ TEST_F(SurfacesPage, CellMenusFollowColumnAndConfiguration)
     EXPECT_EQ(shownIds.size(), 3u);
 }
 
-TEST_F(SurfacesPage, EnterAppliesTheFolder)
+// As a user edits: a click on a cell, the new text typed, Enter.
+TEST_F(SurfacesPage, ATypedRadiusAndEnterApplyTheFolder)
 {
     Singlet();
     Open();
     const int steps = UndoCount();
-    SetCell(kRadiusColumn, 0, "45");
-    KeyIn(kGlassColumn, 0, VK_RETURN);
+    const TPoint origin = Grid().GetCellOrigin(kRadiusColumn, 1);
+    Grid().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(origin.x + 5, origin.y + 5));
+    Drain();
+    ASSERT_EQ(Grid().GetCurrentCell(), (TCellPos{kRadiusColumn, 1}));
+    HWND cellEditor = Grid().GetEditor()->GetHandle();
+    SendMessage(cellEditor, EM_SETSEL, 0, -1);
+    SetWindowText(cellEditor, "");
+    for (char c : std::string("-45"))
+        SendMessage(cellEditor, WM_CHAR, WPARAM(c), 0);
+    KeyIn(kRadiusColumn, 1, VK_RETURN);
     Drain();
     EXPECT_EQ(UndoCount(), steps + 1);
-    EXPECT_EQ(Radius(0), 45);
+    EXPECT_EQ(Radius(1), -45);
+    EXPECT_EQ(Cell(kRadiusColumn, 1), "-45.0000");
 }
 
 TEST_F(SurfacesPage, CtrlShiftPageUpWritesTheLensDataAndShowsIt)
