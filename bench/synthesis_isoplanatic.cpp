@@ -3,15 +3,17 @@
 // 512 x 512 in the same run: ratio_to_fft, aim at most 3. The same with a
 // round detector, and with 8 planes: per_plane_ratio, aim at most 1.1. The
 // peak heap of one plane at N = 2048 beyond what was held before: heap_mb,
-// aim at most 36 MB.
+// aim at most 36 MB. Times are CPU times of this thread, best of 50.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include <time.h>
+
 #include "alloc_counter.h"
-#include "best_time.h"
 #include "core/fft.h"
 #include "core/folders.h"
 #include "model/system.h"
@@ -21,6 +23,25 @@
 #include "synthesis/state.h"
 
 namespace {
+
+// The best of reps runs of f in this thread's CPU seconds (user and system,
+// so file reads and writes count), which other programs on the shared
+// machine do not inflate as they do wall time.
+template <class F>
+double BestCpuSeconds(F f, int reps) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+  };
+  double best = 1e30;
+  for (int r = 0; r < reps; ++r) {
+    const double t0 = now();
+    f();
+    best = std::min(best, now() - t0);
+  }
+  return best;
+}
 
 class Planes : public TTestObject {
  public:
@@ -79,7 +100,7 @@ struct Scene {
     TheDetectorParameters = nullptr;
   }
   double Seconds() {
-    return BestSeconds([&] { folder->ComputeIsoplanaticImage(); }, 3);
+    return BestCpuSeconds([&] { folder->ComputeIsoplanaticImage(); }, 50);
   }
 
   TTestImage shared;
@@ -95,7 +116,7 @@ struct Scene {
 double FftSeconds(int n) {
   Mem<float> re(n, n), im(n, n);
   re.Fill(0.5f);
-  return BestSeconds([&] { FFT2D(n, n, re.data, im.data, 0); });
+  return BestCpuSeconds([&] { FFT2D(n, n, re.data, im.data, 0); }, 50);
 }
 
 void BM_OnePlane(benchmark::State& state) {
