@@ -285,6 +285,22 @@ TEST_F(FirstSurface, HitsOutsideTheGridCountButLightNothing) {
   EXPECT_EQ(gauge.texts.back(), "Ready");
 }
 
+// The folder lets the first surface trace its own image and takes its planes.
+TEST_F(FirstSurface, FolderTakesTheTracedPlanes) {
+  tracer.land = [](int, TCurrentRay&) { return 1; };
+  TImageSynthesis folder(nullptr, &system);
+  folder.Objects[4] = surface.get();
+  folder.Page.TypeIndex = 4;
+  TheTestImage->Size = 8;
+  gauge.BeginAbortCheck();
+  ASSERT_EQ(folder.Compute(), 1);
+  ASSERT_EQ(folder.Planes.rows, 1);
+  EXPECT_EQ(folder.Planes.data[0].FileName, File("img0.img"));
+  EXPECT_EQ(folder.State, 1);
+  EXPECT_EQ(gauge.levels, 0);
+  EXPECT_EQ(tracer.rays, 151);
+}
+
 TEST_F(FirstSurface, AllRaysFailingGiveAnAllZeroPlane) {
   tracer.land = [](int, TCurrentRay&) { return 0; };
   ASSERT_EQ(surface->TraceImage(), 1);
