@@ -182,6 +182,11 @@ int TTestPSF::Compute() {
   if (!ImageGauge) return 0;
   const int result = ImageGauge->ProcessMessages() ? 1 : 0;
   ImageGauge->EndAbortCheck(false);
+  // With no computation left on the gauge the PSF matrices are not needed.
+  if (!ImageGauge->ProcessMessages()) {
+    system.PsfRe = Mem<float>();
+    system.PsfIm = Mem<float>();
+  }
   char name[64];
   std::snprintf(name, sizeof name, "PSF (Y=%g)", BeamY);
   Name = name;

@@ -115,6 +115,18 @@ TEST_F(PsfPage, StopOnTheGaugeOrNoGaugeGivesZero) {
   ImageGauge = &gauge;
 }
 
+// The PSF matrices go once no computation is left on the gauge.
+TEST_F(PsfPage, MatricesAreFreedWhenTheLastCheckEnds) {
+  gauge.BeginAbortCheck();
+  ASSERT_EQ(psf->Compute(), 1);
+  EXPECT_EQ(system.PsfRe.rows, 32);
+  gauge.EndAbortCheck(true);
+  psf->State = 0;
+  ASSERT_EQ(psf->Compute(), 1);
+  EXPECT_EQ(system.PsfRe.rows, 0);
+  EXPECT_EQ(system.PsfIm.rows, 0);
+}
+
 // The recommendation's Discrete and Difrac decide whether the diffraction
 // method stays on.
 TEST_F(PsfPage, DifracFollowsTheRecommendation) {

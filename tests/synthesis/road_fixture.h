@@ -77,7 +77,8 @@ inline ShapeSource Blob() {
   });
 }
 
-// A gauge that answers false from its answer numbered stopAt (1 first).
+// A gauge that answers false while no abort check runs, and from its
+// answer numbered stopAt (1 first).
 class Gauge : public ProgressGauge {
  public:
   int stopAt = 0;
@@ -100,7 +101,7 @@ class Gauge : public ProgressGauge {
   void SetStageText(const char* text) override { texts.push_back(text); }
 
  private:
-  bool Going() const { return stopAt <= 0 || int(values.size()) < stopAt; }
+  bool Going() const { return levels > 0 && (stopAt <= 0 || int(values.size()) < stopAt); }
 };
 
 // Records every message box as "caption|text" while it lives.
