@@ -186,4 +186,34 @@ TEST_F(PsfPage, EngineGivesACentredDiffractionImage) {
   EXPECT_GT(near, 0.85 * road::Sum(m));
 }
 
+// The engine per spectral line: the N-BK7 singlet at f/20 is focused for
+// the d line; the F line's focus lies 1.03 mm and the C line's 0.46 mm away,
+// so their images are wider and their peaks lower.
+TEST_F(PsfPage, EngineImagesEachLineAtItsOwnFocus) {
+  Load("singlet-3lines.os", 64);
+  TheTestImage->PixelSize = 0.002;
+  TheTestImage->SavedDifrac = 1;
+  const psf::RecommendFunction saved = psf::RecommendDiscrete;
+  psf::RecommendDiscrete = [](TOpticalSystem&, double* d, int* f, int) {
+    *d = 1;
+    *f = 1;
+    return 1;
+  };
+  psf->Source = &EnginePsfSource();
+  ASSERT_EQ(psf->Compute(), 1);
+  psf::RecommendDiscrete = saved;
+  ASSERT_EQ(psf->Planes.rows, 3);
+  float peak[3];
+  for (int k = 0; k < 3; ++k) {
+    const Mem<float> m = road::Read(psf->Planes.data[k]);
+    int x = 0, y = 0;
+    FindPeak(m, &x, &y);
+    EXPECT_NEAR(x, 32, 1) << k;
+    EXPECT_NEAR(y, 32, 1) << k;
+    peak[k] = Pixel(m, x, y) / float(road::Sum(m));
+  }
+  EXPECT_GT(peak[1], 1.5f * peak[2]);  // d above C
+  EXPECT_GT(peak[2], 1.5f * peak[0]);  // C above F
+}
+
 }  // namespace

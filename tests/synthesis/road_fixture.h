@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/progress.h"
+#include "model/glasscatalog.h"
 #include "model/system.h"
 #include "platform/user/msgbox.h"
 #include "synthesis/detector.h"
@@ -128,6 +129,15 @@ class PlaneObject : public TTestObject {
 // a gauge; the image size N and pixel 1 mm unless a test changes them.
 class RoadTest : public SynthesisTest {
  protected:
+  // The catalogs built beside the test program, for the systems of catalog
+  // glass; the program's folders are found before the test's working folder
+  // is set.
+  void SetUp() override {
+    if (ProgramDirectory.empty()) InitProgramFolders();
+    catalogs = std::make_unique<TGlassCatalog>(ProgramDirectory + "/cglass");
+    GlassCatalogs = catalogs.get();
+    SynthesisTest::SetUp();
+  }
   void Load(const std::string& name, int n = 32) {
     ASSERT_EQ(system.ReadFile(Data(name).c_str(), 0), 1) << name;
     TheTestImage->ImageSize = n;
@@ -142,6 +152,7 @@ class RoadTest : public SynthesisTest {
   void TearDown() override {
     TheDetectorParameters = nullptr;
     SynthesisTest::TearDown();
+    GlassCatalogs = nullptr;
   }
 
   // obj.img of a plain object from f(x, y), as the current object.
@@ -161,6 +172,7 @@ class RoadTest : public SynthesisTest {
 
   Mem<float> Image(int k = 0) { return Read(folder->Planes.data[k]); }
 
+  std::unique_ptr<TGlassCatalog> catalogs;
   TOpticalSystem system;
   std::unique_ptr<TImageSynthesis> folder;
   std::unique_ptr<TTestPSF> psf;

@@ -26,8 +26,12 @@ Naper=0; Dentr=0
 
 [Surfaces]
 { R=0; Glass=""; Dx=20; DextY=60; }
-{ R=100; Glass="1.5"; Dx=5; DextY=20; }
-{ R=-100; Glass=""; Dx=99.1597; DextY=20; }
+{ R=100; Glass="n-bk7_schott"; Dx=5; DextY=5; }
+{ R=-100; Glass=""; Dx=95.918036; DextY=5; }
 { R=0; Glass=""; DextY=40; }
 [Remark]
-The singlet of singlet-infinite.os in the F, d and C lines, weights 1, 2, 1.
+The singlet R +100 / -100, thickness 5, of N-BK7 (Schott table), stopped down
+to a diameter of 5 (f/20), in the F, d and C lines with weights 1, 2, 1. The
+image plane lies at the d-line paraxial focus, 95.9180 behind the lens
+(indices 1.5223763, 1.5168000, 1.5143223: back focal distances 94.888,
+95.918 and 96.383).
