@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "lightsource/sampling.h"
 
-// The scale of the cumulative weights: the range of the generator's draws.
-constexpr double WeightScale = 32767.0;
+namespace {
 
 double SquaredNorm(double y, double z)
 {
@@ -37,8 +36,15 @@ bool TLimitDir::Passes(const Vector& d, const Vector& p) const
 
 void TLightSource::Prepare()
 {
-    if (Type == 0 && ListCount(Zones) > 0)
+    if (Type == 1) {
+        if (Initialized == 0)
+            Initialize();
+        Samplable = Initialized == 1 && HasWeights(Triangles);
+    } else if (Type == 0) {
         PrepareZones();
+    } else {
+        Samplable = false;
+    }
     for (int i = 0; i < ListCount(Screens); ++i)
         Screens.data[i].H2 = Screens.data[i].H * Screens.data[i].H;
     for (int i = 0; i < ListCount(LocationLimits); ++i)
@@ -58,12 +64,7 @@ void TLightSource::PrepareZones()
         sum += std::max(0.0, added * zone.Az * zone.Ay * zone.Ay);
         zone.Cumulative = sum;
     }
-    Samplable = n > 0 && sum > 0;
-    if (!Samplable)
-        return;
-    for (int j = 0; j < n; ++j)
-        Zones.data[j].Cumulative = WeightScale / sum * Zones.data[j].Cumulative;
-    Zones.data[n - 1].Cumulative = WeightScale;
+    Samplable = ScaleWeights(Zones);
 }
 
 bool TLightSource::CheckLocation(const Vector& p) const
