@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "core/progress.h"
+#include "lightsource/fixture.h"
 #include "lightsource/light_source.h"
 #include "platform/system/clock.h"
 #include "platform/user/msgbox.h"
 
 namespace {
-
-Vector V(double x, double y, double z)
-{
-    Vector v(3);
-    v.Set(x, y, z);
-    return v;
-}
 
 TTriangle Triangle(Vector a, Vector b, Vector c, int object = 0)
 {
@@ -54,23 +48,8 @@ TLightSource Solid(std::initializer_list<TTriangle> triangles)
     return source;
 }
 
-TLightSourceZone Zone(double z, double az, double ay, double bright)
-{
-    TLightSourceZone zone;
-    zone.Z = z, zone.Az = az, zone.Ay = ay, zone.Bright = bright;
-    return zone;
-}
-
-TLightSource Zones(std::initializer_list<TLightSourceZone> zones)
-{
-    TLightSource source;
-    for (const TLightSourceZone& z : zones)
-        source.Zones.Add(z);
-    return source;
-}
-
 // A list whose Cumulative values are the running sums of weights, scaled.
-Mem<TLightSourceZone> Weighted(std::initializer_list<double> weights)
+Mem<TLightSourceZone> Weighted(const std::vector<double>& weights)
 {
     Mem<TLightSourceZone> list;
     double sum = 0;
@@ -159,14 +138,8 @@ TEST(TrianglePrepare, DerivesEdgesNormalFrameAndDots)
 TEST(WeightedChoice, IsTheFirstElementAboveTheDrawAndNeverOneOfZeroWeight)
 {
     for (auto weights : {std::vector<double>{1}, {1, 2, 0, 1}, {0, 5, 0, 0, 3, 0}, {3, 1, 4, 1, 5, 9, 2, 6}}) {
-        Mem<TLightSourceZone> list;
-        double sum = 0;
-        for (double w : weights) {
-            TLightSourceZone zone;
-            zone.Cumulative = sum += w;
-            list.Add(zone);
-        }
-        ASSERT_TRUE(ScaleWeights(list));
+        const Mem<TLightSourceZone> list = Weighted(weights);
+        ASSERT_TRUE(HasWeights(list));
         EXPECT_EQ(list.data[weights.size() - 1].Cumulative, 32767.0);
         for (int r = 0; r <= 32767; ++r) {
             int first = 0;
