@@ -5,6 +5,7 @@
 // the DXF import of a generated 10,000-face file (ns_per_byte, aim 50).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,22 @@
 namespace {
 
 constexpr double Pi = 3.141592653589793;
+
+// Times the benchmark's loop, for figures in nanoseconds per item.
+class LoopClock {
+public:
+    LoopClock() : start_(std::chrono::steady_clock::now()) {}
+    // Nanoseconds per item of items per iteration over the state's iterations.
+    double NsPer(double items, const benchmark::State& state) const
+    {
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start_).count();
+        return ns / (items * static_cast<double>(state.iterations()));
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
 
 Vector V(double x, double y, double z)
 {
@@ -52,14 +69,14 @@ void BM_Initialize(benchmark::State& state)
 {
     TLightSource sphere = Sphere(50, 100);
     const double n = ListCount(sphere.Triangles);
+    LoopClock clock;
     for (auto _ : state) {
         sphere.Initialized = 0;
         sphere.Prepare();
     }
+    state.counters["ns_per_test"] = clock.NsPer(n * n, state);
     state.counters["triangles"] = n;
     state.counters["visible"] = ListCount(sphere.VisibleTriangles);
-    state.counters["ns_per_test"] = benchmark::Counter(n * n * state.iterations() * 1e-9,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Initialize)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -67,12 +84,12 @@ void Rays(benchmark::State& state, const TLightSource& source)
 {
     DPOINT3 d, p;
     int object;
+    LoopClock clock;
     for (auto _ : state) {
         source.GenerateRay(d, p, object);
         benchmark::DoNotOptimize(p);
     }
-    state.counters["ns_per_ray"] =
-        benchmark::Counter(state.iterations() * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_ray"] = clock.NsPer(1, state);
 }
 
 void BM_GenerateRayZones(benchmark::State& state)
@@ -129,14 +146,14 @@ void BM_ImportDxf(benchmark::State& state)
     const std::string text = DxfText(10000);
     const std::string path = (std::filesystem::temp_directory_path() / "lightsource_bench.dxf").string();
     std::ofstream(path, std::ios::binary) << text;
+    LoopClock clock;
     for (auto _ : state) {
         TLightSource source;
         benchmark::DoNotOptimize(source.ImportDxf(path));
     }
-    std::filesystem::remove(path);
+    state.counters["ns_per_byte"] = clock.NsPer(static_cast<double>(text.size()), state);
     state.counters["bytes"] = static_cast<double>(text.size());
-    state.counters["ns_per_byte"] = benchmark::Counter(static_cast<double>(text.size()) * state.iterations() * 1e-9,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::filesystem::remove(path);
 }
 BENCHMARK(BM_ImportDxf)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,11 @@ double SquaredNorm(double y, double z)
     return y * y + z * z;
 }
 
+DPOINT3 Point3(const Vector& v)
+{
+    return DPOINT3{v.data[0], v.data[1], v.data[2]};
+}
+
 }  // namespace
 
 bool TLightSourceZone::Inside(double x, double y, double z) const
@@ -24,13 +29,18 @@ bool TLightSourceZone::Inside(double x, double y, double z) const
 
 bool TLimitDir::Passes(const Vector& d, const Vector& p) const
 {
-    if (d.data[0] == 0)
+    return Passes(Point3(d), Point3(p));
+}
+
+bool TLimitDir::Passes(const DPOINT3& d, const DPOINT3& p) const
+{
+    if (d.x == 0)
         return true;  // parallel to the screen's plane
-    const double t = (Z - p.data[0]) / d.data[0];
+    const double t = (Z - p.x) / d.x;
     if (t < 0)
         return true;
-    const double y = p.data[1] + t * d.data[1];
-    const double z = p.data[2] + t * d.data[2];
+    const double y = p.y + t * d.y;
+    const double z = p.z + t * d.z;
     return SquaredNorm(y, z) >= H2;
 }
 
@@ -69,7 +79,12 @@ void TLightSource::PrepareZones()
 
 bool TLightSource::CheckLocation(const Vector& p) const
 {
-    const double x = p.data[0], y = p.data[1], z = p.data[2];
+    return CheckLocation(Point3(p));
+}
+
+bool TLightSource::CheckLocation(const DPOINT3& p) const
+{
+    const double x = p.x, y = p.y, z = p.z;
     const double values[LimitPositions] = {x, y, z, std::sqrt(SquaredNorm(y, z)), std::sqrt(x * x + SquaredNorm(y, z))};
     const int n = std::min(ListCount(LocationLimits), static_cast<int>(LimitPositions));
     for (int i = 0; i < n; ++i) {
@@ -81,6 +96,11 @@ bool TLightSource::CheckLocation(const Vector& p) const
 }
 
 bool TLightSource::CheckScreens(const Vector& d, const Vector& p) const
+{
+    return CheckScreens(Point3(d), Point3(p));
+}
+
+bool TLightSource::CheckScreens(const DPOINT3& d, const DPOINT3& p) const
 {
     for (int i = 0; i < ListCount(Screens); ++i)
         if (!Screens.data[i].Passes(d, p))

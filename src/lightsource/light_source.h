@@ -30,13 +30,13 @@ public:
     // The derived fields from the vertices; Unobstructed back to 0.
     void Prepare();
     // Uniform over the triangle.
-    Vector RandomPoint() const;
+    DPOINT3 RandomPoint() const;
     // Lambertian: cosine-weighted over the hemisphere on the normal's side.
-    Vector RandomDirection() const;
+    DPOINT3 RandomDirection() const;
     // False when the ray from p along d meets the triangle, edges and corners
     // included, at a distance of at least 1e-9; a point on the triangle's own
     // plane is not hit.
-    bool IsNotHit(const Vector& d, const Vector& p) const;
+    bool IsNotHit(const DPOINT3& d, const DPOINT3& p) const;
 };
 
 // One zone: the ellipsoid spanning x from Z to Z + Az with diameter Ay.
@@ -51,7 +51,7 @@ public:
     // t^2 + u^2 + v^2 < 1 for the point's scaled coordinates.
     bool Inside(double x, double y, double z) const;
     // Uniform in the zone's ellipsoid.
-    Vector RandomPoint() const;
+    DPOINT3 RandomPoint() const;
 };
 
 // A limit on one value of an emission point (which one: its list position).
@@ -74,6 +74,7 @@ public:
     // True when the ray from p along d misses the disc, touches its rim, has
     // the disc behind it or runs parallel to its plane.
     bool Passes(const Vector& d, const Vector& p) const;
+    bool Passes(const DPOINT3& d, const DPOINT3& p) const;
 };
 
 // Positions in LocationLimits and the value each bounds.
@@ -108,7 +109,9 @@ public:
     bool CanSample() const { return Samplable; }
 
     bool CheckLocation(const Vector& p) const;
+    bool CheckLocation(const DPOINT3& p) const;
     bool CheckScreens(const Vector& d, const Vector& p) const;
+    bool CheckScreens(const DPOINT3& d, const DPOINT3& p) const;
 
     void GetBounds(double& xmin, double& xmax, double& ymin, double& ymax, double& zmin, double& zmax) const;
     void GetBoundsBox(DPOINT3& min, DPOINT3& max) const;
@@ -140,10 +143,13 @@ public:
     // A point of the zones and the innermost zone containing it (-1: none).
     bool SampleZonesPoint(Vector& point, int& zone) const;
     // True when no triangle of Triangles blocks the ray.
-    bool IsUnblocked(const Vector& d, const Vector& p) const;
+    bool IsUnblocked(const DPOINT3& d, const DPOINT3& p) const;
 
 private:
     bool Samplable = false;
+
+    bool DrawZonesRay(DPOINT3& direction, DPOINT3& point) const;
+    bool DrawSolidRay(DPOINT3& direction, DPOINT3& point, int& object) const;
 };
 
 // Number of elements of a list.

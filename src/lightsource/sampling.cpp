@@ -29,48 +29,6 @@ double Fraction()
     return RandomDraw() / WeightScale;
 }
 
-Vector Point(double x, double y, double z)
-{
-    Vector v(3);
-    v.data[0] = x, v.data[1] = y, v.data[2] = z;
-    return v;
-}
-
-// What the hit test reads of a triangle, in one block for the n^2 loop.
-struct HitPlane {
-    double a[3], e1[3], e2[3], n[3];
-    double dot11, dot22, dot12, det;
-
-    explicit HitPlane(const TTriangle& t)
-        : dot11(t.Dot11), dot22(t.Dot22), dot12(t.Dot12), det(t.Det)
-    {
-        std::copy_n(t.VertexA.data, 3, a);
-        std::copy_n(t.Edge1.data, 3, e1);
-        std::copy_n(t.Edge2.data, 3, e2);
-        std::copy_n(t.Normal.data, 3, n);
-    }
-
-    bool IsNotHit(const double* d, const double* p) const
-    {
-        if (det == 0)
-            return true;
-        const double dn = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
-        if (dn == 0)
-            return true;
-        const double t = -((p[0] - a[0]) * n[0] + (p[1] - a[1]) * n[1] + (p[2] - a[2]) * n[2]) / dn;
-        if (t < HitDistance)
-            return true;
-        double q[3];
-        for (int k = 0; k < 3; ++k)
-            q[k] = p[k] + t * d[k] - a[k];
-        const double f1 = q[0] * e1[0] + q[1] * e1[1] + q[2] * e1[2];
-        const double f2 = q[0] * e2[0] + q[1] * e2[1] + q[2] * e2[2];
-        const double u = (f1 * dot22 - f2 * dot12) / det;
-        const double v = (f2 * dot11 - f1 * dot12) / det;
-        return !(u >= 0 && v >= 0 && u + v <= 1);
-    }
-};
-
 // The transverse box of a triangle, widened by a margin far above rounding:
 // a ray along +x whose (y, z) lies outside it cannot be found to hit the
 // triangle, so the full test is skipped.
@@ -94,13 +52,13 @@ struct TransverseBox {
 
 // True when no triangle but the one numbered self is hit by the ray from p
 // along +x.
-bool SeenFromFront(const std::vector<HitPlane>& planes, const std::vector<TransverseBox>& boxes, int self,
-                   const double* p)
+bool SeenFromFront(const Mem<TTriangle>& triangles, const std::vector<TransverseBox>& boxes, int self,
+                   const DPOINT3& p)
 {
-    static const double alongX[3] = {1, 0, 0};
-    const int n = static_cast<int>(planes.size());
+    const DPOINT3 alongX{1, 0, 0};
+    const int n = static_cast<int>(boxes.size());
     for (int j = 0; j < n; ++j)
-        if (j != self && boxes[j].Holds(p[1], p[2]) && !planes[j].IsNotHit(alongX, p))
+        if (j != self && boxes[j].Holds(p.y, p.z) && !triangles.data[j].IsNotHit(alongX, p))
             return false;
     return true;
 }
@@ -116,9 +74,11 @@ bool WeighByArea(Mem<TTriangle>& list)
     return ScaleWeights(list);
 }
 
-void CopyTo(const Vector& from, DPOINT3& to)
+void Store(const DPOINT3& from, Vector& to)
 {
-    to = DPOINT3{from.data[0], from.data[1], from.data[2]};
+    if (to.n != 3)
+        to.SetSize(3);
+    to.data[0] = from.x, to.data[1] = from.y, to.data[2] = from.z;
 }
 
 }  // namespace
@@ -141,7 +101,7 @@ void TTriangle::Prepare()
     Unobstructed = 0;
 }
 
-Vector TTriangle::RandomPoint() const
+DPOINT3 TTriangle::RandomPoint() const
 {
     double s = Fraction();
     double t = Fraction();
@@ -149,52 +109,63 @@ Vector TTriangle::RandomPoint() const
         s = 1 - s;
         t = 1 - t;
     }
-    Vector p(3);
-    for (int k = 0; k < 3; ++k)
-        p.data[k] = VertexA.data[k] + s * Edge1.data[k] + t * Edge2.data[k];
-    return p;
+    const double* a = VertexA.data;
+    const double *e1 = Edge1.data, *e2 = Edge2.data;
+    return DPOINT3{a[0] + s * e1[0] + t * e2[0], a[1] + s * e1[1] + t * e2[1], a[2] + s * e1[2] + t * e2[2]};
 }
 
-Vector TTriangle::RandomDirection() const
+DPOINT3 TTriangle::RandomDirection() const
 {
     const double phi = RandomDraw() * TwoPi / WeightScale;
     const double c = std::sqrt(Fraction());
     const double q = std::sqrt(1 - c * c);
     const double u = q * std::cos(phi), w = q * std::sin(phi);
-    Vector d(3);
-    for (int k = 0; k < 3; ++k)
-        d.data[k] = c * Normal.data[k] + u * InPlaneU.data[k] + w * InPlaneW.data[k];
-    return d;
+    const double *n = Normal.data, *iu = InPlaneU.data, *iw = InPlaneW.data;
+    return DPOINT3{c * n[0] + u * iu[0] + w * iw[0], c * n[1] + u * iu[1] + w * iw[1], c * n[2] + u * iu[2] + w * iw[2]};
 }
 
-bool TTriangle::IsNotHit(const Vector& d, const Vector& p) const
+bool TTriangle::IsNotHit(const DPOINT3& d, const DPOINT3& p) const
 {
-    return HitPlane(*this).IsNotHit(d.data, p.data);
+    if (Det == 0)
+        return true;
+    const double *n = Normal.data, *a = VertexA.data, *e1 = Edge1.data, *e2 = Edge2.data;
+    const double dn = d.x * n[0] + d.y * n[1] + d.z * n[2];
+    if (dn == 0)
+        return true;
+    const double t = -((p.x - a[0]) * n[0] + (p.y - a[1]) * n[1] + (p.z - a[2]) * n[2]) / dn;
+    if (t < HitDistance)
+        return true;
+    const double qx = p.x + t * d.x - a[0], qy = p.y + t * d.y - a[1], qz = p.z + t * d.z - a[2];
+    const double f1 = qx * e1[0] + qy * e1[1] + qz * e1[2];
+    const double f2 = qx * e2[0] + qy * e2[1] + qz * e2[2];
+    const double u = (f1 * Dot22 - f2 * Dot12) / Det;
+    const double v = (f2 * Dot11 - f1 * Dot12) / Det;
+    return !(u >= 0 && v >= 0 && u + v <= 1);
 }
 
-Vector TLightSourceZone::RandomPoint() const
+DPOINT3 TLightSourceZone::RandomPoint() const
 {
-    const Vector v = RandomInUnitBall();
-    return Point(Z + (v.data[0] + 1) * Az / 2, v.data[1] * Ay / 2, v.data[2] * Ay / 2);
+    const DPOINT3 v = RandomInUnitBall();
+    return DPOINT3{Z + (v.x + 1) * Az / 2, v.y * Ay / 2, v.z * Ay / 2};
 }
 
-Vector RandomInUnitBall()
+DPOINT3 RandomInUnitBall()
 {
     for (;;) {
         const double x = 2 * Fraction() - 1;
         const double y = 2 * Fraction() - 1;
         const double z = 2 * Fraction() - 1;
         if (x * x + y * y + z * z <= 1)
-            return Point(x, y, z);
+            return DPOINT3{x, y, z};
     }
 }
 
-Vector RandomDirectionInCone(double cmin, double cmax)
+DPOINT3 RandomDirectionInCone(double cmin, double cmax)
 {
     const double x = RandomUniform(cmin, cmax);
     const double phi = RandomUniform(0, 1) * TwoPi;
     const double r = std::sqrt(1 - x * x);
-    return Point(x, std::cos(phi) * r, std::sin(phi) * r);
+    return DPOINT3{x, std::cos(phi) * r, std::sin(phi) * r};
 }
 
 std::string ProgressTimesText(const char* format, std::uint32_t startTick, long long done, long long total)
@@ -219,13 +190,10 @@ void TLightSource::Initialize()
 
     const int n = ListCount(Triangles);
     Mem<TTriangle>(n, 1).Swap(VisibleTriangles);
-    std::vector<HitPlane> planes;
     std::vector<TransverseBox> boxes;
-    planes.reserve(n);
     boxes.reserve(n);
     for (int i = 0; i < n; ++i) {
         Triangles.data[i].Prepare();
-        planes.emplace_back(Triangles.data[i]);
         boxes.emplace_back(Triangles.data[i]);
     }
 
@@ -248,10 +216,10 @@ void TLightSource::Initialize()
         TTriangle& t = Triangles.data[i];
         if (t.Normal.data[0] < FacingLimit || t.Area == 0)
             continue;
-        const double centroid[3] = {(t.VertexA.data[0] + t.VertexB.data[0] + t.VertexC.data[0]) / 3,
-                                    (t.VertexA.data[1] + t.VertexB.data[1] + t.VertexC.data[1]) / 3,
-                                    (t.VertexA.data[2] + t.VertexB.data[2] + t.VertexC.data[2]) / 3};
-        if (SeenFromFront(planes, boxes, i, centroid)) {
+        const double* a = t.VertexA.data;
+        const double *b = t.VertexB.data, *c = t.VertexC.data;
+        const DPOINT3 centroid{(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3};
+        if (SeenFromFront(Triangles, boxes, i, centroid)) {
             VisibleTriangles.data[seen.size()] = t;
             seen.push_back(i);
         }
@@ -275,7 +243,7 @@ void TLightSource::Initialize()
     SetArrowCursor();
 }
 
-bool TLightSource::IsUnblocked(const Vector& d, const Vector& p) const
+bool TLightSource::IsUnblocked(const DPOINT3& d, const DPOINT3& p) const
 {
     for (int i = 0; i < ListCount(Triangles); ++i)
         if (!Triangles.data[i].IsNotHit(d, p))
@@ -283,16 +251,15 @@ bool TLightSource::IsUnblocked(const Vector& d, const Vector& p) const
     return true;
 }
 
-bool TLightSource::SampleZonesRay(Vector& direction, Vector& point) const
+bool TLightSource::DrawZonesRay(DPOINT3& direction, DPOINT3& point) const
 {
     if (!Samplable || !HasWeights(Zones))
         return false;
     for (int attempt = 0; attempt < MaxSampleAttempts; ++attempt) {
-        const TLightSourceZone& zone = Zones.data[WeightedChoice(Zones, RandomDraw())];
-        Vector p = zone.RandomPoint();
+        const DPOINT3 p = Zones.data[WeightedChoice(Zones, RandomDraw())].RandomPoint();
         if (!CheckLocation(p))
             continue;
-        Vector d = RandomDirectionInCone(CosMin, CosMax);
+        const DPOINT3 d = RandomDirectionInCone(CosMin, CosMax);
         if (!CheckScreens(d, p))
             continue;
         direction = d;
@@ -302,16 +269,16 @@ bool TLightSource::SampleZonesRay(Vector& direction, Vector& point) const
     return false;
 }
 
-bool TLightSource::SampleSolidRay(Vector& direction, Vector& point, int& object) const
+bool TLightSource::DrawSolidRay(DPOINT3& direction, DPOINT3& point, int& object) const
 {
     if (!Samplable || !HasWeights(Triangles))
         return false;
     for (int attempt = 0; attempt < MaxSampleAttempts; ++attempt) {
         const TTriangle& t = Triangles.data[WeightedChoice(Triangles, RandomDraw())];
-        Vector p = t.RandomPoint();
+        const DPOINT3 p = t.RandomPoint();
         if (!CheckLocation(p))
             continue;
-        Vector d = t.RandomDirection();
+        const DPOINT3 d = t.RandomDirection();
         if (!CheckScreens(d, p) || (t.Unobstructed != 1 && !IsUnblocked(d, p)))
             continue;
         direction = d;
@@ -322,16 +289,36 @@ bool TLightSource::SampleSolidRay(Vector& direction, Vector& point, int& object)
     return false;
 }
 
+bool TLightSource::SampleZonesRay(Vector& direction, Vector& point) const
+{
+    DPOINT3 d, p;
+    if (!DrawZonesRay(d, p))
+        return false;
+    Store(d, direction);
+    Store(p, point);
+    return true;
+}
+
+bool TLightSource::SampleSolidRay(Vector& direction, Vector& point, int& object) const
+{
+    DPOINT3 d, p;
+    if (!DrawSolidRay(d, p, object))
+        return false;
+    Store(d, direction);
+    Store(p, point);
+    return true;
+}
+
 bool TLightSource::SampleVisiblePoint(Vector& point, Vector& normal, int& object) const
 {
     if (!Samplable || !HasWeights(VisibleTriangles))
         return false;
     for (int attempt = 0; attempt < MaxSampleAttempts; ++attempt) {
         const TTriangle& t = VisibleTriangles.data[WeightedChoice(VisibleTriangles, RandomDraw())];
-        Vector p = t.RandomPoint();
+        const DPOINT3 p = t.RandomPoint();
         if (!CheckLocation(p))
             continue;
-        point = p;
+        Store(p, point);
         normal = t.Normal;
         object = t.ObjectIndex;
         return true;
@@ -345,14 +332,14 @@ bool TLightSource::SampleZonesPoint(Vector& point, int& zone) const
     if (!Samplable || !HasWeights(Zones))
         return false;
     for (int attempt = 0; attempt < MaxSampleAttempts; ++attempt) {
-        Vector p = Zones.data[WeightedChoice(Zones, RandomDraw())].RandomPoint();
+        const DPOINT3 p = Zones.data[WeightedChoice(Zones, RandomDraw())].RandomPoint();
         if (!CheckLocation(p))
             continue;
         zone = -1;
         for (int k = ListCount(Zones) - 1; k >= 0 && zone < 0; --k)
-            if (Zones.data[k].Inside(p.data[0], p.data[1], p.data[2]))
+            if (Zones.data[k].Inside(p.x, p.y, p.z))
                 zone = k;
-        point = p;
+        Store(p, point);
         return true;
     }
     return false;
@@ -360,17 +347,9 @@ bool TLightSource::SampleZonesPoint(Vector& point, int& zone) const
 
 bool TLightSource::GenerateRay(DPOINT3& direction, DPOINT3& point, int& object) const
 {
-    Vector d, p;
-    bool drawn = false;
     if (Type == 0) {
-        drawn = SampleZonesRay(d, p);
         object = -1;
-    } else if (Type == 1) {
-        drawn = SampleSolidRay(d, p, object);
+        return DrawZonesRay(direction, point);
     }
-    if (drawn) {
-        CopyTo(d, direction);
-        CopyTo(p, point);
-    }
-    return drawn;
+    return Type == 1 && DrawSolidRay(direction, point, object);
 }

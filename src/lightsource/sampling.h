@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/dpoint.h"
 #include "core/mem.h"
-#include "core/vecmat.h"
 
 // The scale of the cumulative weights: the range of the generator's draws.
 constexpr double WeightScale = 32767.0;
@@ -64,10 +64,10 @@ int WeightedChoice(const Mem<T>& list, int r)
 }
 
 // A uniform point of the ball of radius 1 about the origin.
-Vector RandomInUnitBall();
+DPOINT3 RandomInUnitBall();
 // A unit direction uniform over the part of the sphere whose cosine to +x
 // lies between cmin and cmax.
-Vector RandomDirectionInCone(double cmin, double cmax);
+DPOINT3 RandomDirectionInCone(double cmin, double cmax);
 
 // The text of a long loop's progress: format gets the minutes and seconds
 // elapsed since startTick and those of the whole run's expected duration,

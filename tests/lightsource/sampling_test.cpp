@@ -62,6 +62,16 @@ Mem<TLightSourceZone> Weighted(const std::vector<double>& weights)
     return list;
 }
 
+DPOINT3 Point3(const Vector& v)
+{
+    return DPOINT3{v.data[0], v.data[1], v.data[2]};
+}
+
+double Norm(const DPOINT3& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
 // The mean of n values must lie within 5 standard errors of expected.
 void ExpectMean(const std::vector<double>& values, double expected, const char* what)
 {
@@ -169,24 +179,24 @@ TEST(IsNotHit, EdgesAndCornersHitTheOwnPlaneDoesNot)
     t.Prepare();
     const struct {
         const char* what;
-        Vector p, d;
+        DPOINT3 p, d;
         bool notHit;
     } cases[] = {
-        {"inside", V(-1, 0.2, 0.2), V(1, 0, 0), false},
-        {"through an edge", V(-1, 0.5, 0), V(1, 0, 0), false},
-        {"through the long edge", V(-1, 0.5, 0.5), V(1, 0, 0), false},
-        {"through a corner", V(-1, 1, 0), V(1, 0, 0), false},
-        {"just outside", V(-1, 0.6, 0.5), V(1, 0, 0), true},
-        {"from the own plane", V(0, 0.2, 0.2), V(1, 0, 0), true},
-        {"plane behind", V(1, 0.2, 0.2), V(1, 0, 0), true},
-        {"parallel", V(-1, 0.2, 0.2), V(0, 1, 0), true},
-        {"oblique", V(-1, -0.8, 0.2), V(1, 1, 0), false},
+        {"inside", {-1, 0.2, 0.2}, {1, 0, 0}, false},
+        {"through an edge", {-1, 0.5, 0}, {1, 0, 0}, false},
+        {"through the long edge", {-1, 0.5, 0.5}, {1, 0, 0}, false},
+        {"through a corner", {-1, 1, 0}, {1, 0, 0}, false},
+        {"just outside", {-1, 0.6, 0.5}, {1, 0, 0}, true},
+        {"from the own plane", {0, 0.2, 0.2}, {1, 0, 0}, true},
+        {"plane behind", {1, 0.2, 0.2}, {1, 0, 0}, true},
+        {"parallel", {-1, 0.2, 0.2}, {0, 1, 0}, true},
+        {"oblique", {-1, -0.8, 0.2}, {1, 1, 0}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(t.IsNotHit(c.d, c.p), c.notHit) << c.what;
     TTriangle flat = Triangle(V(0, 0, 0), V(0, 1, 0), V(0, 2, 0));
     flat.Prepare();
-    EXPECT_TRUE(flat.IsNotHit(V(1, 0, 0), V(-1, 1, 0))) << "zero area";
+    EXPECT_TRUE(flat.IsNotHit({1, 0, 0}, {-1, 1, 0})) << "zero area";
 }
 
 TEST(Initialize, OneTriangleFacingXIsVisibleAndAlwaysDrawn)
@@ -254,7 +264,7 @@ TEST(Initialize, OnlyTheFrontOfTwoParallelTrianglesIsVisibleAndMarked)
         ASSERT_TRUE(source.SampleSolidRay(d, p, object));
         if (p.data[0] == 0) {
             ++fromBack;
-            EXPECT_TRUE(source.Triangles.data[1].IsNotHit(d, p));
+            EXPECT_TRUE(source.Triangles.data[1].IsNotHit(Point3(d), Point3(p)));
         }
     }
     EXPECT_GT(fromBack, 0);
@@ -277,9 +287,9 @@ TEST(Initialize, TheBoxPreTestFindsWhatTheFullTestFinds)
     for (int i = 0; i < n; ++i) {
         const TTriangle& t = source.Triangles.data[i];
         bool seen = t.Normal.data[0] >= 1e-6 && t.Area != 0;
-        const Vector centroid = (t.VertexA + t.VertexB + t.VertexC) / 3;
+        const DPOINT3 centroid = Point3((t.VertexA + t.VertexB + t.VertexC) / 3);
         for (int j = 0; j < n && seen; ++j)
-            seen = j == i || source.Triangles.data[j].IsNotHit(V(1, 0, 0), centroid);
+            seen = j == i || source.Triangles.data[j].IsNotHit({1, 0, 0}, centroid);
         EXPECT_EQ(t.Unobstructed, seen ? 1 : 0) << "triangle " << i;
         visible += seen;
     }
@@ -436,18 +446,18 @@ TEST(Samplers, ZonesPointReportsTheInnermostZoneHoldingIt)
 
 TEST(Directions, ConeOfCosineOneIsTheAxisAndMinusOneToOneTheSphere)
 {
-    const Vector axis = RandomDirectionInCone(1, 1);
-    EXPECT_EQ(axis.data[0], 1.0);
-    EXPECT_EQ(axis.data[1], 0.0);
-    EXPECT_EQ(axis.data[2], 0.0);
+    const DPOINT3 axis = RandomDirectionInCone(1, 1);
+    EXPECT_EQ(axis.x, 1.0);
+    EXPECT_EQ(axis.y, 0.0);
+    EXPECT_EQ(axis.z, 0.0);
     ResetRandomForTest();
     std::vector<double> xs, ys;
     double lowest = 1, highest = -1;
     for (int i = 0; i < Draws; ++i) {
-        const Vector d = RandomDirectionInCone(-1, 1);
-        ASSERT_NEAR(VectorNorm(d), 1, 1e-12);
-        xs.push_back(d.data[0]), ys.push_back(d.data[1]);
-        lowest = std::min(lowest, d.data[0]), highest = std::max(highest, d.data[0]);
+        const DPOINT3 d = RandomDirectionInCone(-1, 1);
+        ASSERT_NEAR(Norm(d), 1, 1e-12);
+        xs.push_back(d.x), ys.push_back(d.y);
+        lowest = std::min(lowest, d.x), highest = std::max(highest, d.x);
     }
     ExpectMean(xs, 0, "x");
     ExpectMean(ys, 0, "y");
@@ -462,9 +472,8 @@ TEST(Distributions, TrianglePointsAverageToTheCentroid)
     ResetRandomForTest(11);
     std::vector<double> coordinate[3];
     for (int i = 0; i < Draws; ++i) {
-        const Vector p = t.RandomPoint();
-        for (int k = 0; k < 3; ++k)
-            coordinate[k].push_back(p.data[k]);
+        const DPOINT3 p = t.RandomPoint();
+        coordinate[0].push_back(p.x), coordinate[1].push_back(p.y), coordinate[2].push_back(p.z);
     }
     for (int k = 0; k < 3; ++k)
         ExpectMean(coordinate[k], (t.VertexA.data[k] + t.VertexB.data[k] + t.VertexC.data[k]) / 3, "coordinate");
@@ -477,9 +486,9 @@ TEST(Distributions, TriangleDirectionsAreLambertian)
     ResetRandomForTest(12);
     std::vector<double> cosines;
     for (int i = 0; i < Draws; ++i) {
-        const Vector d = t.RandomDirection();
-        ASSERT_NEAR(VectorNorm(d), 1, 1e-12);
-        cosines.push_back(VectorDot(d, t.Normal));
+        const DPOINT3 d = t.RandomDirection();
+        ASSERT_NEAR(Norm(d), 1, 1e-12);
+        cosines.push_back(d.x * t.Normal.data[0] + d.y * t.Normal.data[1] + d.z * t.Normal.data[2]);
         ASSERT_GE(cosines.back(), -1e-12);
     }
     ExpectMean(cosines, 2.0 / 3, "cos theta");
@@ -492,9 +501,8 @@ TEST(Distributions, ZonePointsFillTheEllipsoidUniformly)
     int within[2] = {};
     const double radii[2] = {0.5, 0.8};
     for (int i = 0; i < Draws; ++i) {
-        const Vector p = zone.RandomPoint();
-        const double t = 2 * (p.data[0] - zone.Z) / zone.Az - 1, u = 2 * p.data[1] / zone.Ay,
-                     v = 2 * p.data[2] / zone.Ay;
+        const DPOINT3 p = zone.RandomPoint();
+        const double t = 2 * (p.x - zone.Z) / zone.Az - 1, u = 2 * p.y / zone.Ay, v = 2 * p.z / zone.Ay;
         const double r = std::sqrt(t * t + u * u + v * v);
         ASSERT_LE(r, 1 + 1e-12);
         for (int k = 0; k < 2; ++k)
