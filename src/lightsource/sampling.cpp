@@ -203,7 +203,7 @@ void TLightSource::Initialize()
     const int step = std::max(1, n / 200);
     std::vector<int> seen;  // the triangles found visible, in order
     bool stopped = false;
-    for (int i = 0; i < n && !stopped; ++i) {
+    for (int i = 0; i < n; ++i) {
         if (gauge && i % step == 0) {
             gauge->SetStageText(
                 ProgressTimesText("Source init. Times: elapsed- %02d:%02d, estimated- %02d:%02d", start, i + 1, n)
