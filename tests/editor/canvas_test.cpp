@@ -386,6 +386,35 @@ TEST_F(Canvas, TheCursorKeysMoveThePointerWithinTheCanvas)
     EXPECT_EQ(at.y, r.top);
 }
 
+TEST_F(Canvas, ShiftAndTheArrowsDragTheHoveredLensFromTheKeyboard)
+{
+    Open("cooke-triplet.os");
+    const POINT lens = Pixel((VertexX(6) + VertexX(7)) / 2, 0);
+    const TRect r = canvas->GetWindowRect();
+    SetCursorPos(r.left + lens.x, r.top + lens.y);
+    TPoint p(lens.x, lens.y);
+    canvas->EvMouseMove(0, p);
+    ASSERT_EQ(doc->CurrentElement, 4);
+    canvas->SetFocus();
+    const double before = VertexX(6);
+    plat::test::PostInput(WM_KEYDOWN, VK_SHIFT);
+    Drain();
+    EXPECT_EQ(KeyDragFlag, 1);
+    for (int i = 0; i < 5; ++i) {
+        plat::test::PostInput(WM_KEYDOWN, VK_RIGHT);
+        plat::test::PostInput(WM_KEYUP, VK_RIGHT);
+        Drain();
+    }
+    plat::test::PostInput(WM_KEYUP, VK_SHIFT);
+    Drain();
+    EXPECT_EQ(KeyDragFlag, 0);
+    double x0, y0, x1, y1;
+    canvas->PixelToWorld(lens.x, lens.y, x0, y0);
+    canvas->PixelToWorld(lens.x + 5, lens.y, x1, y1);
+    EXPECT_NEAR(VertexX(6) - before, x1 - x0, 1e-9);
+    EXPECT_EQ(doc->UndoMenuText(), "Undo Move select element (ctrl-Z)");
+}
+
 TEST_F(Canvas, TabWalksTheElementsAndWraps)
 {
     Open("cooke-triplet.os");
