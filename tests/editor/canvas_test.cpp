@@ -10,8 +10,10 @@
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
+#include "platform/user/screen.h"
 #include "platform/user/statusbar.h"
 #include "support/golden.h"
+#include "trace/beams.h"
 
 namespace edtest {
 namespace {
@@ -437,12 +439,90 @@ TEST_F(Canvas, TabWalksTheElementsAndWraps)
     EXPECT_EQ(doc->CurrentElement, 0);  // wrapped round
 }
 
-TEST_F(Canvas, TheTripletOnTheCanvasMatchesItsGolden)
+// The frame's client area as the layer composes the screen (the caption,
+// which names a temporary folder, and the menu bar are left out).
+golden::Image FrameOnScreen(TOpticalEditor& e)
+{
+    TRect r = e.GetClientRect();
+    TPoint topLeft(r.left, r.top), bottomRight(r.right, r.bottom);
+    e.ClientToScreen(topLeft);
+    e.ClientToScreen(bottomRight);
+    r = TRect(topLeft, bottomRight);
+    HBITMAP bits = plat::ComposeScreen(r);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bits);
+    golden::Image picture = golden::FromDC(dc);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bits);
+    return picture;
+}
+
+std::string MenuText(HMENU menu, UINT id)
+{
+    char text[128] = "";
+    GetMenuString(menu, id, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+TEST_F(Canvas, AScriptedDragOfTheTripletsFirstLensIsSavedWithTheSystem)
+{
+    const std::string path = scratch.File("cooke-triplet.os");
+    fs::copy_file(SamplePath("cooke-triplet.os"), path);
+    TOpticalEditor& e = OpenEditor(path);
+    canvas = e.Canvas;
+    doc = &e.Document;
+    // The start-up drawing once more, its text lines noted.
+    golden::TextBoxes text(*canvas->GetDCs().image);
+    e.CmRefresh();
+    EXPECT_GOLDEN(golden::FromDC(*canvas->GetDCs().image), "triplet-canvas", text);
+    EXPECT_GOLDEN(FrameOnScreen(e), "triplet-main", text);
+    EXPECT_EQ(e.GetCaption(), "Kalmo - " + path +
+                                  FormatScaleLabel(canvas->PixelsPerInch(), canvas->ImageWidth(), doc->Xmin, doc->Xmax));
+
+    std::vector<DPOINT3> before;
+    for (int i = 0; i < doc->SurfaceCount(); ++i)
+        before.push_back(doc->Surfaces.data[i]->General.Vertex);
+    const POINT lens = Pixel((VertexX(1) + VertexX(2)) / 2, 0);
+    TPoint p(lens.x, lens.y);
+    canvas->EvMouseMove(0, p);
+    EXPECT_NE(Status().find("Element #1"), std::string::npos);
+    EXPECT_EQ(plat::ShownCursor(), LoadCursor(nullptr, "SelectLens_Cur"));
+    canvas->EvLButtonDown(MK_LBUTTON, p);
+    for (int step = 1; step <= 4; ++step) {
+        TPoint move(lens.x + 10 * step, lens.y);
+        canvas->EvMouseMove(MK_LBUTTON, move);
+    }
+    TPoint release(lens.x + 40, lens.y);
+    canvas->EvLButtonUp(0, release);
+    double x0, y0, x1, y1;
+    canvas->PixelToWorld(lens.x, lens.y, x0, y0);
+    canvas->PixelToWorld(lens.x + 40, lens.y, x1, y1);
+    const double shift = x1 - x0;
+    EXPECT_EQ(MenuText(GetMenu(e.GetHandle()), 10035), "Undo Move select element (ctrl-Z)");
+    EXPECT_GOLDEN(FrameOnScreen(e), "triplet-moved", text);
+
+    e.CmSaveSystem();
+    TSystemImage saved;
+    ASSERT_EQ(saved.ReadFile(path.c_str(), 1), 1);
+    ASSERT_EQ(saved.SurfaceCount(), int(before.size()));
+    for (int i = 0; i < saved.SurfaceCount(); ++i) {
+        SCOPED_TRACE(i);
+        const DPOINT3 v = saved.Surfaces.data[i]->General.Vertex;
+        EXPECT_NEAR(v.x, before[i].x + (i == 1 || i == 2 ? shift : 0), 1e-4);
+        EXPECT_NEAR(v.y, before[i].y, 1e-9);
+    }
+}
+
+TEST_F(Canvas, TheTripletWithRealBeamsAndCardinalPlanesMatchesItsGolden)
 {
     Open("cooke-triplet.os");
-    golden::TextBoxes text;
+    golden::TextBoxes text(*canvas->GetDCs().image);
+    doc->Options.ShowCourseBeam = 1;
+    doc->Options.ShowCardinalPlanes = 1;
     canvas->Draw(*doc, EditorWhite, EditorWhite, EditorBlue, 1);
-    EXPECT_GOLDEN(golden::FromDC(*canvas->GetDCs().image), "triplet-canvas", text);
+    EXPECT_GOLDEN(golden::FromDC(*canvas->GetDCs().image), "triplet-beams-cardinal", text);
+    EXPECT_EQ(LastNote().count, 0);
 }
 
 }  // namespace
