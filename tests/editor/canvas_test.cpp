@@ -92,9 +92,90 @@ protected:
                 return &m;
         return nullptr;
     }
+    TOpticalEditor& OpenFixture(const char* name)
+    {
+        TOpticalEditor& e = OpenEditor(std::string(KALMO_SOURCE_DIR) + "/tests/editor/data/" + name);
+        canvas = e.Canvas;
+        doc = &e.Document;
+        return e;
+    }
+    COLORREF PixelAt(const POINT& p) const { return GetPixel(*canvas->GetDCs().image, p.x, p.y); }
+    // Whether a pixel of the colour lies within one pixel of p.
+    bool ColourNear(const POINT& p, COLORREF colour) const
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (PixelAt(POINT{p.x + dx, p.y + dy}) == colour)
+                    return true;
+        return false;
+    }
+    POINT OnSurface(int i, double h) const
+    {
+        const DPOINT q = doc->Surfaces.data[i]->PointAt(h);
+        return Pixel(q.x, q.y);
+    }
+    void Redraw() { canvas->Draw(*doc, EditorWhite, EditorWhite, EditorBlue, 1); }
     TEditGraph* canvas = nullptr;
     TSystemImage* doc = nullptr;
 };
+
+TEST_F(Canvas, LensesAreFilledAndOutlinedInTheContrastColour)
+{
+    Open("singlet.os");
+    Redraw();
+    const POINT inside = Pixel((VertexX(1) + VertexX(2)) / 2, 5);
+    EXPECT_EQ(PixelAt(inside), EditorBlue);
+    EXPECT_TRUE(ColourNear(OnSurface(1, 5), EditorWhite));
+    doc->Options.FillComponent = 0;
+    Redraw();
+    EXPECT_EQ(PixelAt(inside), CanvasBackground);
+    doc->Options.FillComponent = 1;
+    canvas->SetBackgroundColor(TColor::White);
+    Redraw();
+    EXPECT_TRUE(ColourNear(OnSurface(1, 5), RGB(0, 0, 0)));
+}
+
+TEST_F(Canvas, HologramsAndGratingsAreRedAloneAndInsideALens)
+{
+    OpenFixture("diffractive.os");
+    Redraw();
+    EXPECT_TRUE(ColourNear(OnSurface(1, 5), RGB(255, 0, 0)));   // in the lens
+    EXPECT_FALSE(ColourNear(OnSurface(2, 5), RGB(255, 0, 0)));  // its plain back
+    EXPECT_TRUE(ColourNear(OnSurface(3, 5), RGB(255, 0, 0)));   // alone
+}
+
+TEST_F(Canvas, TheVertexLineLeavesOutAFarVertex)
+{
+    OpenFixture("far-vertex.os");
+    doc->Xmin = -10;
+    doc->Xmax = 100;
+    doc->Ymin = -25;
+    doc->Ymax = 25;
+    Redraw();
+    auto greyRun = [&](double x0, double x1) {
+        int grey = 0, all = 0;
+        for (int x = Pixel(x0, 0).x; x < Pixel(x1, 0).x; ++x, ++all)
+            grey += PixelAt(POINT{x, Pixel(0, 0).y}) == RGB(192, 192, 192);
+        return double(grey) / all;
+    };
+    EXPECT_EQ(greyRun(1, 19), 1.0);   // the line from the object plane to the lens
+    EXPECT_LT(greyRun(40, 90), 0.75);  // only the dotted grid beyond the lens
+}
+
+TEST_F(Canvas, BeamsThatMissTheStopGiveOneNote)
+{
+    OpenFixture("missing-beams.os");
+    const int before = LastNote().count;
+    doc->Options.ShowCourseBeam = 1;
+    Redraw();
+    EXPECT_EQ(LastNote().count, before + 1);
+    EXPECT_EQ(LastNote().text, RaysDoNotPassText);
+    EXPECT_EQ(LastNote().background, RGB(255, 220, 220));
+    EXPECT_EQ(LastNote().mode, 1);
+    EXPECT_EQ(std::string(RaysDoNotPassText),
+              "            Rays does not pass!\n\n            Recommendation:\n1. Check parameters of optical "
+              "surfaces.\n2. Check 'General Info' settings.");
+}
 
 TEST_F(Canvas, TheTripletsCardinalMarksLieAtItsPupilsAndPrincipalPlanes)
 {
@@ -518,11 +599,12 @@ TEST_F(Canvas, TheTripletWithRealBeamsAndCardinalPlanesMatchesItsGolden)
 {
     Open("cooke-triplet.os");
     golden::TextBoxes text(*canvas->GetDCs().image);
+    const int notes = LastNote().count;
     doc->Options.ShowCourseBeam = 1;
     doc->Options.ShowCardinalPlanes = 1;
     canvas->Draw(*doc, EditorWhite, EditorWhite, EditorBlue, 1);
     EXPECT_GOLDEN(golden::FromDC(*canvas->GetDCs().image), "triplet-beams-cardinal", text);
-    EXPECT_EQ(LastNote().count, 0);
+    EXPECT_EQ(LastNote().count, notes);
 }
 
 }  // namespace
