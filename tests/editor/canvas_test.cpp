@@ -6,6 +6,7 @@
 #include "editor/canvas.h"
 #include "editor/document_view.h"
 #include "editor_fixture.h"
+#include "platform/commdlg/colordialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
@@ -496,6 +497,75 @@ TEST_F(Canvas, ShiftAndTheArrowsDragTheHoveredLensFromTheKeyboard)
     canvas->PixelToWorld(lens.x + 5, lens.y, x1, y1);
     EXPECT_NEAR(VertexX(6) - before, x1 - x0, 1e-9);
     EXPECT_EQ(doc->UndoMenuText(), "Undo Move select element (ctrl-Z)");
+}
+
+TEST_F(Canvas, KeysCallTheEditCommands)
+{
+    Open("cooke-triplet.os");
+    canvas->SetFocus();
+    struct Case {
+        std::vector<UINT> held;
+        UINT key;
+        std::vector<std::string> called;
+    } cases[] = {
+        {{}, VK_DELETE, {"CmDelete"}},
+        {{VK_SHIFT}, VK_DELETE, {"CmCut"}},
+        {{VK_CONTROL, VK_SHIFT}, VK_INSERT, {"CmCopy", "CmPaste"}},
+        {{VK_CONTROL}, 'Z', {"CmUndo"}},
+        {{VK_CONTROL}, 'A', {"CmEditAnimation"}},
+        {{}, 'A', {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        for (UINT k : c.held)
+            plat::test::PostInput(WM_KEYDOWN, k);
+        Drain();
+        // A held Shift starts a keyboard drag first; the key itself then counts.
+        unbuilt.clear();
+        plat::test::PostInput(WM_KEYDOWN, c.key);
+        plat::test::PostInput(WM_KEYUP, c.key);
+        for (UINT k : c.held)
+            plat::test::PostInput(WM_KEYUP, k);
+        Drain();
+        EXPECT_EQ(unbuilt, c.called);
+    }
+}
+
+TEST_F(Canvas, TheFocalSummaryOpensAboveTheFrame)
+{
+    Open("cooke-triplet.os");
+    const POINT lens = Pixel((VertexX(1) + VertexX(2)) / 2, 0);
+    HitTest(*doc, *canvas, lens);
+    MoveSelected(*doc, *canvas, 0, lens, TColor(SelectionYellow), TColor(SelectionYellow), TColor(SelectionNavy), 1);
+    const int before = LastNote().count;
+    canvas->CmPopupCommand(10176);
+    ASSERT_EQ(LastNote().count, before + 1);
+    EXPECT_EQ(LastNote().text.rfind("Focal length: ", 0), 0u) << LastNote().text;
+    EXPECT_EQ(LastNote().background, RGB(255, 255, 220));
+    EXPECT_EQ(LastNote().mode, 0);
+    const TRect band = canvas->GetSelection();
+    TPoint expected = canvas->OffsetFromPixel((band.left + band.right) / 2, band.top - 2);
+    canvas->ClientToScreen(expected);
+    EXPECT_EQ(LastNote().at.x, expected.x);
+    EXPECT_EQ(LastNote().at.y, expected.y);
+}
+
+TEST_F(Canvas, BackgroundColourAndDuplicateFromThePopupMenu)
+{
+    TOpticalEditor& e = Open("cooke-triplet.os");
+    plat::test::SetColorDialogAnswerer([](const plat::ColorDialogRequest&, plat::ColorChoice& choice) {
+        choice.color = RGB(255, 255, 255);
+        return IDOK;
+    });
+    canvas->SendMessage(WM_COMMAND, CM_GRAPH_BACKGROUND_COLOR, 0);
+    plat::test::SetColorDialogAnswerer(nullptr);
+    EXPECT_EQ(COLORREF(canvas->GetBackgroundColor()), RGB(255, 255, 255));
+    EXPECT_TRUE(ColourNear(OnSurface(1, 5), RGB(0, 0, 0)));  // redrawn in black
+    canvas->SendMessage(WM_COMMAND, CM_GRAPH_DUPLICATE, 0);
+    Drain();
+    TGraphWindow* copy = canvas->GetLastDuplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(copy->GetCaption()), std::string(e.GetCaption()) + " (duplicate)");
 }
 
 TEST_F(Canvas, TabWalksTheElementsAndWraps)
