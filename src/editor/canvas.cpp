@@ -475,6 +475,7 @@ void TEditGraph::EvRButtonDown(UINT, const TPoint& point)
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, GetHandle(), nullptr);
     openPopup_.clear();
     DestroyMenu(menu);
+    SetFocus();  // the keys work on without a click
 }
 
 void TEditGraph::CePopupItem(TCommandEnabler& ce)
