@@ -5,6 +5,7 @@
 
 #include "editor/canvas.h"
 #include "editor/document_view.h"
+#include "editor/edit_surfaces.h"
 #include "editor_fixture.h"
 #include "platform/commdlg/colordialog.h"
 #include "platform/gdi/gdi.h"
@@ -161,6 +162,49 @@ TEST_F(Canvas, TheVertexLineLeavesOutAFarVertex)
     };
     EXPECT_EQ(greyRun(1, 19), 1.0);   // the line from the object plane to the lens
     EXPECT_LT(greyRun(40, 90), 0.75);  // only the dotted grid beyond the lens
+}
+
+TEST_F(Canvas, RasterAndType7SurfacesAreDrawnWithTheirLargerCounts)
+{
+    OpenFixture("raster-zones.os");
+    EXPECT_EQ(doc->Surfaces.data[1]->RasterZones.rows, 2);
+    EXPECT_EQ(OutlineDrawCount(*doc->Surfaces.data[1]), 1003);
+    EXPECT_EQ(OutlineRegionCount(*doc->Surfaces.data[1]), 501);
+    CloseEditor();
+    editor = nullptr;
+    OpenFixture("type7.os");
+    EXPECT_EQ(doc->Surfaces.data[1]->GetType(), 7);
+    EXPECT_EQ(OutlineDrawCount(*doc->Surfaces.data[1]), 1003);
+    EXPECT_EQ(OutlineRegionCount(*doc->Surfaces.data[1]), 1002);
+    Redraw();
+    EXPECT_TRUE(ColourNear(OnSurface(1, 5), EditorWhite));
+}
+
+TEST_F(Canvas, AFlatMirrorIsADoubleLine)
+{
+    OpenFixture("flat-mirror.os");
+    Redraw();
+    const POINT p = OnSurface(1, 5);
+    int run = 0;
+    for (int x = p.x - 3; x <= p.x + 3; ++x)
+        run += PixelAt(POINT{x, p.y}) == EditorWhite;
+    EXPECT_EQ(run, 2);
+}
+
+TEST_F(Canvas, TheHorizontalBarMovesTheViewOverTheSystem)
+{
+    TOpticalEditor& e = Open("cooke-triplet.os");
+    e.ToolState.ToolMode = ModeZoom;
+    TPoint a(100, 100), b(200, 160);
+    canvas->EvLButtonDown(MK_LBUTTON, a);
+    canvas->EvMouseMove(MK_LBUTTON, b);
+    canvas->EvLButtonUp(0, b);
+    ASSERT_TRUE(canvas->ScrollBarsShown());
+    const double width = doc->Xmax - doc->Xmin;
+    canvas->HScrollBar->SetPosition(0);
+    canvas->EvHScrollBar(SB_THUMBPOSITION);
+    EXPECT_NEAR((doc->Xmin + doc->Xmax) / 2, canvas->Extent[0], 1e-9);
+    EXPECT_NEAR(doc->Xmax - doc->Xmin, width, 1e-9);
 }
 
 TEST_F(Canvas, BeamsThatMissTheStopGiveOneNote)
