@@ -475,6 +475,23 @@ TEST_F(Canvas, ThePopupMenuHasItsItemsAndGreysWhatCannotBeDone)
         EXPECT_TRUE(items[i].second & MF_GRAYED) << i;
     for (std::size_t i : {0u, 14u, 16u, 17u})
         EXPECT_FALSE(items[i].second & MF_GRAYED) << i;
+
+    // Framed, with the clipboard filled: everything but Undo and Redo.
+    const POINT lens = Pixel((VertexX(1) + VertexX(2)) / 2, 0);
+    HitTest(*doc, *canvas, lens);
+    MoveSelected(*doc, *canvas, 0, lens, TColor(SelectionYellow), TColor(SelectionYellow), TColor(SelectionNavy), 1);
+    RenewElementClipboard();
+    plat::test::SetMenuChooser([&](HMENU menu) -> UINT {
+        items.clear();
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            items.emplace_back("", GetMenuState(menu, UINT(i), MF_BYPOSITION));
+        return 0;
+    });
+    canvas->EvRButtonDown(MK_RBUTTON, TPoint(10, 10));
+    plat::test::SetMenuChooser(nullptr);
+    ASSERT_EQ(items.size(), texts.size());
+    for (std::size_t i : {6u, 8u, 9u, 10u, 12u})
+        EXPECT_FALSE(items[i].second & MF_GRAYED) << i;
 }
 
 TEST_F(Canvas, TheCursorKeysMoveThePointerWithinTheCanvas)
