@@ -405,6 +405,25 @@ TEST_F(Canvas, TheSelectToolsClickLeavesItAndAnEmptyRectangleKeepsIt)
     EXPECT_EQ(doc->SelectionActive, 0);
 }
 
+TEST_F(Canvas, LeavingTheSelectToolClearsTheSelectionUnlessItIsKept)
+{
+    TOpticalEditor& e = Open("cooke-triplet.os");
+    const POINT lens = Pixel((VertexX(1) + VertexX(2)) / 2, 0);
+    for (int keep : {int(CmSelectTool), 0}) {
+        SCOPED_TRACE(keep);
+        e.ToolState.ActiveTool = CmSelectTool;
+        e.ToolState.ToolMode = ModeMoveSelection;
+        HitTest(*doc, *canvas, lens);
+        MoveSelected(*doc, *canvas, 0, lens, TColor(SelectionYellow), TColor(SelectionYellow), TColor(SelectionNavy),
+                     1);
+        TOpticalEditor::SwitchTool(e.ToolState, canvas, 0, keep);
+        EXPECT_EQ(e.ToolState.ActiveTool, 0);
+        EXPECT_EQ(doc->SelectionActive, keep ? 1 : 0);
+        EXPECT_EQ(canvas->IsSelectionEnabled(), keep ? 1 : 0);
+        EXPECT_EQ(e.ToolState.ToolMode, keep ? ModeMoveSelection : ModeHover);
+    }
+}
+
 TEST_F(Canvas, AZoomRectangleSetsTheViewAndAnEmptyOneLeavesTheTool)
 {
     TOpticalEditor& e = Open("cooke-triplet.os");
