@@ -754,6 +754,20 @@ TEST_F(Canvas, TheTripletWithRealBeamsAndCardinalPlanesMatchesItsGolden)
     doc->Options.ShowCardinalPlanes = 1;
     canvas->Draw(*doc, EditorWhite, EditorWhite, EditorBlue, 1);
     EXPECT_GOLDEN(golden::FromDC(*canvas->GetDCs().image), "triplet-beams-cardinal", text);
+    // The three beams in the first three beam colours, in order of the fields.
+    const golden::Image image = golden::FromDC(*canvas->GetDCs().image);
+    auto count = [&](std::uint32_t colour, int fromX) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = fromX; x < image.width; ++x)
+                n += image.At(x, y) == colour;
+        return n;
+    };
+    const int behind = Pixel(VertexX(7) + 5, 0).x;  // only rays lie there
+    EXPECT_GT(count(0xFFFF00, behind), 100);
+    EXPECT_GT(count(0x00FF00, behind), 100);
+    EXPECT_GT(count(0xFF0000, behind), 100);
+    EXPECT_EQ(count(0x00FFFF, behind), 0);  // no fourth beam
     EXPECT_EQ(LastNote().count, notes);
 }
 
