@@ -44,7 +44,10 @@ std::uint32_t PatternValue(const DcObj& dc, const BitmapObj& b) {
 // its centre, floor((2i + 1) sn / 2n), or when shrinking with combine all
 // of floor(i sn / n) .. floor((i + 1) sn / n).
 inline void SourceSpan(std::int64_t i, std::int64_t n, std::int64_t sn, bool combine, int* r0, int* r1) {
-  if (combine && sn > n) {
+  if (sn == n) {  // one to one, without the divisions
+    *r0 = int(i);
+    *r1 = *r0 + 1;
+  } else if (combine && sn > n) {
     *r0 = int(i * sn / n);
     *r1 = int((i + 1) * sn / n);
   } else {
