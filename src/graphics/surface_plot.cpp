@@ -221,7 +221,7 @@ bool TGraphics3D::QualityPresent(int k) const
     if (view_ == 1)
         return k <= 2 || (k == 3 && n >= 256) || (k == 4 && n >= 512);
     if (view_ == 2)
-        return k <= 1 || n >= (32 << k);
+        return k <= 1 || n >= (16 << k);
     return false;
 }
 
@@ -488,14 +488,8 @@ void TGraphics3D::CmDuplicate()
     lastDuplicate_ = copy;
 }
 
-void TGraphics3D::CmInformation()
+std::vector<std::string> TGraphics3D::InformationText() const
 {
-    TPoint corner(15, 30);
-    ClientToScreen(corner);
-    auto* info = new TFastGraph(this, "Information", corner.x, corner.y, 150, 70, 150, 70,
-                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                                palette_->GetRampColor(7), palette_);
-    info->Create();
     char lines[3][96];
     if (rangeKnown_) {
         std::snprintf(lines[0], sizeof lines[0], "%10.3e < X <%10.3e", xRange_[0], xRange_[1]);
@@ -505,13 +499,25 @@ void TGraphics3D::CmInformation()
         std::snprintf(lines[1], sizeof lines[1], " not defined < Y < not defined");
     }
     std::snprintf(lines[2], sizeof lines[2], "%10.3e < Z <%10.3e", zmin_, zmax_);
+    return {lines[0], lines[1], lines[2]};
+}
+
+void TGraphics3D::CmInformation()
+{
+    TPoint corner(15, 30);
+    ClientToScreen(corner);
+    auto* info = new TFastGraph(this, "Information", corner.x, corner.y, 150, 70, 150, 70,
+                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                palette_->GetRampColor(7), palette_);
+    info->Create();
+    const std::vector<std::string> lines = InformationText();
     if (TMemoryDC* dc = info->CreateMemoryDC()) {
         TFont font("MS Sans Serif", 12);
         dc->SelectObject(font);
         dc->SetTextColor(StandardColor(0));
         dc->SetBkColor(StandardColor(7));
         for (int k = 0; k < 3; ++k)
-            dc->TextOut(3, 7 + 20 * k, lines[k]);
+            dc->TextOut(3, 7 + 20 * k, lines[std::size_t(k)].c_str());
         dc->RestoreFont();
         info->ShowImage(true);
     }

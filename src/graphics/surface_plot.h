@@ -90,6 +90,8 @@ public:
     double Scale() const { return scale_; }
     TGraphics3D* LastDuplicate() const { return lastDuplicate_; }
     TWindow* LastInformation() const { return lastInformation_; }
+    // The three lines of the "Information" window.
+    std::vector<std::string> InformationText() const;
     // The height scale T of a value and its inverse (for labels).
     double HeightScale(double z) const;
     double InverseHeightScale(double v) const;
