@@ -98,6 +98,14 @@ public:
     // The screen point of a scene point of the axonometric views.
     void Project(const DPOINT3& p, double* x, double* y) const;
 
+    // Pieces of the annotation and of the contour view: labels left out when
+    // they would not fit, one cell's crossings of a level (indices relative
+    // to the visible window; the pixel sizes are the last contour view's).
+    void DrawYLabel(TDC& dc, int x, int row, double value);
+    void DrawXLabel(TDC& dc, int column, int y, double value);
+    void DrawContourCell(TDC& dc, double level, int i, int i2, int j, int j2, double z1, double z2, double z3,
+                         double z4);
+
     // Reads the plot being drawn by the Solid Axonom view.
     static void SurfacePoint(double u, double v, double* x, double* y, double* z);
     static TGraphics3D* Current;
@@ -123,12 +131,8 @@ private:
     void LayoutLegend();
     void DrawAxonomAxes();
     void DrawIsolinesGrid();
-    void DrawYLabel(TDC& dc, int x, int row, double value);
-    void DrawXLabel(TDC& dc, int column, int y, double value);
     void DrawColorLegend(TDC& dc);
     void DrawContourLevel(TDC& dc, double level);
-    void DrawContourCell(TDC& dc, double level, int i, int i2, int j, int j2, double z1, double z2, double z3,
-                         double z4);
 
     void CmRotation(UINT id);
     void CmQuality(UINT id);
