@@ -253,6 +253,18 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
   if (!bits) return 1;
   auto* out = static_cast<BYTE*>(bits);
   int done = 0;
+  // Pictures use few colours: the nearest entries found are kept, 256 by
+  // a hash of the colour.
+  struct Found {
+    COLORREF colour = CLR_INVALID;
+    std::uint32_t index = 0;
+  };
+  std::vector<Found> found(256);
+  auto nearest = [&](COLORREF c) {
+    Found& f = found[(c ^ (c >> 7) ^ (c >> 15)) & 0xFF];
+    if (f.colour != c) f.colour = c, f.index = std::uint32_t(NearestIndex(entries, c));
+    return f.index;
+  };
   for (UINT i = 0; i < scanLines; ++i) {
     std::int64_t scan = std::int64_t(startScan) + i;
     if (scan >= l.height) break;
@@ -264,7 +276,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
       std::uint32_t packed;
       if (l.bpp <= 8) {
         bool direct = b->Indexed() && (b->bpp > 1 || l.bpp == 1) && v < std::uint32_t(l.colours);
-        packed = direct ? v : std::uint32_t(NearestIndex(entries, ToColorRef(ShownRgb(*b, pal, v))));
+        packed = direct ? v : nearest(ToColorRef(ShownRgb(*b, pal, v)));
       } else {
         packed = ShownRgb(*b, pal, v);
       }
