@@ -231,6 +231,10 @@ void TDrv3D::LineStepsOf(long long dx, long long dy, float z0, float z1, COLORRE
     const long long to = std::min(std::max(0LL, dMajor), majorSize - 1 - major0);
     float* const cells = zbuffer_->Data();
     const bool interlaced = interlace_ == 1 || interlace_ == 2;
+    // Rows by pointer step, read once (the pixel stores could alias them).
+    BYTE* const row0 = RowOf(0);
+    const std::ptrdiff_t rowStep = height_ > 1 ? RowOf(1) - row0 : 0;
+    const std::size_t width = std::size_t(width_);
     for (long long i = from; i <= to; ++i) {
         const double minor = double(minor0) + std::floor(double(i) * s + 0.5);
         if (minor < 0 || minor >= double(minorSize))
@@ -240,14 +244,14 @@ void TDrv3D::LineStepsOf(long long dx, long long dy, float z0, float z1, COLORRE
         if (interlaced && !RowAllowed(py))
             continue;
         const float depth = float(dz * double(i) + z0);
-        float& cell = cells[std::size_t(py) * std::size_t(width_) + std::size_t(px)];
+        float& cell = cells[std::size_t(py) * width + std::size_t(px)];
         if (!(depth >= cell))
             continue;
         cell = depth;
         if (Bytes == 0)
             SetPixelColor(px, py, colour);
         else
-            PutPixel<Bytes>(RowOf(py) + std::size_t(px) * Bytes, colour);
+            PutPixel<Bytes>(row0 + rowStep * py + std::ptrdiff_t(px) * Bytes, colour);
     }
 }
 
@@ -377,9 +381,9 @@ void TDrv3D::FillTriangle(double x1, double y1, double x2, double y2, double x3,
     auto span = [&](double xa, double xb, double y, float za, float zb) {
         const int ia = TruncToInt(xa), ib = TruncToInt(xb), iy = int(y);
         if (halftone_)
-            FillSpanHalftone(ia, ib, iy, za, zb, colour);
+            Span<true>(ia, ib, iy, za, zb, colour);
         else
-            FillSpan(ia, ib, iy, za, zb, colour);
+            Span<false>(ia, ib, iy, za, zb, colour);
     };
     if (bitsPerPixel_ != 8 && bitsPerPixel_ != 24 && bitsPerPixel_ != 32)
         return;

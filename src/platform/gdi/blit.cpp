@@ -102,6 +102,8 @@ void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::
   bool combine = needSrc && (sw > dw || sh > dh) &&
                  (dst.s.stretchMode == BLACKONWHITE || dst.s.stretchMode == WHITEONBLACK);
   bool andMode = dst.s.stretchMode == BLACKONWHITE;
+  // A plain copy of the same size: each pixel straight from its source.
+  bool direct = needSrc && !combine && sw == dw && sh == dh && !flipX && rop == SRCCOPY && b.bpp != 16;
   RECT clip = out.Bounds();
   std::int64_t y0 = std::max<std::int64_t>(y, clip.top), y1 = std::min<std::int64_t>(y + dh, clip.bottom);
   for (std::int64_t py = y0; py < y1; ++py) {
@@ -114,6 +116,13 @@ void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::
     if (xa >= xb) continue;
     out.ForVisible(int(py), int(xa), int(xb), [&](int a, int c) {
       std::uint32_t* row = b.px.data() + std::size_t(py) * std::size_t(b.width);
+      if (direct) {
+        for (int px = a; px < c; ++px) {
+          std::uint32_t v;
+          if (reader.Get(int(px - x + sx), ry0, &v)) row[px] = v & mask;
+        }
+        return;
+      }
       for (int px = a; px < c; ++px) {
         std::uint32_t s = 0;
         if (needSrc) {
