@@ -12,6 +12,14 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017444444444444446;  // 3.14 / 180
 
+// Bilinear value of corners a (i, j), b (i + 1, j), c (i, j + 1), d (i + 1,
+// j + 1), in single precision.
+float Bilinear(float a, float b, float c, float d, float fu, float fv)
+{
+    const float bottom = a + (b - a) * fu;
+    return bottom + ((c + (d - c) * fu) - bottom) * fv;
+}
+
 }  // namespace
 
 bool TGraphics3D::BeginView()
@@ -92,9 +100,7 @@ void TGraphics3D::SurfacePoint(double u, double v, double* x, double* y, double*
     const float b = right ? p.At(i + 1, j) : a;
     const float c = up ? p.At(i, j + 1) : a;
     const float d = right && up ? p.At(i + 1, j + 1) : a;
-    const float bottom = a + (b - a) * fu;
-    const float value = bottom + ((c + (d - c) * fu) - bottom) * fv;
-    *z = p.SceneHeight(value);
+    *z = p.SceneHeight(Bilinear(a, b, c, d, fu, fv));
 }
 
 // ---- Draft Axonom --------------------------------------------------------------------
@@ -171,9 +177,7 @@ void TGraphics3D::CmSolidIsolines()
                 int i = int(fx);
                 const float fu = float(fx - i);
                 i = std::min(i, nx_ - 2);
-                const float a = At(i, j), b = At(i + 1, j), cc = At(i, j + 1), d = At(i + 1, j + 1);
-                const float bottom = a + (b - a) * fu;
-                const float value = bottom + ((cc + (d - cc) * fu) - bottom) * fv;
+                const float value = Bilinear(At(i, j), At(i + 1, j), At(i, j + 1), At(i + 1, j + 1), fu, fv);
                 const double t = Flat() ? 0 : std::fabs((HeightScale(value) - zmin_) / range);
                 image->SetPixelColor(c, H - 1 - r, MapColor(t));
             }
