@@ -28,6 +28,39 @@ TEST_F(PlotTest, DraftStepByRowCount)
     }
 }
 
+// Rows are drawn back to front by the quarter: each row's polygon hides the
+// rows drawn before it. With every row taller than the one drawn before,
+// the first row's top edge is hidden by the second, the last row's shows.
+TEST_F(PlotTest, DraftRowsInQuarterOrder)
+{
+    for (int q : {0, 1, 2, 3}) {
+        const bool ascending = q == 0 || q == 3;
+        auto plot = Make(250);
+        plot->SetZRange(-1, 10);
+        const auto grid = Grid(12, 10, [&](int, int j) { return ascending ? j : 9 - j; });
+        plot->PlotDraftAxonom(grid.data(), 12, 10);
+        for (int k = 0; k < q; ++k)
+            Command(*plot, 300);
+        ASSERT_EQ(plot->Quarter(), q);
+        const golden::Image picture = Picture(*plot);
+        const double s = plot->Scale(), hf = 1.1 * s / 11, ho = -hf;
+        auto topMiddle = [&](int j, double* x, double* y) {
+            plot->Project({s / 2, s * j / 9, hf * grid[std::size_t(j) * 12] - ho}, x, y);
+        };
+        double x, y;
+        topMiddle(ascending ? 9 : 0, &x, &y);
+        int white = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                white += picture.At(int(x) + dx, int(y) + dy) == 0xFFFFFFu;
+        EXPECT_GT(white, 0) << "last row, q " << q;
+        topMiddle(ascending ? 0 : 9, &x, &y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                EXPECT_EQ(picture.At(int(x) + dx, int(y) + dy), 0u) << "first row, q " << q;
+    }
+}
+
 TEST_F(PlotTest, SurfacePointSamplesTheGrid)
 {
     auto plot = Make(150);
@@ -63,8 +96,9 @@ TEST_F(PlotTest, AxonometricGeometryAtRotationZero)
         auto plot = Make(c.size);
         plot->PlotDraftAxonom(grid.data(), 4, 4);
         EXPECT_NEAR(plot->Scale(), c.s, 5e-4) << c.size;
-        if (c.size == 350)
-            EXPECT_NEAR(1.1 * plot->Scale(), 231.103, 5e-4);
+        if (c.size == 350) {
+            EXPECT_NEAR(1.1 * plot->Scale(), 231.103, 5e-4);  // the box height
+        }
         double x, y;
         plot->Project({0, 0, 0}, &x, &y);
         EXPECT_NEAR(x, 0.5 * c.size - plot->Scale() * (-0.573576 + 0.819152) / 2, 1e-3);
