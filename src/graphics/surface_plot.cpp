@@ -485,7 +485,7 @@ void TGraphics3D::CmDuplicate()
                             image->GetBits(), image->GetInfo(), image->Usage());
         copy->EndDraw(true);
     }
-    lastDuplicate_ = copy;
+    lastDuplicate_ = copy->GetHandle();
 }
 
 std::vector<std::string> TGraphics3D::InformationText() const
@@ -521,5 +521,5 @@ void TGraphics3D::CmInformation()
         dc->RestoreFont();
         info->ShowImage(true);
     }
-    lastInformation_ = info;
+    lastInformation_ = info->GetHandle();
 }

@@ -88,8 +88,9 @@ public:
     int TrueColor() const { return trueColor_; }
     const int* LegendBox() const { return legend_; }
     double Scale() const { return scale_; }
-    TGraphics3D* LastDuplicate() const { return lastDuplicate_; }
-    TWindow* LastInformation() const { return lastInformation_; }
+    // The last duplicate and information window made here, while they live.
+    TGraphics3D* LastDuplicate() const { return dynamic_cast<TGraphics3D*>(TWindow::FromHandle(lastDuplicate_)); }
+    TWindow* LastInformation() const { return TWindow::FromHandle(lastInformation_); }
     // The three lines of the "Information" window.
     std::vector<std::string> InformationText() const;
     // The height scale T of a value and its inverse (for labels).
@@ -183,8 +184,8 @@ private:
     int legend_[7] = {0, 0, 0, 0, 3, 3, 10};
     TRotator sceneRotator_;
     TProector proector_;
-    TGraphics3D* lastDuplicate_ = nullptr;
-    TWindow* lastInformation_ = nullptr;
+    HWND lastDuplicate_ = nullptr;
+    HWND lastInformation_ = nullptr;
 
     DECLARE_RESPONSE_TABLE(TGraphics3D);
 };

@@ -174,8 +174,9 @@ TEST_F(PlotTest, HeightScalesKeepTheEndsAndInvert)
         EXPECT_NEAR(plot->HeightScale(10), 10, 1e-9) << id;
         for (double z : {2.5, 4.0, 7.0, 9.9})
             EXPECT_NEAR(plot->InverseHeightScale(plot->HeightScale(z)), z, 1e-5 * z) << id << " " << z;
-        if (id == 391)
+        if (id == 391) {
             EXPECT_NEAR(plot->HeightScale(4), 6, 1e-12);
+        }
     }
 }
 
