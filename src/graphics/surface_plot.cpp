@@ -354,11 +354,10 @@ void TGraphics3D::EvRButtonDown(UINT, const TPoint& point)
 void TGraphics3D::EvSetFocus(HWND lost)
 {
     TPaint3D::EvSetFocus(lost);
-    HDC dc = GetDC(GetHandle());
-    HPALETTE old = SelectPalette(dc, *palette_, FALSE);
+    HDC dc = GetDC(GetHandle());  // the window's own DC (CS_OWNDC): the palette stays selected
+    SelectPalette(dc, *palette_, FALSE);
     RealizePalette(dc);
     UpdateColors(dc);
-    SelectPalette(dc, old, FALSE);
     ReleaseDC(GetHandle(), dc);
     Invalidate(false);
 }
