@@ -227,6 +227,8 @@ bool TGraphics3D::QualityPresent(int k) const
 
 bool TGraphics3D::CommandEnabled(UINT id) const
 {
+    if (id == CM_INFORMATION)
+        return true;  // no entry; always answered
     if (!menuEnabled_)
         return false;
     if (id >= CM_RESIZE && id <= CM_RESIZE + 3) {
@@ -235,7 +237,7 @@ bool TGraphics3D::CommandEnabled(UINT id) const
         return resizeEnabled_ && !(imageWidth_ == size && imageHeight_ == size);
     }
     if (view_ == 0)
-        return id == CM_INFORMATION;
+        return false;
     const int v = view_;
     switch (id) {
     case CM_SOLID_AXONOM: return v != 1;
@@ -245,8 +247,7 @@ bool TGraphics3D::CommandEnabled(UINT id) const
     case CM_ROTATE_90:
     case CM_ROTATE_270:
     case CM_ROTATE_180: return true;
-    case CM_DUPLICATE:
-    case CM_INFORMATION: return true;
+    case CM_DUPLICATE: return true;
     default: break;
     }
     if (id >= CM_ZOOM && id <= CM_ZOOM + 2) {
