@@ -3,8 +3,10 @@
 // and a plain trace of their own (Snell's law at spheres, the y-nu paraxial
 // trace) to check the evaluation against.
 
+#include "core/folders.h"
 #include "core/msgqueue.h"
 #include "model/document.h"
+#include "model/glasscatalog.h"
 #include "optimize/evaluate.h"
 
 #include <cmath>
@@ -21,8 +23,15 @@ inline std::string Path(const std::string& name)
     return (std::filesystem::exists(own) ? own : here / ".." / ".." / "data" / "os" / name).string();
 }
 
-// 1 when read and prepared.
-inline int Load(TSystemImage& doc, const std::string& name) { return doc.ReadFile(Path(name).c_str(), 0); }
+// 1 when read and prepared. The glass catalogs lie beside the test program.
+inline int Load(TSystemImage& doc, const std::string& name)
+{
+    if (ProgramDirectory.empty())
+        InitProgramFolders();
+    static TGlassCatalog catalogs(ProgramDirectory + "/cglass");
+    GlassCatalogs = &catalogs;
+    return doc.ReadFile(Path(name).c_str(), 0);
+}
 
 // An active run queue for the evaluations of one test.
 class RunQueue {
