@@ -219,3 +219,59 @@ TEST_F(Functions, DamagedKeysStayInsideTheirLists)
 }
 
 }  // namespace
+
+namespace {
+
+// Both lists of the doublet in one file, as the table editor's Apply writes
+// them; checked by eye against the file formats once, then kept.
+TEST(ParametersFileGolden, DoubletWritesBothListsIntoOneFile)
+{
+    TSystemImage doc;
+    ASSERT_EQ(samples::Load(doc, "doublet.os"), 1);
+    TOptimizationParameters parameters;
+    parameters.AttachSystem(&doc);
+    for (int s : {1, 2, 3}) {
+        TParameterDescription d;
+        d.Type = "R";
+        d.Surf = s;
+        d.Left = -0.05;
+        d.Right = 0.05;
+        parameters.SetParameter(d);
+    }
+    TParameterDescription t;
+    t.Type = "T";
+    t.Surf = 1;
+    t.Left = 2;
+    t.Right = 12.5;
+    parameters.SetParameter(t);
+    TOptimizationFunctions functions;
+    functions.AttachSystem(&doc);
+    TFunctionsParameters& E = functions.Element(0, 0);
+    E.Focus.data[0] = {100.0, 1.0};
+    E.AberT.data[0].Weight = 1;
+    E.Distor.data[0] = {0.0, 0.5};
+    functions.SettingImageSurfaceType = 1;
+
+    glasstest::TempDir dir;
+    const std::string path = dir.File("doublet.par");
+    ASSERT_EQ(parameters.Write(path), 1);
+    ASSERT_EQ(functions.Write(path), 1);
+    const std::string written = glasstest::ReadBytes(path);
+    const std::string golden = glasstest::ReadBytes(samples::Path("doublet.par"));
+    EXPECT_EQ(written, golden);
+
+    TOptimizationParameters readParameters;
+    readParameters.AttachSystem(&doc);
+    ASSERT_EQ(readParameters.Read(path), 1);
+    EXPECT_EQ(readParameters.Count(), 4);
+    TOptimizationFunctions readFunctions;
+    readFunctions.AttachSystem(&doc);
+    ASSERT_EQ(readFunctions.Read(path), 1);
+    EXPECT_EQ(readFunctions.SettingImageSurfaceType, 1);
+    // Every beam copies beam 0: focus once, distortion thrice, the
+    // transverse aberration of every ray of the three beams.
+    EXPECT_EQ(readFunctions.FunctionCount(), 1 + 3 + 3 * 21);
+    EXPECT_EQ(readFunctions.Element(0, 2).Distor.data[0].Weight, 0.5);
+}
+
+}  // namespace
