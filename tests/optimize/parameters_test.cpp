@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include <string>
 #include <vector>
@@ -390,6 +392,57 @@ TEST_F(ParameterValues, ApplyingTheSameValueTwiceChangesTheSystemOnce)
     ASSERT_EQ(doc.WriteFile(twice.c_str()), 1);
     EXPECT_EQ(glasstest::ReadBytes(once), glasstest::ReadBytes(twice));
     EXPECT_NE(glasstest::ReadBytes(once).find("Dx=6;"), std::string::npos);
+}
+
+}  // namespace
+
+// The largest single allocation while armed: the global operator new of
+// this test program is replaced to watch the readers.
+// g++ takes the replaced operator delete's free() for a mismatch with new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::size_t gLargestRequest = 0;
+bool gWatching = false;
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (gWatching && size > gLargestRequest)
+        gLargestRequest = size;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (gWatching && size > gLargestRequest)
+        gLargestRequest = size;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST_F(ParametersFile, DamagedCountAllocatesByTheFileSize)
+{
+    const std::string text = "[Common]\nNumPar=2000000000\n[Parameters]\n{ Surf=0; Left=0; Right=1; Type=\"R\" }\n"
+                             "{ Surf=1; Left=0; Right=1; Type=\"T\" }\n";
+    WriteBytes(path, text);
+    TOptimizationParameters other = Fresh();
+    gLargestRequest = 0;
+    gWatching = true;
+    const int read = other.Read(path);
+    gWatching = false;
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(Types(other), (std::vector<std::string>{"R@0", "T@1"}));
+    // The reader's own buffer is the largest block; 2000000000 entries would
+    // be tens of gigabytes.
+    EXPECT_LE(gLargestRequest, 8192u);
 }
 
 }  // namespace
