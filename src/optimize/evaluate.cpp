@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 TMessageQueue* ActiveRunQueue = nullptr;
@@ -137,10 +138,13 @@ int TOptimizationFunctions::TraceFan(TFunctionsParameters& E, int w, int sagitta
     return 1;
 }
 
-int TOptimizationFunctions::EvaluateWavelength(TFunctionsParameters& E, int b, int w, int traced)
+// Indices, preparation, image placement and first-order data at lambda.
+// The beams of a configuration share them: a beam at the wavelength the
+// one before it ended at finds the system as that preparation left it.
+int TOptimizationFunctions::PrepareAt(double lambda)
 {
-    TOpticalSystemInformation& info = Doc->Info;
-    const double lambda = PolychromeOptimization ? info.Spectrum.data[w].Lambda : info.LambdaW;
+    if (lambda == PreparedLambda)
+        return 1;
     if (!Doc->CalcRefractiveIndices(lambda).empty() || Doc->TOpticalSystem::Prepare(lambda, 1, 1) < 1)
         return 0;
     PlaceImageSurface();
@@ -148,6 +152,16 @@ int TOptimizationFunctions::EvaluateWavelength(TFunctionsParameters& E, int b, i
         Faults.GeneralNotComputed = 1;
         return 0;
     }
+    PreparedLambda = lambda;
+    return 1;
+}
+
+int TOptimizationFunctions::EvaluateWavelength(TFunctionsParameters& E, int b, int w, int traced)
+{
+    TOpticalSystemInformation& info = Doc->Info;
+    const double lambda = PolychromeOptimization ? info.Spectrum.data[w].Lambda : info.LambdaW;
+    if (!PrepareAt(lambda))
+        return 0;
     E.Focus.data[w].Value = info.FocalLength;
     E.Sfs.data[w].Value = info.BackFocalDistance;
     E.Magnification.data[w].Value = info.Magnification;
@@ -205,8 +219,10 @@ int TOptimizationFunctions::EvaluateBeam(int c, int b)
     for (int w = 0; w < W; ++w)
         if (!EvaluateWavelength(E, b, w, traced))
             return 0;
-    if (b == 0 && E.Narciss.Weight != 0)
+    if (b == 0 && E.Narciss.Weight != 0) {
         E.Narciss.Value = CallNarcissusHook(Doc, E.ScannerSurface);
+        PreparedLambda = std::numeric_limits<double>::quiet_NaN();  // it may trace at other wavelengths
+    }
     return 1;
 }
 
@@ -222,6 +238,7 @@ int TOptimizationFunctions::Evaluate()
     for (int c = 0; c < configurations; ++c) {
         if (Doc->ConfigurationCount() > 0 && !Doc->SelectConfiguration(c))
             return 0;
+        PreparedLambda = std::numeric_limits<double>::quiet_NaN();
         int fields = 0;
         for (int b = 0; b < Beams(); ++b)
             fields += Element(c, b).Wbeam > 0;

@@ -153,6 +153,7 @@ private:
     void ReadSection(TRead1NF& reader, int c, TFunctionsReadState& state);
     int EvaluateBeam(int c, int b);
     int EvaluateWavelength(TFunctionsParameters& E, int b, int w, int traced);
+    int PrepareAt(double lambda);
     int TraceFan(TFunctionsParameters& E, int w, int sagittal, double reference, double& sum, double& sum2,
                  int& count);
     void PlaceImageSurface();
@@ -161,4 +162,7 @@ private:
     // Reused by every evaluation.
     Mem<TIntersectionPoint> Path;
     Mem<double> FieldY, FieldZ;
+    // The wavelength the current configuration was last prepared at in this
+    // evaluation; NaN before the first.
+    double PreparedLambda = 0.0;
 };

@@ -125,6 +125,22 @@ TEST_F(Evaluation, OnAxisDistortionIsZeroAndStrehlVanishesForLargeVariances)
     EXPECT_EQ(Beam().Strehl.data[0].Value, 0.0);
 }
 
+TEST_F(Evaluation, AnUntracedBeamGetsItsDistortionOnlyAsBeamZero)
+{
+    Open("singlet.os");
+    for (int b = 0; b < 2; ++b) {
+        Beam(b).Ybeam = 5;
+        Beam(b).Wbeam = 0;
+        Beam(b).Distor.data[0] = {0.0, 1.0, -1.0};
+    }
+    functions.AdjustToSystem();
+    RunQueue run;
+    ASSERT_EQ(functions.Evaluate(), 1);
+    EXPECT_GT(Beam(0).Distor.data[0].Value, 0.0);
+    EXPECT_LT(Beam(0).Distor.data[0].Value, 1.0);  // percent
+    EXPECT_EQ(Beam(1).Distor.data[0].Value, -1.0);  // skipped
+}
+
 TEST_F(Evaluation, TotalInternalReflectionFailsAfterFillingEveryBeam)
 {
     Open("tir.os", 21);
