@@ -43,6 +43,18 @@ public:
     std::string Time;
 };
 
+// A progress window that closes when the derivatives begin.
+class ClosingRecorder : public Recorder {
+public:
+    void SetStage(const char* text) override
+    {
+        Recorder::SetStage(text);
+        if (std::string(text) == "Computing derivatives")
+            Owner->SetProgress(nullptr);
+    }
+    TKalmoOptz* Owner = nullptr;
+};
+
 class Driver : public ::testing::Test {
 protected:
     void Open(const char* name)
@@ -165,7 +177,13 @@ TEST_F(Driver, SingletReachesItsFocalLength)
     samples::RunQueue run;
     TKalmoOptz optz(parameters.Count(), functions.FunctionCount());
     Bind(optz);
+    ClosingRecorder sink;
+    sink.Owner = &optz;
+    optz.SetProgress(&sink);
     const auto [start, end] = RunToTheEnd(optz);
+    // The run went on without its window.
+    EXPECT_EQ(sink.Log.back(), "stage Computing derivatives");
+    EXPECT_EQ(sink.Log.front(), "stage Computing 1-st step");
     ASSERT_GT(start, 400.0);
     EXPECT_LT(end, 1e-6 * start);
     EXPECT_NEAR(samples::ParaxialFocalLength(samples::LensOf(doc)), 80.0, 1e-4);
