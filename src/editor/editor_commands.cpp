@@ -79,32 +79,6 @@ UNBUILT(CmPaste)
 UNBUILT(CmNewSingleSurface)
 UNBUILT(CmNewElement)
 UNBUILT(CmEditAsTable)
-UNBUILT(CmAlignSurfaces)
-UNBUILT(CmFlipElement)
-UNBUILT(CmDecenterSurfaces)
-UNBUILT(CmTiltSurfaces)
-UNBUILT(CmInsertConfiguration)
-UNBUILT(CmAddConfiguration)
-UNBUILT(CmDeleteConfiguration)
-UNBUILT(CmLensCatalog)
-UNBUILT(CmBaseConfiguration)
-UNBUILT(CmNextConfiguration)
-UNBUILT(CmPreviousConfiguration)
-UNBUILT(CmSelectZoom)
-UNBUILT(CmZoomOut)
-UNBUILT(CmSetScale)
-UNBUILT(CmGeneralParameters)
-UNBUILT(CmSelectedElementsProperties)
-UNBUILT(CmCardinalPlanes)
-UNBUILT(CmRealBeams)
-UNBUILT(CmAberrations)
-UNBUILT(Cm3DImage)
-UNBUILT(CmPlaneOfBestInstallation)
-UNBUILT(CmTurnSystem)
-UNBUILT(CmSpotDiagram)
-UNBUILT(CmPsfAndMtf)
-UNBUILT(CmImageSynthesis)
-UNBUILT(CmNarcissus)
 UNBUILT(CmBeamAnimation)
 UNBUILT(CmLensAnimation)
 UNBUILT(CmEditAnimation)
@@ -263,43 +237,12 @@ STRING TOpticalEditor::GetTitle()
     return title;
 }
 
-void TOpticalEditor::CmRefresh()
-{
-    if (!MainEditor)
-        return;
-    DrawCanvas(!Document.Options.BeamAnimationRunning && !Document.Options.LensAnimationRunning);
-    GetTitle();
-    Canvas->ShowImage();
-    for (TScrollBar* bar : {Canvas->HScrollBar, Canvas->VScrollBar})
-        if (bar && bar->GetHandle() && bar->IsWindowVisible())
-            bar->Invalidate();
-    UpdateUndoMenu();
-    if (StatusBar)
-        StatusBar->SetText(LastTraceWarning.c_str());
-    LastTraceWarning.clear();
-}
-
 void TOpticalEditor::StopOptimization()
 {
     auto& services = Services();
     if (TableEditorFolder && services.OptimizationRunning && services.OptimizationRunning(TableEditorFolder) &&
         services.CmOptimize)
         services.CmOptimize(TableEditorFolder);
-}
-
-void TOpticalEditor::CmActualSize()
-{
-    if (Document.SurfaceCount() == 0) {
-        MessageBeep(MB_SIMPLEBEEP);
-        return;
-    }
-    auto& services = Services();
-    if (TableEditorFolder && services.OptimizationRunning && services.OptimizationRunning(TableEditorFolder))
-        Document.SelectConfiguration(CurrentConfigurationIndex);
-    Document.CalcBounds();
-    Canvas->UpdateScrollBars();
-    ToolState.ToolMode = 0;
-    CmRefresh();
 }
 
 void TOpticalEditor::CmTableEditor()

@@ -138,6 +138,8 @@ public:
     void CmAberrations();
     void Cm3DImage();
     STRING GetTitle();
+    // Called by the 3D view when it goes.
+    void Viewer3DClosed();
 
     // Tool commands, animations and reports.
     void CmPlaneOfBestInstallation();
@@ -202,6 +204,11 @@ private:
     static void NotBuiltYet(const char* operation, bool beep = true);
     void RestorePreviousSession();
     void SetMenuCheck(UINT id, bool checked);
+    void ToggleOption(int& option, UINT id);
+    void SwitchConfiguration(int k, void (TSystemImage::*step)());
+    template <class Folder>
+    void ToggleFolder(Folder*& folder, const std::function<Folder*(TOpticalEditor&, TSystemImage&)>& create,
+                      const std::function<HWND(Folder*)>& window, UINT other);
     void SetFlag(UINT id, int value);
     void StopOptimization();
     // The canvas redraw: the selection highlighted, or the whole document.

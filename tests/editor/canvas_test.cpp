@@ -449,7 +449,7 @@ TEST_F(Canvas, AZoomRectangleSetsTheViewAndAnEmptyOneLeavesTheTool)
     TPoint a(100, 100), b(100, 140);
     canvas->EvLButtonDown(MK_LBUTTON, a);
     canvas->EvLButtonUp(0, b);
-    EXPECT_EQ(unbuilt.back(), "CmSelectZoom");
+    EXPECT_EQ(e.ToolState.ToolMode, ModeHover);  // the zoom tool left
 }
 
 TEST_F(Canvas, PanningMovesTheViewByTheDraggedPixels)
