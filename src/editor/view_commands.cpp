@@ -10,6 +10,7 @@
 #include "editor/document_view.h"
 #include "editor/element_outline.h"
 #include "editor/optical_editor.h"
+#include "editor/scale_dialog.h"
 #include "model/system.h"
 #include "platform/user/cursor.h"
 #include "platform/user/msgbox.h"
@@ -235,7 +236,11 @@ void TOpticalEditor::Viewer3DClosed()
     UpdateUndoMenu();
 }
 
-void TOpticalEditor::CmSetScale() { NotBuiltYet("CmSetScale"); }
+void TOpticalEditor::CmSetScale()
+{
+    TScaleSystemDlg dialog(this);
+    dialog.Execute();
+}
 
 void TOpticalEditor::CmLensCatalog()
 {

@@ -165,7 +165,7 @@ TEST_F(Commands, EachIdReachesItsHandler)
         {10017, "CmBeamAnimation"}, {11002, "CmLensAnimation"},
         {10018, "CmEditAnimation"}, {12501, "CmViewReport"}, {12201, "CmSaveCurrentStep"},
         {12202, "CmSaveEachStep"}, {12500, "CmCancelSaving"}, {10095, "CmToolsPalette"}, {10085, "CmZoomPalette"},
-        {10086, "CmConfigurationsPalette"}, {13888, "CmSetScale"},
+        {10086, "CmConfigurationsPalette"},
         {10016, "CmAnimationPause"},
     };
     for (const auto& [id, handler] : rows) {

@@ -3,9 +3,11 @@
 // other subsystems.
 #include <cmath>
 
+#include "editor/scale_dialog.h"
 #include "editor/tool_commands.h"
 #include "editor/view_commands.h"
 #include "editor_fixture.h"
+#include "platform/controls/edit.h"
 #include "platform/user/menu.h"
 #include "platform/user/statusbar.h"
 
@@ -404,6 +406,62 @@ TEST(Narcissus, TheScannerIsCountedFromTheFirstFlatMirror)
     EXPECT_EQ(NarcissusScannerSurface(system), 1);
     system.Surfaces.data[0]->General.Reflect = 1;
     EXPECT_EQ(NarcissusScannerSurface(system), 2);
+}
+
+}  // namespace
+}  // namespace edtest
+
+namespace edtest {
+namespace {
+
+TEST(ScaleArithmetic, TheScaleOfAViewAndTheTypedValue)
+{
+    EXPECT_NEAR(ScaleOfView(96, 100, 500), 0.55993f, 1e-5);
+    EXPECT_EQ(ScaleOfView(96, 100, 0), 0);
+    for (const float typed : {0.0f, -2.0f, std::nanf(""), INFINITY})
+        EXPECT_EQ(UsableScale(typed), 1.0f) << typed;
+    EXPECT_EQ(UsableScale(2.5f), 2.5f);
+    TSystemImage doc;
+    doc.Xmin = 0, doc.Xmax = 100, doc.Ymin = -10, doc.Ymax = 10;
+    ZoomViewBy(doc, 2);
+    EXPECT_EQ(doc.Xmin, -50);
+    EXPECT_EQ(doc.Xmax, 150);
+    EXPECT_EQ(doc.Ymin, -20);
+    EXPECT_EQ(doc.Ymax, 20);
+    for (const double g : {0.0, -1.0, double(INFINITY), double(NAN)}) {
+        ZoomViewBy(doc, g);
+        EXPECT_EQ(doc.Xmin, -50);
+        EXPECT_EQ(doc.Ymax, 20);
+    }
+}
+
+TEST_F(ViewCommands, TheScaleDialogShowsTheScaleAndZoomsToATypedOne)
+{
+    TOpticalEditor& e = OpenSample("cooke-triplet.os");
+    TSystemImage& d = e.Document;
+    TScaleSystemDlg dialog(&e);
+    dialog.Create();
+    char text[32] = "";
+    GetDlgItemText(dialog.GetHandle(), 102, text, sizeof text);
+    const float shown = std::strtof(text, nullptr);
+    EXPECT_GT(shown, 0);
+    const double width = d.Xmax - d.Xmin, height = d.Ymax - d.Ymin, cx = d.Xmin + d.Xmax;
+    // Twice the present scale widens the view twice about its centre.
+    char doubled[32];
+    std::snprintf(doubled, sizeof doubled, "%g", 2 * dialog.Scale);
+    SetDlgItemText(dialog.GetHandle(), 102, doubled);
+    dialog.Apply();
+    EXPECT_NEAR((d.Xmax - d.Xmin) / width, 2, 1e-3);
+    EXPECT_NEAR((d.Ymax - d.Ymin) / height, 2, 1e-3);
+    EXPECT_NEAR(d.Xmin + d.Xmax, cx, 1e-6 * width);
+    for (const char* typed : {"-2", "0"}) {
+        SetDlgItemText(dialog.GetHandle(), 102, typed);
+        dialog.Apply();
+        dialog.ShowScale();
+        EXPECT_NEAR(dialog.Scale, 1, 1e-3) << typed;
+        EXPECT_TRUE(std::isfinite(d.Xmin) && d.Xmin < d.Xmax);
+    }
+    dialog.Destroy();
 }
 
 }  // namespace
