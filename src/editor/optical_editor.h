@@ -206,6 +206,8 @@ private:
     void SetMenuCheck(UINT id, bool checked);
     void ToggleOption(int& option, UINT id);
     void SwitchConfiguration(int k, void (TSystemImage::*step)());
+    template <class Table>
+    void ToggleQuickTable(Table*& table, UINT id);
     template <class Folder>
     void ToggleFolder(Folder*& folder, const std::function<Folder*(TOpticalEditor&, TSystemImage&)>& create,
                       const std::function<HWND(Folder*)>& window, UINT other);

@@ -10,6 +10,7 @@
 #include "editor/document_view.h"
 #include "editor/element_outline.h"
 #include "editor/optical_editor.h"
+#include "editor/quick_tables.h"
 #include "editor/scale_dialog.h"
 #include "model/system.h"
 #include "platform/user/cursor.h"
@@ -300,8 +301,28 @@ void TOpticalEditor::CmFlipElement()
     CmRefresh();
 }
 
-void TOpticalEditor::CmDecenterSurfaces() { NotBuiltYet("CmDecenterSurfaces"); }
-void TOpticalEditor::CmTiltSurfaces() { NotBuiltYet("CmTiltSurfaces"); }
+// Shared by the quick-table toggles: the open table goes, a closed one is
+// made; the menu mark follows.
+template <class Table>
+void TOpticalEditor::ToggleQuickTable(Table*& table, UINT id)
+{
+    if (Document.SurfaceCount() == 0) {
+        Beep();
+        return;
+    }
+    ZoomOff(*this);
+    if (table) {
+        delete table;
+        table = nullptr;
+    } else {
+        table = new Table(this, &Document);
+        table->Create();
+    }
+    SetMenuCheck(id, table != nullptr);
+}
+
+void TOpticalEditor::CmDecenterSurfaces() { ToggleQuickTable(DecenterTable, 10015); }
+void TOpticalEditor::CmTiltSurfaces() { ToggleQuickTable(TiltTable, 10010); }
 
 // Configurations.
 

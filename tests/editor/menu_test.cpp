@@ -160,7 +160,7 @@ TEST_F(Commands, EachIdReachesItsHandler)
     const std::pair<UINT, const char*> rows[] = {
         {10050, "CmOpenSystem"}, {10060, "CmSaveSystemAs"}, {10055, "CmPrint"}, {18002, "CmRecentFile"},
         {10035, "CmUndo"}, {10025, "CmRedo"}, {10030, "CmSelect"}, {10020, "CmDelete"}, {13036, "CmCut"},
-        {13047, "CmCopy"}, {13056, "CmPaste"}, {10015, "CmDecenterSurfaces"}, {10010, "CmTiltSurfaces"}, {10120, "CmNewSingleSurface"},
+        {13047, "CmCopy"}, {13056, "CmPaste"}, {10120, "CmNewSingleSurface"},
         {10115, "CmNewElement"}, {13151, "CmComponentLibrary"}, {10105, "CmEditAsTable"},
         {10017, "CmBeamAnimation"}, {11002, "CmLensAnimation"},
         {10018, "CmEditAnimation"}, {12501, "CmViewReport"}, {12201, "CmSaveCurrentStep"},

@@ -3,6 +3,7 @@
 // other subsystems.
 #include <cmath>
 
+#include "editor/quick_tables.h"
 #include "editor/scale_dialog.h"
 #include "editor/tool_commands.h"
 #include "editor/view_commands.h"
@@ -462,6 +463,128 @@ TEST_F(ViewCommands, TheScaleDialogShowsTheScaleAndZoomsToATypedOne)
         EXPECT_TRUE(std::isfinite(d.Xmin) && d.Xmin < d.Xmax);
     }
     dialog.Destroy();
+}
+
+}  // namespace
+}  // namespace edtest
+
+namespace edtest {
+namespace {
+
+class QuickTables : public ViewCommands {
+protected:
+    // Selects surface s alone (the second of its element when inner).
+    void SelectSurface(TSystemImage& d, int s)
+    {
+        d.Surfaces.data[s]->EditData->Selected = 1;
+        d.SelectionActive = 1;
+        d.CurrentElement = 0;
+        d.CurrentSurface = 1;
+    }
+    void Type(TQuickTableDlg& table, int id, double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.12g", value);
+        SetDlgItemText(table.GetHandle(), id, text);
+    }
+    std::string Caption(TWindow& w) { return w.GetCaption(); }
+};
+
+TEST_F(QuickTables, TheDecenterTableFollowsTheSelectionAndMovesBySbsOrAbs)
+{
+    TOpticalEditor& e = OpenSample("cooke-triplet.os");
+    TSystemImage& d = e.Document;
+    const int n = d.SurfaceCount();
+    Command(10015);
+    ASSERT_NE(e.DecenterTable, nullptr);
+    TQuickPositionTableDlg& table = *e.DecenterTable;
+    EXPECT_TRUE(Checked(10015));
+    EXPECT_EQ(Caption(table), "Decenter - none selected surfaces");
+    EXPECT_EQ(table.SurfaceIndex, 0);
+    SelectSurface(d, 2);
+    table.ShowPosition(0, 0);
+    EXPECT_EQ(Caption(table), "Decenter - surface N3");
+    // Unchanged values: no moved flag, the step all the same.
+    d.Moved = 0;
+    table.CmApply();
+    EXPECT_EQ(d.Moved, 0);
+    EXPECT_EQ(LastUndoLabel(), "Undo Change position (ctrl-Z)");
+    std::vector<double> x(n);
+    for (int s = 0; s < n; ++s)
+        x[s] = d.Surfaces.data[s]->General.Vertex.x;
+    table.CmSbs();
+    EXPECT_EQ(d.Info.Coord, 0);
+    Type(table, 10260, table.Values[0] + 5);
+    table.CmApply();
+    EXPECT_EQ(d.Moved, 1);
+    for (int s = 0; s < n; ++s)
+        EXPECT_NEAR(d.Surfaces.data[s]->General.Vertex.x, x[s] + (s >= 2 ? 5 : 0), 1e-9) << s;
+    table.CmAbs();
+    EXPECT_EQ(d.Info.Coord, 1);
+    EXPECT_NEAR(table.Values[0], x[2] + 5, 1e-9);
+    Type(table, 10260, table.Values[0] - 5);
+    table.CmApply();
+    for (int s = 0; s < n; ++s)
+        EXPECT_NEAR(d.Surfaces.data[s]->General.Vertex.x, x[s] + (s > 2 ? 5 : 0), 1e-9) << s;
+    // A drag shows its displacement.
+    e.Canvas->ShowShift(2, 0);
+    EXPECT_NEAR(table.Values[0], x[2] + 2, 1e-9);
+    // Closed by its caption: the toggle deletes it.
+    SendMessage(table.GetHandle(), WM_CLOSE, 0, 0);
+    Drain();
+    EXPECT_EQ(e.DecenterTable, nullptr);
+    EXPECT_FALSE(Checked(10015));
+}
+
+TEST_F(QuickTables, AKeptIndexPastTheListBecomesTheFirstSurface)
+{
+    TOpticalEditor& e = OpenSample("cooke-triplet.os");
+    TSystemImage& d = e.Document;
+    Command(10015);
+    TQuickPositionTableDlg& table = *e.DecenterTable;
+    const int last = d.SurfaceCount() - 1;
+    SelectSurface(d, last);
+    table.ShowPosition(0, 0);
+    EXPECT_EQ(table.SurfaceIndex, last);
+    d.SelectionActive = 0;
+    d.Surfaces.data[last]->EditData->Selected = 0;
+    d.DeleteSurface(last);
+    table.ShowPosition(0, 0);
+    EXPECT_EQ(table.SurfaceIndex, 0);
+    table.CmApply();
+    EXPECT_EQ(Caption(table), "Decenter - none selected surfaces");
+}
+
+TEST_F(QuickTables, GammaTurnsASelectedLensAboutItsFirstVertex)
+{
+    TOpticalEditor& e = OpenSample("cooke-triplet.os");
+    TSystemImage& d = e.Document;
+    Command(10010);
+    ASSERT_NE(e.TiltTable, nullptr);
+    TQuickInclinationTableDlg& table = *e.TiltTable;
+    EXPECT_EQ(Caption(table), "Tilt - none selected surfaces");
+    d.Surfaces.data[0]->EditData->Selected = d.Surfaces.data[1]->EditData->Selected = 1;
+    d.SelectionActive = 1;
+    d.CurrentElement = 0;
+    d.CurrentSurface = -1;
+    table.CmAbs();
+    EXPECT_EQ(Caption(table), "Tilt - selected surfaces");
+    const DPOINT3 v0 = d.Surfaces.data[0]->General.Vertex;
+    const DPOINT3 relative = d.GetSurfacePosition(1, 0, 0);
+    const double thickness = d.Surfaces.data[1]->General.Vertex.x - v0.x;
+    Type(table, 10270, table.Values[2] + 10);
+    table.CmApply();
+    EXPECT_EQ(LastUndoLabel(), "Undo Change rotation (ctrl-Z)");
+    const DPOINT3 v1 = d.Surfaces.data[1]->General.Vertex;
+    EXPECT_NEAR(d.Surfaces.data[0]->General.Vertex.x, v0.x, 1e-9);
+    EXPECT_NEAR(d.Surfaces.data[0]->General.Tilt.z, 10 * M_PI / 180, 1e-9);
+    EXPECT_NEAR(std::hypot(v1.x - v0.x, v1.y - v0.y), std::fabs(thickness), 1e-9);
+    EXPECT_NEAR(std::fabs(v1.y - v0.y), std::fabs(thickness) * std::sin(10 * M_PI / 180), 1e-9);
+    const DPOINT3 after = d.GetSurfacePosition(1, 0, 0);
+    EXPECT_NEAR(after.x, relative.x, 1e-9);
+    EXPECT_NEAR(after.y, relative.y, 1e-9);
+    Command(10010);
+    EXPECT_EQ(e.TiltTable, nullptr);
 }
 
 }  // namespace
