@@ -91,26 +91,6 @@ UNBUILT(CmCancelSaving)
 
 void TOpticalEditor::CmRecentFile(UINT) { NotBuiltYet("CmRecentFile"); }
 
-// The palettes come with their own commands: a palette that does not exist
-// is neither shown nor placed, and the menu's toggles beep.
-void TOpticalEditor::CmToolsPalette(UINT mode)
-{
-    if (mode > 2)
-        NotBuiltYet("CmToolsPalette");
-}
-
-void TOpticalEditor::CmZoomPalette(UINT mode)
-{
-    if (mode > 2)
-        NotBuiltYet("CmZoomPalette");
-}
-
-void TOpticalEditor::CmConfigurationsPalette(UINT mode)
-{
-    if (mode > 2)
-        NotBuiltYet("CmConfigurationsPalette");
-}
-
 void TOpticalEditor::InitCommandFlags() { std::fill(std::begin(CommandFlags), std::end(CommandFlags), 1); }
 
 void TOpticalEditor::InitToolState()

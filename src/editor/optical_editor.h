@@ -206,6 +206,8 @@ private:
     void SetMenuCheck(UINT id, bool checked);
     void ToggleOption(int& option, UINT id);
     void SwitchConfiguration(int k, void (TSystemImage::*step)());
+    template <class Palette>
+    void PaletteCommand(Palette*& palette, UINT mode, UINT menuId, int gap, const char* section);
     template <class Table>
     void ToggleQuickTable(Table*& table, UINT id);
     template <class Folder>

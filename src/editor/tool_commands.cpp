@@ -74,6 +74,7 @@ void TOpticalEditor::CmSpotDiagram()
         SpotDiagram = nullptr;
     }
     SetMenuCheck(10135, SpotDiagram != nullptr);
+    SetToolsButton(*this, 10135, SpotDiagram != nullptr);
 }
 
 // Shared by the PSF and MTF folder and image synthesis, which exclude each
@@ -90,8 +91,11 @@ void TOpticalEditor::ToggleFolder(Folder*& folder, const std::function<Folder*(T
     if (!open) {
         if (create)
             folder = create(*this, Document);
-        if (folder)
+        if (folder) {
             SetFlag(other, 0);
+            EnableToolsButton(*this, int(other), false);
+            SetToolsButton(*this, other == 10145 ? 10130 : 10145, true);
+        }
     } else {
         ::SendMessage(open, WM_COMMAND, IDCANCEL, 0);
     }

@@ -10,6 +10,7 @@
 #include "editor/document_view.h"
 #include "editor/element_outline.h"
 #include "editor/optical_editor.h"
+#include "editor/palettes.h"
 #include "editor/quick_tables.h"
 #include "editor/scale_dialog.h"
 #include "model/system.h"
@@ -37,7 +38,24 @@ void RubberBandOff(TEditGraph& canvas)
 
 }  // namespace
 
-bool ZoomToolActive(const TOpticalEditor& editor) { return editor.ToolState.ToolMode == ModeZoom; }
+bool ZoomToolActive(const TOpticalEditor& editor)
+{
+    if (const TAlignmentBox* zoom = editor.ToolState.ZoomPalette)
+        return zoom->GetButtonState(10185) != 0;
+    return editor.ToolState.ToolMode == ModeZoom;
+}
+
+void SetToolsButton(TOpticalEditor& editor, int id, bool down)
+{
+    if (TToolsBox* tools = editor.ToolState.ToolsPalette)
+        tools->SetButtonState(id, down ? TButtonGadget::Down : TButtonGadget::Up);
+}
+
+void EnableToolsButton(TOpticalEditor& editor, int id, bool enable)
+{
+    if (TToolsBox* tools = editor.ToolState.ToolsPalette)
+        tools->EnableButton(id, enable);
+}
 
 void ZoomOff(TOpticalEditor& editor)
 {
@@ -93,9 +111,13 @@ void TOpticalEditor::CmSelectZoom()
         Canvas->EnableSelection(false);
         DrawRays(Document, *Canvas);
         ToolState.ActiveTool = 0;
+        SetToolsButton(*this, CmSelectTool, false);
     }
     // The zoom button toggles.
-    if (ZoomToolActive(*this)) {
+    const bool wasDown = ZoomToolActive(*this);
+    if (ToolState.ZoomPalette)
+        ToolState.ZoomPalette->SetButtonState(10185, wasDown ? TButtonGadget::Up : TButtonGadget::Down);
+    if (wasDown) {
         ToolState.ToolMode = ModeHover;
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
     } else {
@@ -187,6 +209,7 @@ void TOpticalEditor::CmRealBeams()
         return;
     }
     ZoomOff(*this);
+    SetToolsButton(*this, 10175, !Document.Options.ShowCourseBeam);
     ToggleOption(Document.Options.ShowCourseBeam, 10175);
 }
 
@@ -211,6 +234,7 @@ void TOpticalEditor::CmAberrations()
         AberrationsWindow = windows.CreateAberrations(*this, Document);
     }
     SetMenuCheck(10155, AberrationsWindow != nullptr);
+    SetToolsButton(*this, 10155, AberrationsWindow != nullptr);
 }
 
 void TOpticalEditor::Cm3DImage()
@@ -319,6 +343,7 @@ void TOpticalEditor::ToggleQuickTable(Table*& table, UINT id)
         table->Create();
     }
     SetMenuCheck(id, table != nullptr);
+    SetToolsButton(*this, int(id), table != nullptr);
 }
 
 void TOpticalEditor::CmDecenterSurfaces() { ToggleQuickTable(DecenterTable, 10015); }

@@ -14,3 +14,7 @@ extern TNarcissDlg* NarcissusDialog;
 bool ZoomToolActive(const TOpticalEditor& editor);
 // Leaves the zoom tool when it is active.
 void ZoomOff(TOpticalEditor& editor);
+// The Tools palette's button id, when the palette exists: pressed or
+// released, enabled or greyed.
+void SetToolsButton(TOpticalEditor& editor, int id, bool down);
+void EnableToolsButton(TOpticalEditor& editor, int id, bool enable);

@@ -427,7 +427,7 @@ TEST_F(Canvas, LeavingTheSelectToolClearsTheSelectionUnlessItIsKept)
 TEST_F(Canvas, AZoomRectangleSetsTheViewAndAnEmptyOneLeavesTheTool)
 {
     TOpticalEditor& e = Open("cooke-triplet.os");
-    e.ToolState.ToolMode = ModeZoom;
+    e.CmSelectZoom();
     TPoint c(100, 100), d(200, 120);
     canvas->EvLButtonDown(MK_LBUTTON, c);
     canvas->EvMouseMove(MK_LBUTTON, d);

@@ -164,8 +164,7 @@ TEST_F(Commands, EachIdReachesItsHandler)
         {10115, "CmNewElement"}, {13151, "CmComponentLibrary"}, {10105, "CmEditAsTable"},
         {10017, "CmBeamAnimation"}, {11002, "CmLensAnimation"},
         {10018, "CmEditAnimation"}, {12501, "CmViewReport"}, {12201, "CmSaveCurrentStep"},
-        {12202, "CmSaveEachStep"}, {12500, "CmCancelSaving"}, {10095, "CmToolsPalette"}, {10085, "CmZoomPalette"},
-        {10086, "CmConfigurationsPalette"},
+        {12202, "CmSaveEachStep"}, {12500, "CmCancelSaving"},
         {10016, "CmAnimationPause"},
     };
     for (const auto& [id, handler] : rows) {
