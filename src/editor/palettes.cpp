@@ -62,6 +62,7 @@ void TToolBarWnd::SetupWindow()
     TFloatingFrame::SetupWindow();
     plat::SetCaptionHeight(GetHandle(), plat::TinyCaptionHeight(70));
     Box->SetLayout(Box->Columns, Box->Rows);
+    FitToBox();
     SetBkgndColor(RGB(192, 192, 192));
     SetTimer(TimerId, 100);
     HMENU menu = ::GetSystemMenu(GetHandle(), false);
@@ -74,6 +75,17 @@ void TToolBarWnd::SetupWindow()
     AppendMenu(menu, MF_STRING, CmDefaultId, "&Default");
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(menu, MF_STRING, CmCloseId, "&Close");
+}
+
+// The frame takes the size of the grid's buttons (the grid itself is
+// stretched to the frame's client area afterwards).
+void TToolBarWnd::FitToBox()
+{
+    TSize want;
+    Box->GetDesiredSize(want);
+    const TRect outer = GetWindowRect(), room = GetClientRect();
+    SetWindowPos(nullptr, 0, 0, want.cx + outer.Width() - room.Width(), want.cy + outer.Height() - room.Height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TToolBarWnd::AddButtons(const int (*buttons)[2], int count)
@@ -160,6 +172,7 @@ void TToolBarWnd::Relayout(int orientation, int columns, int rows)
         return;
     const TRect before = GetWindowRect();
     Box->SetLayout(columns, rows);
+    FitToBox();
     SetWindowPos(nullptr, before.left, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -256,6 +269,9 @@ void TOpticalEditor::PaletteCommand(Palette*& palette, UINT mode, UINT menuId, i
         return;
     }
     palette->ShowWindow(SW_SHOWNA);
+    // Above the main frame, which may have come up after it.
+    palette->SetWindowPos(::GetWindowLong(palette->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetMenuCheck(menuId, true);
     const TRect r = palette->GetWindowRect();
     onScreen(TPoint(r.left + canvas.right - CanvasCorner.x, r.top + canvas.top - CanvasCorner.y));

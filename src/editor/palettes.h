@@ -57,6 +57,7 @@ protected:
 private:
     TButtonGadget* Button(int id) const;
     HINSTANCE Instance() const;
+    void FitToBox();
     void Relayout(int orientation, int columns, int rows);
     void DropHint() { HintText.clear(); }
 
