@@ -28,7 +28,12 @@ const UINT CmAberrationsToggle = 10155;
 const int LeftArea = 10346, RightArea = 10347, BeamListId = 10348, LambdaListId = 10349;
 const UINT LayoutTimer = 1;
 
-std::string SettingsFile() { return EditorSettingsFile(ProgramDirectory); }
+// The editor's settings file, also when it does not exist yet.
+std::string SettingsFile()
+{
+    const std::string found = EditorSettingsFile(ProgramDirectory);
+    return found.empty() ? std::string(ProgramDirectory) + "/" + kEditorSettingsName : found;
+}
 
 TColor InkOn(TColor background)
 {
@@ -62,7 +67,7 @@ DEFINE_RESPONSE_TABLE1(TShowTumoAberrationsDlg, TColorDlg)
     EV_COMMAND(1124, CmLegendClosed), EV_COMMAND(IDCANCEL, CmCloseRequest),
     EV_CHILD_NOTIFY(BeamListId, CBN_SELCHANGE, EvBeamSelChange),
     EV_CHILD_NOTIFY(LambdaListId, CBN_SELCHANGE, EvLambdaSelChange),
-    EV_MESSAGE(WM_GRAPHBACKGROUND, EvBackgroundChanged), EV_WM_SIZE, EV_WM_TIMER, EV_WM_CLOSE, EV_WM_SYSCOMMAND,
+    EV_MESSAGE(WM_GRAPHBACKGROUND, EvBackgroundChanged), EV_WM_SIZE, EV_WM_TIMER, EV_WM_SYSCOMMAND,
     EV_WM_DESTROY,
 END_RESPONSE_TABLE;
 
@@ -508,6 +513,15 @@ void TShowTumoAberrationsDlg::PostToEditor()
 }
 
 void TShowTumoAberrationsDlg::CmCloseRequest() { PostToEditor(); }
+
+LRESULT TShowTumoAberrationsDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CLOSE) {
+        EvClose();
+        return 0;
+    }
+    return TColorDlg::WindowProc(msg, wParam, lParam);
+}
 
 void TShowTumoAberrationsDlg::EvClose()
 {

@@ -23,6 +23,8 @@ public:
 
     void SetupWindow() override;
     bool CanClose() override;
+    // The title bar's close comes here, not as the dialog's Cancel.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void DrawAberrations();
     void UpdateControls();
     void LayoutControls();

@@ -43,7 +43,7 @@ DEFINE_RESPONSE_TABLE1(TSpotDiagram, TColorDlg)
     EV_COMMAND_AND_ID(CmScaleAuto, CmScale), EV_COMMAND_AND_ID(CmScaleKeep, CmScale),
     EV_COMMAND_AND_ID(CmScaleFixed, CmScale), EV_COMMAND(110, CmColors), EV_COMMAND(CmLegendDestroyed, CmLegendClosed),
     EV_COMMAND(103, CmSetting), EV_COMMAND(104, CmHelp), EV_MESSAGE(WM_GRAPHBACKGROUND, EvBackgroundChanged),
-    EV_WM_CLOSE, EV_WM_DESTROY,
+    EV_WM_DESTROY,
 END_RESPONSE_TABLE;
 
 TSpotDiagram::TSpotDiagram(TWindow* parent, TSystemImage* document, TSpotDiagramPar* settings)
@@ -194,6 +194,15 @@ LRESULT TSpotDiagram::EvBackgroundChanged(WPARAM, LPARAM)
 {
     DrawSpots();
     return 1;
+}
+
+LRESULT TSpotDiagram::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CLOSE) {
+        EvClose();
+        return 0;
+    }
+    return TColorDlg::WindowProc(msg, wParam, lParam);
 }
 
 void TSpotDiagram::EvClose()

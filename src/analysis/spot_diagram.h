@@ -20,6 +20,8 @@ public:
 
     void SetupWindow() override;
     bool CanClose() override;
+    // The title bar's close comes here, not as the dialog's Cancel.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void DrawSpots();
 
     TCGraph* GetPicture() const { return Picture; }
