@@ -17,6 +17,22 @@ void AberrationCurves::Reset(int curves, int points)
     Stored.assign(std::size_t(curves), 0);
 }
 
+TPupilRecordsKeeper::TPupilRecordsKeeper(TSystemImage& document) : doc_(document)
+{
+    const TOpticalSystemInformation& info = document.Info;
+    entranceD_ = info.EntrancePupilDiameter, exitD_ = info.ExitPupilDiameter;
+    entrance_ = info.EntrancePupil, exit_ = info.ExitPupil;
+    entranceFlag_ = info.EntrancePupilFlag, exitFlag_ = info.ExitPupilFlag;
+}
+
+TPupilRecordsKeeper::~TPupilRecordsKeeper()
+{
+    TOpticalSystemInformation& info = doc_.Info;
+    info.EntrancePupilDiameter = entranceD_, info.ExitPupilDiameter = exitD_;
+    info.EntrancePupil = entrance_, info.ExitPupil = exit_;
+    info.EntrancePupilFlag = entranceFlag_, info.ExitPupilFlag = exitFlag_;
+}
+
 int FanPoints(int raysPerBeam) { return std::max(51, 2 * (raysPerBeam / 2) + 1); }
 
 double FanPupilWidth(const TSystemImage& document)
@@ -156,19 +172,14 @@ private:
 void ComputeAberrationFans(TSystemImage& document, const AberrationChoice& choice, AberrationCurves& curves,
                            AberrationLimits& limits)
 {
-    TOpticalSystemInformation& info = document.Info;
-    const double pupilDiameter = info.EntrancePupilDiameter;
-    const DPOINT3 pupilCentre = info.EntrancePupil;
-    const int pupilFlag = info.EntrancePupilFlag;
+    const TPupilRecordsKeeper pupils(document);
 
     const FanPlan plan = PlanFans(document, choice);
     const int beams = std::max(0, plan.lastBeam - plan.firstBeam + 1);
     const int lines = std::max(0, plan.lastLine - plan.firstLine + 1);
     curves.Reset(beams == 0 || lines == 0 ? 0 : std::max(beams, lines), plan.points);
 
-    int scale = choice.Scale;
-    if (limits.TransMmin > limits.TransMmax)
-        scale = CmScaleAuto;
+    const int scale = EffectiveScale(choice.Scale, limits.TransMmin, limits.TransMmax);
     if (scale == CmScaleAuto) {
         const AberrationLimits empty;
         limits.TransMmin = empty.TransMmin, limits.TransMmax = empty.TransMmax;
@@ -185,11 +196,7 @@ void ComputeAberrationFans(TSystemImage& document, const AberrationChoice& choic
     pass.Run(true, centres);
     KeepMinimumSpan(limits.TransSmin, limits.TransSmax);
     KeepMinimumSpan(limits.WaveSmin, limits.WaveSmax);
-
-    info.EntrancePupilDiameter = pupilDiameter;
-    info.EntrancePupil = pupilCentre;
-    info.EntrancePupilFlag = pupilFlag;
-    document.CalcRefractiveIndices(info.LambdaW);
+    document.CalcRefractiveIndices(document.Info.LambdaW);
 }
 
 bool AberrationGraphRange(double lower, double upper, bool transverse, double& ymin, double& ymax)

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/dpoint.h"
 #include "graphics/palette.h"
 
 class TSystemImage;
@@ -45,6 +46,25 @@ struct AberrationChoice {
     int Scale = CmScaleAuto;
     int Beam = -1;
     int Wavelength = -1;
+};
+
+// The scale a computation runs with: Auto while its first limit pair is
+// still empty, else the chosen one.
+inline int EffectiveScale(int scale, double lower, double upper) { return lower > upper ? CmScaleAuto : scale; }
+
+// The system's entrance- and exit-pupil records, put back when this ends.
+class TPupilRecordsKeeper {
+public:
+    explicit TPupilRecordsKeeper(TSystemImage& document);
+    ~TPupilRecordsKeeper();
+    TPupilRecordsKeeper(const TPupilRecordsKeeper&) = delete;
+    TPupilRecordsKeeper& operator=(const TPupilRecordsKeeper&) = delete;
+
+private:
+    TSystemImage& doc_;
+    double entranceD_, exitD_;
+    DPOINT3 entrance_, exit_;
+    int entranceFlag_, exitFlag_;
 };
 
 // Points per fan: max(51, 2 trunc(r / 2) + 1), r the rays per beam.

@@ -193,22 +193,18 @@ void TShowTumoAberrationsDlg::SelectNearestWavelength(double lambda)
     LambdaList->SetSelIndex(best + 1);
 }
 
-void TShowTumoAberrationsDlg::EvBeamSelChange()
-{
-    BeamChoice = BeamList->GetSelIndex() - 1;
-    if (BeamChoice < 0 && WavelengthChoice < 0) {
-        WavelengthChoice = 0;
-        LambdaList->SetSelIndex(1);
-    }
-    DrawAberrations();
-}
+void TShowTumoAberrationsDlg::EvBeamSelChange() { ChoiceChanged(*BeamList, BeamChoice, *LambdaList, WavelengthChoice); }
 
-void TShowTumoAberrationsDlg::EvLambdaSelChange()
+void TShowTumoAberrationsDlg::EvLambdaSelChange() { ChoiceChanged(*LambdaList, WavelengthChoice, *BeamList, BeamChoice); }
+
+// "All" in both lists is never in force: the other list moves to its first
+// entry.
+void TShowTumoAberrationsDlg::ChoiceChanged(TComboBox& list, int& choice, TComboBox& otherList, int& other)
 {
-    WavelengthChoice = LambdaList->GetSelIndex() - 1;
-    if (BeamChoice < 0 && WavelengthChoice < 0) {
-        BeamChoice = 0;
-        BeamList->SetSelIndex(1);
+    choice = list.GetSelIndex() - 1;
+    if (choice < 0 && other < 0) {
+        other = 0;
+        otherList.SetSelIndex(1);
     }
     DrawAberrations();
 }
@@ -255,7 +251,7 @@ void TShowTumoAberrationsDlg::DrawAberrations()
     ::SetCursor(previous ? previous : ::LoadCursor(nullptr, IDC_ARROW));
 }
 
-void TShowTumoAberrationsDlg::SetInk()
+void TShowTumoAberrationsDlg::SetInk(bool distortionMargin)
 {
     for (TCGraph* g : Graphs) {
         const TColor ink = InkOn(g->GetBackgroundColor());
@@ -264,6 +260,8 @@ void TShowTumoAberrationsDlg::SetInk()
         g->SetPen(PS_INSIDEFRAME, 1, ink);
         g->SetTextColor(ink);
         g->SetPlotArea(0, 0, 0, 0, 1);
+        if (distortionMargin)
+            g->SetPlotArea(5, 5, -5, -5, 0);
     }
 }
 
@@ -318,15 +316,7 @@ void TShowTumoAberrationsDlg::DrawDistortion()
 {
     BeamList->SetSelIndex(0);
     BeamList->EnableWindow(false);
-    for (TCGraph* g : Graphs) {
-        const TColor ink = InkOn(g->GetBackgroundColor());
-        g->SetDrawTargets(0x200);
-        g->Clear();
-        g->SetPen(PS_INSIDEFRAME, 1, ink);
-        g->SetTextColor(ink);
-        g->SetPlotArea(0, 0, 0, 0, 1);
-        g->SetPlotArea(5, 5, -5, -5, 0);
-    }
+    SetInk(true);
     AberrationChoice choice{View, ScaleCommand, BeamChoice, WavelengthChoice};
     if (!ComputeDistortion(*Document, choice, Curves, Limits)) {
         SetCaption("Distortion");

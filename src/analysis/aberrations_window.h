@@ -61,7 +61,9 @@ protected:
     void EvDestroy();
 
 private:
-    void SetInk();
+    // Both graphs cleared into their images, ink by background, framed.
+    void SetInk(bool distortionMargin = false);
+    void ChoiceChanged(TComboBox& list, int& choice, TComboBox& otherList, int& other);
     void DrawFans();
     void DrawDistortion();
     void DrawGraph(TCGraph& graph, bool sagittal, double lower, double upper);

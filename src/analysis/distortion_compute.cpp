@@ -107,9 +107,7 @@ int ComputeDistortion(TSystemImage& document, const AberrationChoice& choice, Ab
     if (!DistortionFieldRange(document, range))
         return 0;
     TOpticalSystemInformation& info = document.Info;
-    const double entranceD = info.EntrancePupilDiameter, exitD = info.ExitPupilDiameter;
-    const DPOINT3 entrance = info.EntrancePupil, exit = info.ExitPupil;
-    const int entranceFlag = info.EntrancePupilFlag, exitFlag = info.ExitPupilFlag;
+    const TPupilRecordsKeeper pupils(document);
     const double lambdaW = info.LambdaW;
 
     const int lines = info.Spectrum.rows * info.Spectrum.cols;
@@ -117,9 +115,7 @@ int ComputeDistortion(TSystemImage& document, const AberrationChoice& choice, Ab
     const int last = choice.Wavelength < 0 ? lines - 1 : first;
     const double u = info.Unit == 1 ? 60 : 1;
 
-    int scale = choice.Scale;
-    if (limits.DistorMin > limits.DistorMax)
-        scale = CmScaleAuto;
+    const int scale = EffectiveScale(choice.Scale, limits.DistorMin, limits.DistorMax);
     if (scale == CmScaleAuto) {
         const AberrationLimits empty;
         limits.DistorMin = empty.DistorMin, limits.DistorMax = empty.DistorMax;
@@ -137,9 +133,6 @@ int ComputeDistortion(TSystemImage& document, const AberrationChoice& choice, Ab
 
     document.Prepare(lambdaW, 1, 1);
     info.LambdaW = lambdaW;
-    info.EntrancePupilDiameter = entranceD, info.ExitPupilDiameter = exitD;
-    info.EntrancePupil = entrance, info.ExitPupil = exit;
-    info.EntrancePupilFlag = entranceFlag, info.ExitPupilFlag = exitFlag;
     limits.DistorMin = percent.lo, limits.DistorMax = percent.hi;
     limits.DistorRMin = absolute.lo, limits.DistorRMax = absolute.hi;
     return 1;

@@ -119,4 +119,39 @@ TEST_F(SpotWindow, BackgroundFromThePictureRedraws)
     EXPECT_EQ(par.Red, 255);
 }
 
+TEST_F(SpotWindow, SettingsDialogAppliesAndRefuses)
+{
+    Open("sphere-mirror.os");
+    auto setText = [](TSpotSettings& dlg, int id, const char* text) { ::SetWindowText(dlg.GetDlgItem(id), text); };
+    {
+        TSpotSettings dialog(window, &par);
+        ASSERT_TRUE(dialog.Create());
+        char text[32];
+        ::GetWindowText(dialog.GetDlgItem(12122), text, sizeof text);
+        EXPECT_STREQ(text, "150");
+        setText(dialog, 12122, "200");
+        setText(dialog, 12001, "16");
+        dialog.SendMessage(WM_COMMAND, 10205, 0);  // Apply resizes at once
+        EXPECT_EQ(par.FieldSize, 200);
+        EXPECT_EQ(par.RayNumber, 16);
+        EXPECT_EQ(window->GetPicture()->GetImageSize().cx, 210 + 27);
+        setText(dialog, 12122, "300");
+        dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);  // Cancel keeps the Apply
+        EXPECT_EQ(par.FieldSize, 200);
+        dialog.Destroy();
+    }
+    for (const char* bad : {"0", "2001"}) {
+        TSpotSettings dialog(window, &par);
+        ASSERT_TRUE(dialog.Create());
+        setText(dialog, 12122, bad);
+        dialog.SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, "Size of field must be 1 to 2000 and ray number 1 to 1000000");
+        EXPECT_EQ(boxes.back().caption, "Warning");
+        EXPECT_EQ(par.FieldSize, 200) << bad;
+        EXPECT_EQ(::GetFocus(), dialog.GetDlgItem(12122));
+        dialog.Destroy();
+    }
+}
+
 }  // namespace
