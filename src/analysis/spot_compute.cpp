@@ -8,6 +8,7 @@
 #include "analysis/aberr_compute.h"
 #include "editor/services.h"
 #include "model/document.h"
+#include "trace/raybatch.h"
 
 int PupilRayCount(int requested)
 {
@@ -59,17 +60,17 @@ std::string Compact(const char* format, double v)
     return s;
 }
 
-DPOINT3 SpotPoint(const TCurrentRay& ray, bool angular)
+DPOINT3 SpotPoint(const DPOINT3& point, const DPOINT3& direction, bool angular)
 {
     if (angular)
-        return {0, 1000 * std::atan(ray.Direction.y / ray.Direction.x),
-                1000 * std::atan(ray.Direction.z / ray.Direction.x)};
-    return {0, ray.Point.y, ray.Point.z};
+        return {0, 1000 * std::atan(direction.y / direction.x), 1000 * std::atan(direction.z / direction.x)};
+    return {0, point.y, point.z};
 }
 
-// Traces one beam's rays at every wavelength; widen: the extents grow.
+// Traces one beam's rays at every wavelength, all of a wavelength in one
+// batch; widen: the extents grow.
 void TraceBeam(TSystemImage& doc, const Mem<TCurrentRay>& rays, int n, bool angular, bool widen,
-               TSpotDiagramPar& s, TRayCollection& out)
+               TSpotDiagramPar& s, TRayBatch& batch, TRayCollection& out)
 {
     const TOpticalSystemInformation& info = doc.Info;
     const int lines = info.MonochromeSystem ? 1 : info.Spectrum.rows * info.Spectrum.cols;
@@ -79,18 +80,21 @@ void TraceBeam(TSystemImage& doc, const Mem<TCurrentRay>& rays, int n, bool angu
     TCurrentRay chief = rays.data[0];
     chief.IgnoreApertures = 1;
     doc.TraceRay(chief, 1, nullptr, 0);
-    const DPOINT3 centre = SpotPoint(chief, angular);
+    const DPOINT3 centre = SpotPoint(chief.Point, chief.Direction, angular);
     out.Spots.reserve(std::size_t(n) * std::size_t(lines));
     for (int k = 0; k < lines; ++k) {
         const double c = lines == 1 ? 0.83 : double(k + 1) / lines;
         if (!info.MonochromeSystem)
             doc.CalcRefractiveIndices(info.Spectrum.data[k].Lambda);
+        batch.Resize(n);
+        batch.IgnoreApertures = 0;
+        for (int j = 0; j < n; ++j)
+            batch.Set(j, rays.data[j]);
+        doc.TraceRays(batch, 1, 0);
         for (int j = 0; j < n; ++j) {
-            TCurrentRay ray = rays.data[j];
-            ray.IgnoreApertures = 0;
-            if (!doc.TraceRay(ray, 1, nullptr, 0))
+            if (!batch.Passed[std::size_t(j)])
                 continue;
-            const DPOINT3 p = SpotPoint(ray, angular);
+            const DPOINT3 p = SpotPoint(batch.Point(j), batch.Direction(j), angular);
             const double dy = p.y - centre.y, dz = p.z - centre.z;
             out.Spots.push_back({dz, dy, c});
             if (widen) {
@@ -153,8 +157,9 @@ void ComputeSpots(TSystemImage& document, TSpotDiagramPar& settings, int scale, 
     }
     picture.Beams.assign(std::size_t(nb), TRayCollection{});
     picture.BeamLabels.clear();
+    TRayBatch batch;
     for (int b = 0; b < nb; ++b) {
-        TraceBeam(document, beams.Beams.data[b].Rays, n, picture.Angular, scale != CmScaleFixed, settings,
+        TraceBeam(document, beams.Beams.data[b].Rays, n, picture.Angular, scale != CmScaleFixed, settings, batch,
                   picture.Beams[std::size_t(b)]);
         const double f = info.AlfaM.data[b] * (info.Unit == 1 ? 60 : 1);
         picture.BeamLabels.push_back("Y=" + Compact("%-10.4g", f));
