@@ -48,6 +48,10 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The preparation works Discrete out again from the pupil, which can move
+// its last bits: such a change is no change of the setting.
+bool SameDiscrete(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
+
 int CaptionHeight() { return GetSystemMetrics(SM_CYCAPTION); }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp) {
@@ -190,7 +194,7 @@ int TShowPSF::TransferFromControls() {
                          ::GetDlgItem(page, IDC_DIFRAC));
   RealIdealRule();
   TTestPSF::TransferFromControls();
-  if (BeamY != y || BeamX != x || info.Discrete != discrete || info.Difrac != difrac ||
+  if (BeamY != y || BeamX != x || !SameDiscrete(info.Discrete, discrete) || info.Difrac != difrac ||
       info.HOEOrderBound != bound || (TheTestImage && TheTestImage->ImageSize != nd))
     State = 0;
   if (TheTestImage) TheTestImage->PixelSize = info.Discrete;

@@ -79,6 +79,7 @@ class TShowPSF : public TBookMarkDlg, public TTestPSF {
 
   bool Mtf() const;
   bool RealPupil() const;
+  TMultiEdit& Fields() { return *fields_; }
   // The sections report's file, in the working folder.
   static std::string SectionsFile();
 
