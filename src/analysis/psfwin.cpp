@@ -118,7 +118,7 @@ DEFINE_RESPONSE_TABLE1(TShowPSF, TBookMarkDlg)
   EV_CHILD_NOTIFY(IDC_BEAMS, CBN_SELCHANGE, CmBeamSelected),
   EV_COMMAND(IDC_REPORT, CmReportMenu),
   EV_COMMAND(CM_VIEWTEXT, WriteSections),
-  EV_COMMAND(CM_VIEWGRAPH, ShowSectionsGraph),
+  EV_COMMAND(CM_VIEWGRAPH, CmSectionsGraph),
 END_RESPONSE_TABLE;
 
 TShowPSF::TShowPSF(TShowPSFFolder* folder, TSystemImage* document)
@@ -373,8 +373,8 @@ void TShowPSF::WriteSections() {
   editor->Create();
 }
 
-void TShowPSF::ShowSectionsGraph() {
-  if (!SumOverWavelengths()) return;
+TGraph* TShowPSF::ShowSectionsGraph() {
+  if (!SumOverWavelengths()) return nullptr;
   TSectionsInput in;
   in.Psf = Mtf() ? 0 : 1;
   in.N = TheTestImage->ImageSize;
@@ -409,6 +409,7 @@ void TShowPSF::ShowSectionsGraph() {
     for (std::size_t i = 0; i < c.x.size(); ++i) graph->LineTo(c.x[i], c.y[i], i > 0);
   }
   graph->Update();
+  return graph;
 }
 
 // The folder.

@@ -15,6 +15,7 @@
 #include "ui/color_dialog.h"
 #include "ui/folders.h"
 
+class TGraph;
 class TOGauge;
 class TSystemImage;
 class TShowPSFFolder;
@@ -75,7 +76,9 @@ class TShowPSF : public TBookMarkDlg, public TTestPSF {
   void CmBeamSelected();
   void CmReportMenu();
   void WriteSections();
-  void ShowSectionsGraph();
+  void CmSectionsGraph() { ShowSectionsGraph(); }
+  // The graph window, or null when nothing was computed.
+  TGraph* ShowSectionsGraph();
 
   bool Mtf() const;
   bool RealPupil() const;

@@ -21,6 +21,8 @@
 #include "psf/psf_engine.h"
 #include "synthesis/color.h"
 #include "synthesis/state.h"
+#include "graphics/graph.h"
+#include "platform/user/input.h"
 #include "ui/gauge.h"
 
 namespace {
@@ -179,6 +181,33 @@ TEST_F(PsfWindow, SectionsReportFile) {
   in.Result = &TheTestImage->Result;
   EXPECT_NEAR(MtfSectionAt(TheTestImage->Result, 32, 0).Meridional, 1.0, 1e-6);
   EXPECT_EQ(SectionsGraph(in).Curves.size(), 2u);
+}
+
+TEST_F(PsfWindow, ReportsAsTextAndGraph) {
+  Open(analysistest::PsfFixture("parab-f10.os"));
+  CheckRadioButton(Page(), 1002, 1003, 1003);
+  Press(1003);
+  // The step dialog takes its default with Enter.
+  plat::test::PostInput(WM_KEYDOWN, VK_RETURN);
+  plat::test::PostInput(WM_KEYUP, VK_RETURN);
+  folder->Page()->WriteSections();
+  std::ifstream in(TShowPSF::SectionsFile());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("MTF sections"), std::string::npos);
+  EXPECT_NE(text.str().find("|  Meridional|        1 |"), std::string::npos);
+
+  TGraph* graph = folder->Page()->ShowSectionsGraph();
+  ASSERT_NE(graph, nullptr);
+  char title[80] = {};
+  GetWindowText(graph->GetHandle(), title, sizeof title);
+  EXPECT_STREQ(title, "Real MTF sections: PSF (Y=0)");
+  EXPECT_TRUE(golden::Matches(KALMO_TEST_FOLDER, Picture(graph->GetHandle()), "mtf-sections-graph"));
+  CheckRadioButton(Page(), 1002, 1003, 1002);
+  Press(1002);
+  graph = folder->Page()->ShowSectionsGraph();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(golden::Matches(KALMO_TEST_FOLDER, Picture(graph->GetHandle()), "concentration-graph"));
 }
 
 TEST_F(PsfWindow, NoPlanesWarns) {
