@@ -9,6 +9,7 @@
 #include "core/progress.h"
 #include "editor/dialog_utilities.h"
 #include "editor/optical_editor.h"
+#include "editor/services.h"
 #include "editor/text_report.h"
 #include "graphics/axes.h"
 #include "model/document.h"
@@ -124,7 +125,8 @@ END_RESPONSE_TABLE;
 TShowPSF::TShowPSF(TShowPSFFolder* folder, TSystemImage* document)
     : TBookMarkDlg(folder, "ShowPSF"), TTestPSF(folder, document, nullptr), folder_(folder), document_(document) {}
 
-TShowPSF::~TShowPSF() = default;
+// Only the files this page wrote go, by their names.
+TShowPSF::~TShowPSF() { DeletePlaneFiles(*this); }
 
 void TShowPSF::SetupWindow() {
   TBookMarkDlg::SetupWindow();
@@ -443,8 +445,6 @@ TShowPSFFolder::TShowPSFFolder(TWindow* parent, TSystemImage* document)
 
 TShowPSFFolder::~TShowPSFFolder() {
   document_->Info.IdealPupil = 0;
-  // Only the files this window's page wrote go, by their names.
-  DeletePlaneFiles(*page_);
   if (TheTestImage) {
     TheTestImage->Result = Mem<float>();
     if (madeState_) {
@@ -486,4 +486,10 @@ void TShowPSFFolder::CmHelp() { WinHelp(GetHandle(), HelpFileName.c_str(), HELP_
 LRESULT TShowPSFFolder::EvColorScale(WPARAM scale, LPARAM) {
   if (TheTestImage) TheTestImage->ColorScale = int(scale);
   return 0;
+}
+
+void InstallPsfWindowServices() {
+  Services().PsfSystemChanged = [](TShowPSFFolder* folder) {
+    if (folder) folder->SystemChanged();
+  };
 }

@@ -125,3 +125,6 @@ class TShowPSFFolder : public TBookMarkFolder {
 
   DECLARE_RESPONSE_TABLE(TShowPSFFolder);
 };
+
+// Fills the editor's slot for the PSF window's refresh.
+void InstallPsfWindowServices();
