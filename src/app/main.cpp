@@ -2,6 +2,7 @@
 // of the subsystems that exist, then the platform layer starts the
 // application and runs OwlMain.
 #include "analysis/psfwin.h"
+#include "dialogs/install.h"
 #include "editor/startup.h"
 #include "platform/user/app.h"
 #include "platform/user/resource.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     plat::RegisterResources(resources::ProgramResources());
     psf::InstallPsfEngine();
     InstallPsfWindowServices();
+    dialogs::InstallDialogWindows();
     return plat::RunProgram(argc, argv, OwlMain);
 }
