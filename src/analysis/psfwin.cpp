@@ -292,7 +292,7 @@ int TShowPSF::SumOverWavelengths() {
     MessageBeep(0);
     return 0;
   }
-  if (!Compute()) return 0;
+  if (!Compute() || folder_->ClosePending()) return 0;
   TheTestImage->Result = ::SumOverWavelengths(Planes);
   return 1;
 }
@@ -311,12 +311,20 @@ void TShowPSF::CmMtf() {
 
 void TShowPSF::CmDifrac() { RealIdealRule(); }
 
+bool TShowPSF::ClosedMeanwhile() {
+  if (!folder_->ClosePending()) return false;
+  folder_->CloseWindow(IDCANCEL);
+  return true;
+}
+
 void TShowPSF::CmColorMap() {
   if (Running()) {
     MessageBeep(0);
     return;
   }
-  if (Compute() && State != -1) ShowColorMap();
+  const int computed = Compute();
+  if (ClosedMeanwhile()) return;
+  if (computed && State != -1) ShowColorMap();
 }
 
 void TShowPSF::Cm3DPlot() {
@@ -324,7 +332,9 @@ void TShowPSF::Cm3DPlot() {
     MessageBeep(0);
     return;
   }
-  if (Compute() && State != -1) Show3DPlot();
+  const int computed = Compute();
+  if (ClosedMeanwhile()) return;
+  if (computed && State != -1) Show3DPlot();
 }
 
 void TShowPSF::CmBeamSelected() {
@@ -357,7 +367,10 @@ void TShowPSF::WriteSections() {
   double step = DefaultSectionStep(in);
   TStepSectionsDlg ask(this, &step);
   if (ask.Execute() != IDOK) return;
-  if (!SumOverWavelengths()) return;
+  if (!SumOverWavelengths()) {
+    ClosedMeanwhile();
+    return;
+  }
   in.Pixel = TheTestImage->PixelSize;
   in.N = TheTestImage->ImageSize;
   in.Step = step;
@@ -376,7 +389,10 @@ void TShowPSF::WriteSections() {
 }
 
 TGraph* TShowPSF::ShowSectionsGraph() {
-  if (!SumOverWavelengths()) return nullptr;
+  if (!SumOverWavelengths()) {
+    ClosedMeanwhile();
+    return nullptr;
+  }
   TSectionsInput in;
   in.Psf = Mtf() ? 0 : 1;
   in.N = TheTestImage->ImageSize;
@@ -470,13 +486,18 @@ void TShowPSFFolder::SystemChanged() {
 }
 
 void TShowPSFFolder::CmCancel() {
-  if (PsfGauge) {
-    page_->State = -1;
-    gauge_->EndAbortCheck();
-    if (TheTestImage && TheTestImage->ColorImage) {
-      TheTestImage->ColorImage->DeleteFiles = 1;
-      TheTestImage->ColorImage->Clear();
-    }
+  const bool running = gauge_->AbortLevels() > 0;
+  page_->State = -1;
+  gauge_->EndAbortCheck();
+  if (TheTestImage && TheTestImage->ColorImage) {
+    TheTestImage->ColorImage->DeleteFiles = 1;
+    TheTestImage->ColorImage->Clear();
+  }
+  // Closing now would delete the page under the computation that pumped
+  // this command; the page closes the folder when the computation returns.
+  if (running) {
+    closePending_ = true;
+    return;
   }
   CloseWindow(IDCANCEL);
 }

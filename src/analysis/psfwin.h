@@ -88,6 +88,9 @@ class TShowPSF : public TBookMarkDlg, public TTestPSF {
 
  private:
   bool Running() const;
+  // After a computation: true, with the folder closed (and this page gone),
+  // when Cancel came during it.
+  bool ClosedMeanwhile();
   void RealIdealRule();
   // Where the next picture goes; false, with the warning, without planes.
   bool PlaceNext(int& x, int& y);
@@ -115,6 +118,8 @@ class TShowPSFFolder : public TBookMarkFolder {
   LRESULT EvColorScale(WPARAM scale, LPARAM);
 
   TShowPSF* Page() const { return page_; }
+  // Cancel came while a computation ran: the folder closes once it unwinds.
+  bool ClosePending() const { return closePending_; }
   TOGauge* Gauge() const { return gauge_; }
 
  private:
@@ -122,6 +127,7 @@ class TShowPSFFolder : public TBookMarkFolder {
   TOGauge* gauge_;
   TSystemImage* document_;
   bool madeState_ = false;
+  bool closePending_ = false;
 
   DECLARE_RESPONSE_TABLE(TShowPSFFolder);
 };

@@ -210,6 +210,42 @@ TEST_F(PsfWindow, ReportsAsTextAndGraph) {
   EXPECT_TRUE(golden::Matches(KALMO_TEST_FOLDER, Picture(graph->GetHandle()), "concentration-graph"));
 }
 
+// Cancel pressed while the PSF is computed: the engine hears of it at its
+// next look at the gauge.
+HWND cancelledFolder = nullptr;
+PsfMethodResult CancelledDiffraction(TOpticalSystem& system, double y, double z, int centre) {
+  PostMessage(cancelledFolder, WM_COMMAND, IDCANCEL, 0);
+  PsfGauge->ProcessMessages();
+  return ComputeDiffractionPSF(system, y, z, centre);
+}
+
+TEST_F(PsfWindow, CancelDuringTheComputation) {
+  Open(analysistest::PsfFixture("parab-2lines.os"));
+  psf::DiffractionMethod = CancelledDiffraction;
+  HWND window = folder->GetHandle();
+  cancelledFolder = window;
+  Press(12090);
+  EXPECT_FALSE(IsWindow(window));
+  folder = nullptr;  // closed and deleted
+  EXPECT_TRUE(pictures.empty());
+  EXPECT_EQ(PsfGauge, nullptr);
+  EXPECT_EQ(TheTestImage, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("psf0.img")));
+}
+
+TEST_F(PsfWindow, ApplyAsksAboutAnUnsuitablePixel) {
+  Open(analysistest::PsfFixture("parab-f10.os"));
+  psf::RecommendDiscrete = keptRecommend;
+  SetDlgItemText(Page(), 10297, "0.5");
+  answer = IDYES;
+  Press(10205);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Parameter Discrete=0.5 is too large."), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("Change it?"), std::string::npos);
+  EXPECT_LT(document.Info.Discrete, 0.5);
+  EXPECT_NE(Text(10297), "0.5");
+}
+
 TEST_F(PsfWindow, NoPlanesWarns) {
   Open(analysistest::PsfFixture("parab-f10.os"));
   folder->Page()->ShowColorMap();
