@@ -246,6 +246,51 @@ TEST_F(PsfWindow, ApplyAsksAboutAnUnsuitablePixel) {
   EXPECT_NE(Text(10297), "0.5");
 }
 
+// A report asked for while the PSF is computed.
+TShowPSF* busyPage = nullptr;
+int busyResults = 0;
+PsfMethodResult ReportWhileComputing(TOpticalSystem& system, double y, double z, int centre) {
+  busyResults += busyPage->SumOverWavelengths();
+  busyResults += busyPage->ShowSectionsGraph() != nullptr;
+  return ComputeDiffractionPSF(system, y, z, centre);
+}
+
+TEST_F(PsfWindow, ReportsOnlyBeepWhileComputing) {
+  Open(analysistest::PsfFixture("parab-f10.os"));
+  busyPage = folder->Page();
+  busyResults = 0;
+  psf::DiffractionMethod = ReportWhileComputing;
+  const std::size_t before = Beeps();
+  Press(12090);
+  EXPECT_EQ(busyResults, 0);
+  EXPECT_EQ(Beeps() - before, 2u);
+  EXPECT_EQ(pictures.size(), 1u);
+}
+
+// The step dialog shows the step rounded to a preferred value.
+class TStepProbe : public TStepSectionsDlg {
+ public:
+  using TStepSectionsDlg::TStepSectionsDlg;
+  void SetupWindow() override {
+    TStepSectionsDlg::SetupWindow();
+    char text[32] = {};
+    GetDlgItemText(GetHandle(), 101, text, sizeof text);
+    shown = text;
+    ::PostMessage(GetHandle(), WM_COMMAND, IDOK, 0);
+  }
+  std::string shown;
+};
+
+TEST_F(PsfWindow, StepDialogRoundsToPreferredValues) {
+  for (auto [step, text] : {std::pair{0.0033, "   0.004"}, {0.012, "    0.01"}, {3.2, "     2.5"}, {3.25, "       4"}}) {
+    double value = step;
+    TStepProbe dialog(owner, &value);
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    EXPECT_EQ(dialog.shown, text) << step;
+    EXPECT_DOUBLE_EQ(value, std::atof(text));
+  }
+}
+
 TEST_F(PsfWindow, NoPlanesWarns) {
   Open(analysistest::PsfFixture("parab-f10.os"));
   folder->Page()->ShowColorMap();
