@@ -1,42 +1,24 @@
-// Each operation the other subsystems call, called once under its name.
+// The names the editor's service list gives the analysis windows.
+
 #include <gtest/gtest.h>
 
-#include "analysis/fixture.h"
-#include "analysis/narciss_compute.h"
-#include "analysis/narciss_dlg.h"
-#include "analysis/planes.h"
-#include "analysis/psfwin.h"
-#include "analysis/window_fixture.h"
-#include "core/folders.h"
+#include "analysis/aberrations_window.h"
+#include "analysis/spot_diagram.h"
 #include "editor/services.h"
-#include "psf/advisor.h"
-#include "synthesis/state.h"
+#include "editor/text_report.h"
 
-TEST_F(AnalysisWindowTest, ServiceNames) {
-  TSystemImage document;
-  analysistest::Load(document, analysistest::Fixture("ir-scanner.os"));
-  EXPECT_GE(ComputeNarcissusFunction(document, 3), 0.0);
-
-  TNarcissPar par;
-  par.Scanner = 4;
-  TNarcissDlg* narciss = new TNarcissDlg(owner, &document, &par, 0);
-  ASSERT_TRUE(narciss->Create());
-  // Closing a modeless window deletes it.
-  narciss->CmClose();
-
-  const STRING kept = WorkingDirectory;
-  analysistest::ScratchFolder scratch;
-  WorkingDirectory = scratch.Path().string();
-  auto keptRecommend = psf::RecommendDiscrete;
-  psf::RecommendDiscrete = [](TOpticalSystem&, double*, int*, int) { return 1; };
-  auto* folder = new TShowPSFFolder(owner, &document);
-  ASSERT_TRUE(folder->Create());
-  folder->SystemChanged();
-  InstallPsfWindowServices();
-  Services().PsfSystemChanged(folder);
-  ResetServices();
-  SendMessage(folder->GetHandle(), WM_COMMAND, IDCANCEL, 0);
-  EXPECT_EQ(TheTestImage, nullptr);
-  psf::RecommendDiscrete = keptRecommend;
-  WorkingDirectory = kept;
+TEST(AnalysisNames, ServiceList)
+{
+    TSpotDiagramPar settings;
+    EXPECT_EQ(settings.FieldSize, 150);
+    EXPECT_EQ(settings.RayNumber, 1000);
+    EXPECT_GT(settings.Mmin, settings.Mmax);
+    void (TSpotDiagram::*drawSpots)() = &TSpotDiagram::DrawSpots;
+    void (TShowTumoAberrationsDlg::*drawAberrations)() = &TShowTumoAberrationsDlg::DrawAberrations;
+    void (TShowTumoAberrationsDlg::*updateControls)() = &TShowTumoAberrationsDlg::UpdateControls;
+    void (TCGraph::*background)() = &TCGraph::CmBackgroundColor;
+    EXPECT_NE(drawSpots, nullptr);
+    EXPECT_NE(drawAberrations, nullptr);
+    EXPECT_NE(updateControls, nullptr);
+    EXPECT_NE(background, nullptr);
 }

@@ -5,7 +5,7 @@
 
 #include "analysis/fixture.h"
 #include "analysis/narciss_dlg.h"
-#include "analysis/window_fixture.h"
+#include "analysis/psf_window_fixture.h"
 #include "model/document.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/gauge.h"

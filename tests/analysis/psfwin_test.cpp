@@ -8,7 +8,7 @@
 #include "analysis/planes.h"
 #include "analysis/psfwin.h"
 #include "analysis/psfwin_compute.h"
-#include "analysis/window_fixture.h"
+#include "analysis/psf_window_fixture.h"
 #include "core/folders.h"
 #include "core/progress.h"
 #include "model/document.h"

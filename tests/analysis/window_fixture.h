@@ -1,71 +1,71 @@
 #pragma once
-// The window tests of the analysis: the program's resources, an owner
-// window, recorded message boxes and beeps, and pictures of the composed
-// screen.
+// The analysis windows under the offscreen platform: the program's
+// resources, a private program and working folder, answered message boxes.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/controls/control.h"
-#include "platform/gdi/gdi.h"
+#include "analysis/fixture.h"
+#include "core/folders.h"
+#include "graphics/graph_window.h"
+#include "support/golden.h"
+#include "platform/user/app.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/queue.h"
 #include "platform/user/resource.h"
-#include "platform/user/screen.h"
-#include "platform/user/window.h"
 #include "resources/resources.h"
-#include "support/golden.h"
 
-class AnalysisWindowTest : public ::testing::Test {
- public:
-  void SetUp() override {
-    plat::test::ResetQueue();
-    plat::RegisterResources(resources::ProgramResources());
-    plat::ctl::RegisterClasses();
-    plat::test::SetMessageBoxAnswerer([this](const plat::MessageBoxCall& call) {
-      boxes.push_back(call.caption + "|" + call.text);
-      return answer;
-    });
-    beepsBefore = plat::BeepLog().size();
-    owner = new TWindow(nullptr, "owner");
-    owner->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    owner->Attr.W = 800;
-    owner->Attr.H = 600;
-    ASSERT_TRUE(owner->Create());
-  }
-  void TearDown() override {
-    delete owner;
-    plat::test::SetMessageBoxAnswerer(nullptr);
-    plat::test::ResetQueue();
-  }
-  std::size_t Beeps() const { return plat::BeepLog().size() - beepsBefore; }
+namespace analysistest {
 
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (plat::PreTranslate(m)) continue;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::RegisterResources(resources::ProgramResources());
+        plat::test::ResetQueue();
+        plat::test::SetMessageBoxAnswerer([this](const plat::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return int(IDOK);
+        });
+        std::string pattern = (fs::temp_directory_path() / "analysis.XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        folder = pattern;
+        fs::create_directory(folder / "program");
+        fs::create_directory(folder / "work");
+        keptProgram = ProgramDirectory, keptWorking = WorkingDirectory;
+        ProgramDirectory = (folder / "program").string();
+        WorkingDirectory = (folder / "work").string();
     }
-  }
-  static golden::Image Picture(HWND window) {
-    Drain();
-    RECT r;
-    GetWindowRect(window, &r);
-    HBITMAP bits = plat::ComposeScreen(r);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bits);
-    golden::Image image = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bits);
-    return image;
-  }
+    void TearDown() override
+    {
+        plat::test::SetMessageBoxAnswerer({});
+        plat::test::ResetQueue();
+        ProgramDirectory = keptProgram, WorkingDirectory = keptWorking;
+        fs::remove_all(folder);
+    }
+    fs::path SettingsPath() const { return folder / "program" / "RerAve2D.ini"; }
 
-  TWindow* owner = nullptr;
-  std::vector<std::string> boxes;
-  int answer = IDOK;
-  std::size_t beepsBefore = 0;
+    TApplication app{"Kalmo test"};
+    std::vector<plat::MessageBoxCall> boxes;
+    fs::path folder;
+    STRING keptProgram, keptWorking;
 };
+
+inline golden::Image ImageOf(const TGraphWindow& g) { return golden::FromDC(*g.GetDCs().image); }
+
+}  // namespace analysistest
