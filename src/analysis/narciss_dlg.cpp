@@ -149,6 +149,12 @@ void TNarcissDlg::ShowTable() {
   table_->Redraw();
 }
 
+void TNarcissDlg::RowDone(int percent) {
+  ShowTable();
+  gauge_->SetValue(percent);
+  gauge_->UpdateWindow();
+}
+
 void TNarcissDlg::Stop(const std::string& message) {
   MessageBox(GetHandle(), message.c_str(), kCaption, MB_OK);
 }
@@ -170,11 +176,8 @@ void TNarcissDlg::CmCompute() {
 
   par.Scanner = index;
   *par_ = par;
-  const std::string stop = ComputeNarcissusTable(*copy_, *par_, turned_, result_, [this](int percent) {
-    ShowTable();
-    gauge_->SetValue(percent);
-    gauge_->UpdateWindow();
-  });
+  const std::string stop =
+      ComputeNarcissusTable(*copy_, *par_, turned_, result_, [this](int percent) { RowDone(percent); });
   ShowTable();
   if (stop.empty()) grid->SetCurrentCell(0, par_->Scanner);
   busy_ = 0;

@@ -36,6 +36,10 @@ class TNarcissDlg : public TColorDlg {
   TMyTableWindow* Table() const { return table_; }
   TGauge* Gauge() const { return gauge_; }
 
+ protected:
+  // After every row of a computation: the table and the gauge repainted.
+  virtual void RowDone(int percent);
+
  private:
   // The inputs as typed; false with the message shown when one is wrong.
   bool ReadInputs(TNarcissPar& par, int& index);

@@ -34,6 +34,19 @@ class TScriptedNarciss : public TNarcissDlg {
     return text;
   }
   std::string Cell(int column, int row) { return Table()->GetGrid()->GetCellText(column, row); }
+  // Tries to close the dialog in every way while the first row is done.
+  bool closeWhileBusy = false;
+  int closesTried = 0;
+
+ protected:
+  void RowDone(int percent) override {
+    TNarcissDlg::RowDone(percent);
+    if (!closeWhileBusy || closesTried) return;
+    ++closesTried;
+    CmClose();
+    CmCancel();
+    EvClose();
+  }
 
  private:
   std::function<void(TScriptedNarciss&)> act_;
@@ -80,6 +93,21 @@ TEST_F(NarcissusDialog, ComputeFillsTheTableAndStoresTheIndex) {
   EXPECT_EQ(par.ScanPositions, 5);
   EXPECT_EQ(par.MaxScanAngle, 20);
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(NarcissusDialog, ClosingWhileBusyOnlyBeeps) {
+  std::size_t beeps = 0;
+  EXPECT_EQ(Run([&](TScriptedNarciss& d) {
+              d.closeWhileBusy = true;
+              const std::size_t before = Beeps();
+              d.CmCompute();
+              beeps = Beeps() - before;
+              EXPECT_EQ(d.closesTried, 1);
+              EXPECT_EQ(d.Cell(0, 4), "All");
+              d.CmCancel();
+            }),
+            IDCANCEL);
+  EXPECT_EQ(beeps, 3u);
 }
 
 TEST_F(NarcissusDialog, WrongInputsChangeNothing) {
