@@ -27,6 +27,11 @@ inline std::string Sample(const std::string& name)
     return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "os" / name).string();
 }
 
+inline std::string PsfFixture(const std::string& name)
+{
+    return (std::filesystem::path(__FILE__).parent_path() / ".." / "psf" / "fixtures" / name).string();
+}
+
 inline void Load(TSystemImage& doc, const std::string& path)
 {
     ASSERT_EQ(doc.ReadFile(path.c_str(), 0), 1) << path;
