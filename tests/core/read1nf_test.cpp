@@ -467,9 +467,8 @@ TEST_F(Read1NFTest, IntegersAreCutTowardZeroAndSaturate)
 
 TEST_F(Read1NFTest, FailedRewriteLeavesTheFileUnchanged)
 {
-    // A file-size limit makes the rewrite fail: once in writing the new
-    // file (2000 new bytes after 3000 kept ones), once already in the
-    // caller's lines (12000 bytes).
+    // A file-size limit makes writing the new file fail: 2000 new bytes
+    // after 3000 kept ones, and 12000 new bytes.
     std::string content = "[A]\nx=1\n[B]\n";
     while (content.size() < 3000) content += "Value" + std::to_string(content.size()) + "=1;\n";
     constexpr rlim_t kLimit = 4096;
@@ -616,7 +615,7 @@ TEST_F(Read1NFTest, RewritesInFileOrderReplaceTheFileOnceAtClose)
     ASSERT_EQ(stat(path.c_str(), &during), 0);
     EXPECT_EQ(during.st_ino, before.st_ino);
     EXPECT_EQ(Slurp(path), file + "[Remark]\n");
-    EXPECT_EQ(Entries().size(), 2u);  // the data file and the temporary output
+    EXPECT_EQ(Entries(), std::vector<std::string>{"system.os"});  // the session's lines are in memory
     EXPECT_TRUE(writer.Close());
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);

@@ -101,11 +101,15 @@ double Scale(const Line& line)
 
 bool SameUpToRounding(const std::string& a, const std::string& b)
 {
+    if (a == b)
+        return true;
     std::istringstream first(a), second(b);
     std::string x, y;
     while (std::getline(first, x)) {
         if (!std::getline(second, y))
             return false;
+        if (x == y)
+            continue;
         const Line p(x), q(y);
         if (p.rest != q.rest)
             return false;

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,7 +114,7 @@ void RoundTrip(std::string_view text)
     if (!FirstSections(text, sections) || sections.empty())
         return;
     const std::string input(text);
-    if (!(std::ofstream(path, std::ios::binary) << input))
+    if (!fuzzfile::Put(path, input))
         fuzzfile::Fail("the data file cannot be written");
     // One order per input (the inputs of odd length go backwards), which
     // halves the cost of a run.
