@@ -350,6 +350,32 @@ TEST_F(Read1NFTest, OpenModes)
     EXPECT_EQ(Slurp(Path("absent.ini")), "[A]\nk=1\n");
     EXPECT_TRUE(RewriteSection(Path("absent.ini"), 2, "[B]", "m=2\n"));
     EXPECT_EQ(Slurp(Path("absent.ini")), "[B]\nm=2\n");
+    // The old content stays on disk until Close replaces it.
+    TRead1NF empty;
+    ASSERT_NE(empty.Open(Path("absent.ini"), 2), nullptr);
+    EXPECT_EQ(Slurp(Path("absent.ini")), "[B]\nm=2\n");
+    EXPECT_TRUE(empty.Close());
+    EXPECT_EQ(Slurp(Path("absent.ini")), "");
+    // A folder opens but cannot be read.
+    EXPECT_EQ(reader.Open(dir_, 0), nullptr);
+}
+
+TEST_F(Read1NFTest, DeletedSectionsGoInTheSessionsReplacement)
+{
+    const std::string path = Write("abc.ini", "[A]\nx=1\n[B]\ny=2\n[C]\nz=3\n[B]\ny=4\n");
+    TRead1NF writer;
+    FILE* out = writer.Open(path, 1);
+    ASSERT_NE(out, nullptr);
+    writer.BeginSection("[A]");
+    std::fputs("x=5\n", out);
+    EXPECT_TRUE(writer.DeleteSections({"[b]", "[Missing]"}));
+    EXPECT_EQ(Slurp(path), "[A]\nx=1\n[B]\ny=2\n[C]\nz=3\n[B]\ny=4\n");
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(Slurp(path), "[A]\nx=5\n[C]\nz=3\n[B]\ny=4\n");
+
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    EXPECT_FALSE(reader.DeleteSections({"[A]"}));
 }
 
 TEST(StrFind, FindsAndRemoves)
