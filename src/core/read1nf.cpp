@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <climits>
@@ -23,15 +24,14 @@ namespace {
 // (LF, or CR LF) counted as one.
 constexpr std::size_t kMaxPiece = 511;
 
-bool IsDelimiter(char c)
-{
-    switch (c) {
-    case '(': case ')': case '{': case '}': case '=': case ';': case ',': case '!': case '/': case '"': case '\n':
-        return true;
-    default:
-        return false;
-    }
-}
+// The bytes that end a name or a number, as a table: a lookup per byte.
+constexpr std::array<bool, 256> kDelimiters = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view("(){}=;,!/\"\n")) table[c] = true;
+    return table;
+}();
+
+bool IsDelimiter(char c) { return kDelimiters[static_cast<unsigned char>(c)]; }
 
 // A name or number token: the text up to its delimiter without blanks. A
 // piece holds at most kMaxPiece characters, so the token fits.
@@ -337,7 +337,8 @@ void TRead1NF::ReadLine(std::string_view line, bool table, long long& element)
     for (;;) {
         const char delimiter = ReadToken(line, at, name);
         if (name.length == 0) return;
-        for (std::size_t i = 0; i < name.length; ++i) name.text[i] = core::LowerCp1251(name.text[i]);
+        const core::ByteTable& lower = core::Cp1251Lower();
+        for (std::size_t i = 0; i < name.length; ++i) name.text[i] = static_cast<char>(lower[static_cast<unsigned char>(name.text[i])]);
         if (delimiter == '(') {
             Token index;
             ReadToken(line, at, index);

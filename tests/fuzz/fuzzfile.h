@@ -46,10 +46,12 @@ inline const std::string& Folder()
 inline std::string Path(const char* name) { return Folder() + "/" + name; }
 
 // Puts the input into the memory file and returns its path, the same on
-// every run; null when it cannot be written.
+// every run; null when it cannot be written. The file is cut only where the
+// input is shorter than the last one: truncating memory is not cheap.
 inline const char* WriteInput(const uint8_t* data, size_t size)
 {
     static int fd = -1;
+    static size_t last = 0;
     static const std::string path = [] {
         fd = ::memfd_create("fuzz-input", 0);
         if (fd >= 0)
@@ -58,8 +60,10 @@ inline const char* WriteInput(const uint8_t* data, size_t size)
         fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
         return file;
     }();
-    if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
+    if (fd < 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) ||
+        (size < last && ::ftruncate(fd, static_cast<off_t>(size)) != 0))
         return nullptr;
+    last = size;
     return path.c_str();
 }
 
