@@ -107,14 +107,16 @@ void AppendLine(std::string& content, std::string_view piece)
     content.append(piece);
 }
 
-// The whole content of the file open as fd.
+// The whole content of the file open as fd: as long as its size tells, or
+// up to its end when it tells none.
 bool ReadWhole(int fd, std::string& text)
 {
     struct stat st;
     if (fstat(fd, &st) != 0) return false;
-    text.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
+    const std::size_t size = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    text.resize(size + 1);
     std::size_t used = 0;
-    for (;;) {
+    while (size == 0 || used < size) {
         if (used == text.size()) text.resize(2 * used);
         const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
         if (got < 0 && errno == EINTR) continue;

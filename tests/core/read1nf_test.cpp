@@ -320,6 +320,13 @@ TEST_F(Read1NFTest, RewriteThroughALinkReplacesTheLinkedFile)
     ASSERT_EQ(lstat(Path("link.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(Slurp(real), "[A]\nx=2\n");
+
+    // Through a linked folder the file itself is replaced.
+    ASSERT_EQ(symlink(dir_.c_str(), Path("folder").c_str()), 0);
+    EXPECT_TRUE(RewriteSection(Path("folder/real.ini"), 1, "[A]", "x=3\n"));
+    EXPECT_EQ(Slurp(real), "[A]\nx=3\n");
+    ASSERT_EQ(lstat(Path("folder").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(Read1NFTest, FindSectionInUpdateModeAppendsAMissingHeaderAtOnce)
