@@ -8,7 +8,9 @@
 #include <array>
 #include <cerrno>
 #include <functional>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -204,7 +206,7 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
 {
     Close();
     failed_ = false;
-    bindings_.reserve(10);
+    bindings_.reserve(32);
     if (mode != 0 && mode != 2) mode = 1;
     if (mode == 0) {
         input_ = std::fopen(fileName.c_str(), "rb");
@@ -349,8 +351,9 @@ void TRead1NF::ReadLine(std::string_view line, bool table, long long& element)
         }
         const std::string_view key(name.text, name.length);
         const Binding* binding = nullptr;
+        // The first byte decides most comparisons at once.
         for (const Binding& b : bindings_)
-            if (b.name == key) {
+            if (!b.name.empty() && b.name[0] == key[0] && b.name == key) {
                 binding = &b;
                 break;
             }
@@ -393,6 +396,10 @@ void TRead1NF::Store(const Binding& b, long long element, std::string_view line,
     delimiter = ReadToken(line, at, number);
     if (!inside) return;
     const double value = core::ReadDecimal(number.text);
+    // A number beyond the range of the variable is dropped like a value
+    // outside it: an infinity would reach every result and be written as
+    // a text that reads back as 0.
+    if ((b.type == 'd' && !std::isfinite(value)) || (b.type == 'f' && !(std::fabs(value) <= FLT_MAX))) return;
     switch (b.type) {
     case 'f': static_cast<float*>(b.address)[element] = static_cast<float>(value); break;
     case 'd': static_cast<double*>(b.address)[element] = value; break;

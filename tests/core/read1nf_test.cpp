@@ -468,6 +468,25 @@ TEST_F(Read1NFTest, DropsElementsOutsideTheBoundVariable)
     EXPECT_EQ(texts.data[19], "t19");
 }
 
+TEST_F(Read1NFTest, NumbersBeyondTheVariablesRangeAreDropped)
+{
+    const std::string path = Write("huge.txt", "D=1e999, 2, -1e400, 1e-400\nF=1e39, 3, -1e300\n");
+    double d[4] = {7, 7, 7, 7};
+    float f[3] = {7, 7, 7};
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    reader.BindDouble("D", d);
+    reader.BindFloat("F", f);
+    reader.Read(1);
+    EXPECT_EQ(d[0], 7);
+    EXPECT_EQ(d[1], 2);
+    EXPECT_EQ(d[2], 7);
+    EXPECT_EQ(d[3], 0);  // too small to tell from 0
+    EXPECT_EQ(f[0], 7);
+    EXPECT_EQ(f[1], 3);
+    EXPECT_EQ(f[2], 7);
+}
+
 TEST_F(Read1NFTest, CharacterBufferKeepsCapacityMinusOne)
 {
     const std::string name(400, 'n');
