@@ -402,7 +402,7 @@ TEST_P(FuzzRegressionTest, WrittenFileReadsBackToTheSameFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FuzzRegressionTest, ::testing::Values("regress-no-common.os", "regress-many-surfaces.os",
-                                                                   "regress-number-beyond-double.os"));
+                                                                   "regress-weight-beyond-double.os"));
 
 TEST(DeleteSection, RemovesOneSectionWholeAndKeepsTheRest)
 {

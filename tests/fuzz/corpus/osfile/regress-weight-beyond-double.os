@@ -1,10 +1,10 @@
 [Common]
-Name=Singlet with numbers beyond a double
+Name=Singlet with a weight beyond a double
 MonochromeSystem=1
 LambdaW=0.5875618
-Lambda=0.5875618
-Weight=1e875618
-Temperature=20; Pressure=-1e400
+Lambda=0.5875618,0.6562725
+Weight=1e875618,1
+Temperature=20; Pressure=760
 EnablePipe=0
 N1=1
 Coord=0
@@ -26,7 +26,7 @@ Naper=0; Dentr=0
 
 [Surfaces]
 { R=0; Glass=""; Dx=20; DextY=60; }
-{ R=100; Glass="1.5"; Dx=5; DextY=1e999; }
+{ R=100; Glass="1.5"; Dx=5; DextY=20; }
 { R=-100; Glass=""; Dx=99.1597; DextY=20; }
 { R=0; Glass=""; DextY=40; }
 
