@@ -7,7 +7,8 @@
 //
 // Agreeing allows for rounding: values that pass through the coordinate
 // frames come back with noise of the order of the largest value on their
-// line, which the file's six digits may show. With AutoSetPupilParameters
+// line, which the file's six digits may show, and a step that should be 0
+// may come back as noise above the writer's threshold. With AutoSetPupilParameters
 // every preparation searches the stop and the entrance pupil anew ("Naper",
 // "Dentr"); among surfaces that limit the beam equally (coincident ones) the
 // search may settle on another after that rounding, so that line is left
@@ -99,6 +100,25 @@ double Scale(const Line& line)
     return scale;
 }
 
+// The line without the position steps ("Dx=", "Dy=", "Dz=") that are
+// rounding noise of its largest value: the writer leaves out steps below
+// 1e-10 only, so noise of a far vertex may show in one file and not in the
+// other.
+std::string WithoutNoiseSteps(const std::string& text)
+{
+    const double scale = Scale(Line(text));
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t semicolon = text.find("; ", at);
+        const std::size_t end = semicolon == std::string::npos ? text.size() : semicolon + 2;
+        const bool step = end - at > 3 && text[at] == 'D' && std::strchr("xyz", text[at + 1]) && text[at + 2] == '=';
+        if (!step || std::fabs(std::strtod(text.c_str() + at + 3, nullptr)) > 1e-12 * scale)
+            kept.append(text, at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
 bool SameUpToRounding(const std::string& a, const std::string& b)
 {
     if (a == b)
@@ -110,7 +130,7 @@ bool SameUpToRounding(const std::string& a, const std::string& b)
             return false;
         if (x == y)
             continue;
-        const Line p(x), q(y);
+        const Line p(WithoutNoiseSteps(x)), q(WithoutNoiseSteps(y));
         if (p.rest != q.rest)
             return false;
         const double scale = std::max(Scale(p), Scale(q));
