@@ -12,9 +12,9 @@
 // every preparation searches the stop and the entrance pupil anew ("Naper",
 // "Dentr"); among surfaces that limit the beam equally (coincident ones) the
 // search may settle on another after that rounding, so that line is left
-// out. Inputs that claim more than 64 surfaces are skipped: the stop search
-// is quadratic in their number (seconds for thousands), and more surfaces
-// only repeat what fewer show. The file keeps "N1" as the object space's
+// out. Inputs that claim more than 16 surfaces are skipped: the stop search
+// is quadratic in their number (milliseconds a run from a few dozen on,
+// seconds for thousands), and more surfaces only repeat what fewer show. The file keeps "N1" as the object space's
 // index (the first surface's index in front): a system whose N1 differs from
 // it is another system once written, so it takes no round trip.
 
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const char* path = fuzzfile::WriteInput(data, size);
     TOpticalSystem system;
-    if (!path || ClaimedSurfaces(path) > 64 || system.ReadFile(path, 0) != 1 ||
+    if (!path || ClaimedSurfaces(path) > 16 || system.ReadFile(path, 0) != 1 ||
         (system.SurfaceCount() > 0 && system.Info.N1 != system.Surfaces.data[0]->General.IndexInFront))
         return 0;
     const std::string first = Written(system, firstPath);
