@@ -166,8 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (system.SurfaceCount() > 0 && system.Info.N1 != system.Surfaces.data[0]->General.IndexInFront))
         return 0;
     const std::string first = Written(system, firstPath);
+    // The file's six digits may leave a system that no longer prepares (a
+    // chief ray found no more): what counts is that the file is read.
     TOpticalSystem back;
-    if (back.ReadFile(firstPath.c_str(), 0) != 1)
+    int read = 0;
+    back.ReadFile(firstPath.c_str(), 0, &read);
+    if (read != 1)
         fuzzfile::Fail("a written system is not read back", first);
     const std::string second = Written(back, secondPath);
     if (!SameUpToRounding(Compared(first, back), Compared(second, back)))
