@@ -100,29 +100,52 @@ double Scale(const Line& line)
     return scale;
 }
 
-// The line without the position steps ("Dx=", "Dy=", "Dz=") that are
-// rounding noise of its largest value: the writer leaves out steps below
-// 1e-10 only, so noise of a far vertex may show in one file and not in the
-// other.
-std::string WithoutNoiseSteps(const std::string& text)
+// Calls step(position, end, value) for every position step ("Dx=", "Dy=",
+// "Dz=") of a surface table line, [position, end) being the term.
+template <class Step> void ForEachStep(const std::string& line, Step step)
 {
-    const double scale = Scale(Line(text));
-    std::string kept;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t semicolon = text.find("; ", at);
-        const std::size_t end = semicolon == std::string::npos ? text.size() : semicolon + 2;
-        const bool step = end - at > 3 && text[at] == 'D' && std::strchr("xyz", text[at + 1]) && text[at + 2] == '=';
-        if (!step || std::fabs(std::strtod(text.c_str() + at + 3, nullptr)) > 1e-12 * scale)
-            kept.append(text, at, end - at);
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t semicolon = line.find("; ", at);
+        const std::size_t end = semicolon == std::string::npos ? line.size() : semicolon + 2;
+        if (end - at > 3 && line[at] == 'D' && std::strchr("xyz", line[at + 1]) && line[at + 2] == '=')
+            step(at, end, std::strtod(line.c_str() + at + 3, nullptr));
         at = end;
     }
-    return kept;
+}
+
+// The sum of the magnitudes of every position step in a written file: a
+// bound of the vertices' distance, whose rounding every step may carry.
+double StepSum(const std::string& text)
+{
+    double sum = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("{ ", 0) == 0)
+            ForEachStep(line, [&](std::size_t, std::size_t, double v) { sum += std::fabs(v); });
+    return sum;
+}
+
+// The line without the position steps that are rounding noise below
+// noise: the writer leaves out steps below 1e-10 only, so the noise of far
+// vertices may show in one file and not in the other.
+std::string WithoutNoiseSteps(const std::string& line, double noise)
+{
+    std::string kept;
+    std::size_t from = 0;
+    ForEachStep(line, [&](std::size_t at, std::size_t end, double v) {
+        if (std::fabs(v) <= noise) {
+            kept.append(line, from, at - from);
+            from = end;
+        }
+    });
+    return kept.append(line, from, std::string::npos);
 }
 
 bool SameUpToRounding(const std::string& a, const std::string& b)
 {
     if (a == b)
         return true;
+    const double noise = 1e-12 * std::max(StepSum(a), StepSum(b));
     std::istringstream first(a), second(b);
     std::string x, y;
     while (std::getline(first, x)) {
@@ -130,7 +153,7 @@ bool SameUpToRounding(const std::string& a, const std::string& b)
             return false;
         if (x == y)
             continue;
-        const Line p(WithoutNoiseSteps(x)), q(WithoutNoiseSteps(y));
+        const Line p(WithoutNoiseSteps(x, noise)), q(WithoutNoiseSteps(y, noise));
         if (p.rest != q.rest)
             return false;
         const double scale = std::max(Scale(p), Scale(q));
