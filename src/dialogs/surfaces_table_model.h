@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/str.h"
+
 class TSystemImage;
 class TSurface;
 
@@ -20,14 +22,14 @@ constexpr int kMinimumSurfaceRows = 10;
 
 // One entry per table row in every array.
 struct SurfaceColumns {
-    std::vector<std::string> titles;
+    std::vector<STRING> titles;
     std::vector<double> radius;
-    std::vector<std::string> radiusTexts;
-    std::vector<std::string> glassTexts;
+    std::vector<STRING> radiusTexts;
+    std::vector<STRING> glassTexts;
     std::vector<double> thickness;  // to the next vertex, mm
     std::vector<double> dext;       // outer diameter, mm
     std::vector<double> dint;       // inner diameter, mm
-    std::vector<std::string> codes;  // the "More" column
+    std::vector<STRING> codes;  // the "More" column
 
     int Rows() const { return static_cast<int>(titles.size()); }
     // rows rows, each titled with its 1-based number and otherwise empty.

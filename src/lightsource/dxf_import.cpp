@@ -57,6 +57,12 @@ private:
     bool terminated_ = false;
 };
 
+// A name ends at its first zero byte, as in the .srl file that stores it.
+std::string_view UpToZero(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
 class DxfImport {
 public:
     std::vector<std::string> layers;
@@ -93,7 +99,7 @@ private:
                 if (!in.Next())
                     return false;
                 // A cut piece lost the name's rest: it keeps one character less.
-                pendingName_ = std::string(in.line.substr(0, in.cut ? in.line.size() - 1 : in.line.size()));
+                pendingName_ = std::string(UpToZero(in.line.substr(0, in.cut ? in.line.size() - 1 : in.line.size())));
             }
             if (in.Begins(" 62")) {
                 if (!in.Next())
@@ -116,7 +122,7 @@ private:
             if (in.Begins("  8")) {
                 if (!in.Next())
                     return false;
-                FindLayer(in.line);
+                FindLayer(UpToZero(in.line));
             }
         }
         for (int k = 0; k < FaceLines; ++k) {

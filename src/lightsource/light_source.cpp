@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "lightsource/sampling.h"
 
-// The scale of the cumulative weights: the range of the generator's draws.
-constexpr double WeightScale = 32767.0;
+namespace {
 
 double SquaredNorm(double y, double z)
 {
     return y * y + z * z;
+}
+
+DPOINT3 Point3(const Vector& v)
+{
+    return DPOINT3{v.data[0], v.data[1], v.data[2]};
 }
 
 }  // namespace
@@ -25,20 +29,32 @@ bool TLightSourceZone::Inside(double x, double y, double z) const
 
 bool TLimitDir::Passes(const Vector& d, const Vector& p) const
 {
-    if (d.data[0] == 0)
+    return Passes(Point3(d), Point3(p));
+}
+
+bool TLimitDir::Passes(const DPOINT3& d, const DPOINT3& p) const
+{
+    if (d.x == 0)
         return true;  // parallel to the screen's plane
-    const double t = (Z - p.data[0]) / d.data[0];
+    const double t = (Z - p.x) / d.x;
     if (t < 0)
         return true;
-    const double y = p.data[1] + t * d.data[1];
-    const double z = p.data[2] + t * d.data[2];
+    const double y = p.y + t * d.y;
+    const double z = p.z + t * d.z;
     return SquaredNorm(y, z) >= H2;
 }
 
 void TLightSource::Prepare()
 {
-    if (Type == 0 && ListCount(Zones) > 0)
+    if (Type == 1) {
+        if (Initialized == 0)
+            Initialize();
+        Samplable = Initialized == 1 && HasWeights(Triangles);
+    } else if (Type == 0) {
         PrepareZones();
+    } else {
+        Samplable = false;
+    }
     for (int i = 0; i < ListCount(Screens); ++i)
         Screens.data[i].H2 = Screens.data[i].H * Screens.data[i].H;
     for (int i = 0; i < ListCount(LocationLimits); ++i)
@@ -58,17 +74,17 @@ void TLightSource::PrepareZones()
         sum += std::max(0.0, added * zone.Az * zone.Ay * zone.Ay);
         zone.Cumulative = sum;
     }
-    Samplable = n > 0 && sum > 0;
-    if (!Samplable)
-        return;
-    for (int j = 0; j < n; ++j)
-        Zones.data[j].Cumulative = WeightScale / sum * Zones.data[j].Cumulative;
-    Zones.data[n - 1].Cumulative = WeightScale;
+    Samplable = ScaleWeights(Zones);
 }
 
 bool TLightSource::CheckLocation(const Vector& p) const
 {
-    const double x = p.data[0], y = p.data[1], z = p.data[2];
+    return CheckLocation(Point3(p));
+}
+
+bool TLightSource::CheckLocation(const DPOINT3& p) const
+{
+    const double x = p.x, y = p.y, z = p.z;
     const double values[LimitPositions] = {x, y, z, std::sqrt(SquaredNorm(y, z)), std::sqrt(x * x + SquaredNorm(y, z))};
     const int n = std::min(ListCount(LocationLimits), static_cast<int>(LimitPositions));
     for (int i = 0; i < n; ++i) {
@@ -80,6 +96,11 @@ bool TLightSource::CheckLocation(const Vector& p) const
 }
 
 bool TLightSource::CheckScreens(const Vector& d, const Vector& p) const
+{
+    return CheckScreens(Point3(d), Point3(p));
+}
+
+bool TLightSource::CheckScreens(const DPOINT3& d, const DPOINT3& p) const
 {
     for (int i = 0; i < ListCount(Screens); ++i)
         if (!Screens.data[i].Passes(d, p))

@@ -26,6 +26,17 @@ public:
     double Dot11 = 0, Dot22 = 0, Dot12 = 0;
     double Det = 0;  // Dot11 * Dot22 - Dot12^2
     int Unobstructed = 0;  // 1: rays from it need no blocking test
+
+    // The derived fields from the vertices; Unobstructed back to 0.
+    void Prepare();
+    // Uniform over the triangle.
+    DPOINT3 RandomPoint() const;
+    // Lambertian: cosine-weighted over the hemisphere on the normal's side.
+    DPOINT3 RandomDirection() const;
+    // False when the ray from p along d meets the triangle, edges and corners
+    // included, at a distance of at least 1e-9; a point on the triangle's own
+    // plane is not hit.
+    bool IsNotHit(const DPOINT3& d, const DPOINT3& p) const;
 };
 
 // One zone: the ellipsoid spanning x from Z to Z + Az with diameter Ay.
@@ -39,6 +50,8 @@ public:
 
     // t^2 + u^2 + v^2 < 1 for the point's scaled coordinates.
     bool Inside(double x, double y, double z) const;
+    // Uniform in the zone's ellipsoid.
+    DPOINT3 RandomPoint() const;
 };
 
 // A limit on one value of an emission point (which one: its list position).
@@ -61,6 +74,7 @@ public:
     // True when the ray from p along d misses the disc, touches its rim, has
     // the disc behind it or runs parallel to its plane.
     bool Passes(const Vector& d, const Vector& p) const;
+    bool Passes(const DPOINT3& d, const DPOINT3& p) const;
 };
 
 // Positions in LocationLimits and the value each bounds.
@@ -82,15 +96,22 @@ public:
     double CosMin = -1.0;
     double CosMax = 1.0;
 
-    // Zone weights, screen radii and limit activity, recomputed each time.
+    // Zone weights, screen radii and limit activity, recomputed each time;
+    // the solid's initialisation while it has not run to its end.
     void Prepare();
     void PrepareZones();
+    // The solid's one-time initialisation: the triangles seen from the +x
+    // side and the area weights, with progress on ImageGauge. Sets
+    // Initialized to 1 when it ran to its end (not after Esc).
+    void Initialize();
     // False while the prepared element list cannot be sampled (empty, or
     // without positive weight).
     bool CanSample() const { return Samplable; }
 
     bool CheckLocation(const Vector& p) const;
+    bool CheckLocation(const DPOINT3& p) const;
     bool CheckScreens(const Vector& d, const Vector& p) const;
+    bool CheckScreens(const DPOINT3& d, const DPOINT3& p) const;
 
     void GetBounds(double& xmin, double& xmax, double& ymin, double& ymax, double& zmin, double& zmax) const;
     void GetBoundsBox(DPOINT3& min, DPOINT3& max) const;
@@ -109,8 +130,26 @@ public:
     // inside an entry, and then the source is unchanged.
     bool ImportDxf(STRING fileName);
 
+    // The samplers of a prepared source. Each is false at once when its list
+    // cannot be sampled, and false after MaxSampleAttempts refused attempts.
+    // A ray: unit direction, emission point and object (-1 for zones).
+    bool GenerateRay(DPOINT3& direction, DPOINT3& point, int& object) const;
+    bool SampleZonesRay(Vector& direction, Vector& point) const;
+    bool SampleSolidRay(Vector& direction, Vector& point, int& object) const;
+    // A point of a triangle visible from +x, with its normal and object;
+    // screens are not consulted. Shows "Incorrect limitations!!" when it
+    // gives up.
+    bool SampleVisiblePoint(Vector& point, Vector& normal, int& object) const;
+    // A point of the zones and the innermost zone containing it (-1: none).
+    bool SampleZonesPoint(Vector& point, int& zone) const;
+    // True when no triangle of Triangles blocks the ray.
+    bool IsUnblocked(const DPOINT3& d, const DPOINT3& p) const;
+
 private:
     bool Samplable = false;
+
+    bool DrawZonesRay(DPOINT3& direction, DPOINT3& point) const;
+    bool DrawSolidRay(DPOINT3& direction, DPOINT3& point, int& object) const;
 };
 
 // Number of elements of a list.

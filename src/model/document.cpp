@@ -73,16 +73,19 @@ void TSystemImage::BuildElements(int withBounds)
     const int n = SurfaceCount();
     if (n == 0)
         return;
-    TOpticalElement element(0, 0, 0);
-    element.AddSurface(*this, Surfaces.data[0]);
-    for (int i = 1; i < n; ++i) {
-        if (std::fabs(Surfaces.data[i - 1]->General.IndexBehind) == 1.0) {
-            AddElement(element);
-            element.Clear();
-        }
-        element.AddSurface(*this, Surfaces.data[i]);
+    // The list is sized once: growing it element by element copies every
+    // element made so far each time.
+    auto endsElement = [&](int i) { return std::fabs(Surfaces.data[i]->General.IndexBehind) == 1.0; };
+    int count = 1;
+    for (int i = 0; i + 1 < n; ++i)
+        count += endsElement(i) ? 1 : 0;
+    Elements.Resize(static_cast<unsigned>(count), 1);
+    int e = 0;
+    for (int i = 0; i < n; ++i) {
+        Elements.data[e].AddSurface(*this, Surfaces.data[i]);
+        if (i + 1 < n && endsElement(i))
+            ++e;
     }
-    AddElement(element);
     if (withBounds)
         CalcBounds();
 }

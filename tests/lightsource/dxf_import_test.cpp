@@ -146,6 +146,19 @@ TEST_F(DxfImport, LayersFacesAndTheirAbsence)
     EXPECT_EQ(ListCount(empty.Triangles) + ListCount(empty.ObjectNames), 0);
 }
 
+TEST_F(DxfImport, ANameEndsAtItsFirstZeroByte)
+{
+    // The .srl file stores names up to their zero, so the import keeps no more.
+    std::string text = Slurp(Data("unknown_layer.dxf"));
+    for (std::size_t at = 0; (at = text.find("\nFront\n", at)) != std::string::npos; ++at)
+        text.replace(at, 6, std::string("\nFront\0", 7) + (at < text.find("ENTITIES") ? "table" : "face"));
+    TLightSource source;
+    ASSERT_TRUE(source.ImportDxf(Put(text)));
+    ASSERT_EQ(ListCount(source.ObjectNames), 2);
+    EXPECT_EQ(source.ObjectNames.data[1], "Front");
+    EXPECT_EQ(source.Triangles.data[0].ObjectIndex, 1);
+}
+
 TEST_F(DxfImport, MissingFileIsReportedAndChangesNothing)
 {
     TLightSource source = Previous();

@@ -4,31 +4,10 @@
 
 #include <cmath>
 
+#include "lightsource/fixture.h"
 #include "lightsource/light_source.h"
 
 namespace {
-
-Vector V(double x, double y, double z)
-{
-    Vector v(3);
-    v.Set(x, y, z);
-    return v;
-}
-
-TLightSourceZone Zone(double z, double az, double ay, double bright)
-{
-    TLightSourceZone zone;
-    zone.Z = z, zone.Az = az, zone.Ay = ay, zone.Bright = bright;
-    return zone;
-}
-
-TLightSource Zones(std::initializer_list<TLightSourceZone> zones)
-{
-    TLightSource source;
-    for (const TLightSourceZone& z : zones)
-        source.Zones.Add(z);
-    return source;
-}
 
 TEST(ZoneWeights, OneZoneTakesTheWholeScale)
 {

@@ -1,0 +1,162 @@
+// Light sources, per item: the solid's initialisation on a tessellated sphere
+// of 10,000 triangles (ns_per_test: time / n^2 ray-triangle tests, aim 10),
+// GenerateRay for 5 nested zones (aim 200 ns) and for the sphere, a ray of a
+// visible face beside one of a hidden face (which tests every triangle), and
+// the DXF import of a generated 10,000-face file (ns_per_byte, aim 50).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "lightsource/light_source.h"
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+// Times the benchmark's loop, for figures in nanoseconds per item.
+class LoopClock {
+public:
+    LoopClock() : start_(std::chrono::steady_clock::now()) {}
+    // Nanoseconds per item of items per iteration over the state's iterations.
+    double NsPer(double items, const benchmark::State& state) const
+    {
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start_).count();
+        return ns / (items * static_cast<double>(state.iterations()));
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+
+Vector V(double x, double y, double z)
+{
+    Vector v(3);
+    v.Set(x, y, z);
+    return v;
+}
+
+// A sphere of radius 10 about x = 20: stacks x slices quads of two
+// triangles each, wound so that the normals point outward.
+TLightSource Sphere(int stacks, int slices)
+{
+    auto at = [&](int i, int j) {
+        const double theta = Pi * i / stacks, phi = 2 * Pi * j / slices;
+        return V(20 + 10 * std::cos(theta), 10 * std::sin(theta) * std::cos(phi), 10 * std::sin(theta) * std::sin(phi));
+    };
+    TLightSource source;
+    source.Type = 1;
+    source.ObjectNames.Add(STRING("sphere"));
+    source.Temperatures.Add(3000.0f);
+    source.Triangles.Resize(2 * stacks * slices, 1);
+    int k = 0;
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            TTriangle& t1 = source.Triangles.data[k++];
+            t1.VertexA = at(i, j), t1.VertexB = at(i + 1, j), t1.VertexC = at(i + 1, j + 1);
+            TTriangle& t2 = source.Triangles.data[k++];
+            t2.VertexA = at(i, j), t2.VertexB = at(i + 1, j + 1), t2.VertexC = at(i, j + 1);
+        }
+    return source;
+}
+
+void BM_Initialize(benchmark::State& state)
+{
+    TLightSource sphere = Sphere(50, 100);
+    const double n = ListCount(sphere.Triangles);
+    LoopClock clock;
+    for (auto _ : state) {
+        sphere.Initialized = 0;
+        sphere.Prepare();
+    }
+    state.counters["ns_per_test"] = clock.NsPer(n * n, state);
+    state.counters["triangles"] = n;
+    state.counters["visible"] = ListCount(sphere.VisibleTriangles);
+}
+BENCHMARK(BM_Initialize)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Rays(benchmark::State& state, const TLightSource& source)
+{
+    DPOINT3 d, p;
+    int object;
+    LoopClock clock;
+    for (auto _ : state) {
+        source.GenerateRay(d, p, object);
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["ns_per_ray"] = clock.NsPer(1, state);
+}
+
+void BM_GenerateRayZones(benchmark::State& state)
+{
+    TLightSource zones;
+    for (int k = 0; k < 5; ++k) {
+        TLightSourceZone zone;
+        zone.Z = k, zone.Az = 10 - 2 * k, zone.Ay = 5 - k, zone.Bright = 1 + k;
+        zones.Zones.Add(zone);
+    }
+    zones.Prepare();
+    Rays(state, zones);
+}
+BENCHMARK(BM_GenerateRayZones);
+
+// The sphere as initialised (about half of its faces visible), then with
+// every face taken as visible and as hidden.
+void BM_GenerateRaySphere(benchmark::State& state)
+{
+    static TLightSource sphere = [] {
+        TLightSource s = Sphere(50, 100);
+        s.Prepare();
+        return s;
+    }();
+    const int mode = static_cast<int>(state.range(0));
+    TLightSource source = sphere;
+    if (mode > 0)
+        for (int i = 0; i < ListCount(source.Triangles); ++i)
+            source.Triangles.data[i].Unobstructed = mode == 1 ? 1 : 0;
+    state.SetLabel(mode == 0 ? "as initialised" : mode == 1 ? "visible faces" : "hidden faces");
+    Rays(state, source);
+}
+BENCHMARK(BM_GenerateRaySphere)->Arg(0)->Arg(1)->Arg(2);
+
+// A DXF of one layer and the given number of faces.
+std::string DxfText(int faces)
+{
+    std::string text = "  0\nSECTION\n  2\nTABLES\n  0\nLAYER\n  2\nBody\n 62\n7\n  6\nCONTINUOUS\n  0\nENDSEC\n";
+    text += "  0\nSECTION\n  2\nENTITIES\n";
+    char value[64];
+    for (int f = 0; f < faces; ++f) {
+        text += "  0\n3DFACE\n  8\nBody\n100\nAcDbFace\n";
+        for (int corner = 0; corner < 4; ++corner)
+            for (int axis = 0; axis < 3; ++axis) {
+                std::snprintf(value, sizeof value, " %d%d\n%.6f\n", axis + 1, corner, f * 0.001 + corner + axis * 0.5);
+                text += value;
+            }
+    }
+    return text + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+void BM_ImportDxf(benchmark::State& state)
+{
+    const std::string text = DxfText(10000);
+    const std::string path = (std::filesystem::temp_directory_path() / "lightsource_bench.dxf").string();
+    std::ofstream(path, std::ios::binary) << text;
+    LoopClock clock;
+    for (auto _ : state) {
+        TLightSource source;
+        benchmark::DoNotOptimize(source.ImportDxf(path));
+    }
+    state.counters["ns_per_byte"] = clock.NsPer(static_cast<double>(text.size()), state);
+    state.counters["bytes"] = static_cast<double>(text.size());
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportDxf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,52 @@
+#include "dialogs/install.h"
+
+#include "dialogs/table_editor.h"
+#include "editor/optical_editor.h"
+#include "editor/services.h"
+
+namespace dialogs {
+
+namespace {
+
+TSystemPropertiesFolder* CreateTableEditor(TOpticalEditor& editor)
+{
+    auto* folder = new TSystemPropertiesFolder(&editor, editor.Document);
+    if (!folder->Create()) {
+        delete folder;
+        return nullptr;
+    }
+    folder->ShowWindow(SW_SHOW);
+    return folder;
+}
+
+// A minimised folder is shown again; true when it was.
+bool RestoreIfMinimised(TSystemPropertiesFolder* folder)
+{
+    if (!folder->GetHandle() || !folder->IsIconic())
+        return false;
+    folder->ShowWindow(SW_RESTORE);
+    return true;
+}
+
+void CloseTableEditor(TSystemPropertiesFolder* folder)
+{
+    if (folder->GetHandle())
+        folder->Destroy(IDCANCEL);
+    delete folder;
+}
+
+}  // namespace
+
+void InstallDialogWindows()
+{
+    EditorServices& services = Services();
+    services.CreateTableEditor = CreateTableEditor;
+    services.RestoreTableEditorIfMinimised = RestoreIfMinimised;
+    services.CloseTableEditor = CloseTableEditor;
+    services.OptimizationRunning = [](TSystemPropertiesFolder* f) { return f->Link().Running(); };
+    services.CmOptimize = [](TSystemPropertiesFolder* f) { f->CmOptimize(); };
+    services.CmDisableAll = [](TSystemPropertiesFolder* f) { f->CmDisableAll(); };
+    services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };
+}
+
+}  // namespace dialogs

@@ -1,0 +1,35 @@
+[Common]
+Name=singlet-collimator.os
+MonochromeSystem=1
+LambdaW=0.5875618
+Lambda=0.5875618
+Weight=1
+Temperature=20; Pressure=760
+EnablePipe=0
+N1=1
+Coord=0
+Difrac=1
+Discrete=0
+ShowRecommendation=1
+Nd=64
+Unit=2
+AlfaM=0,1;
+Nray=21; DrawAllRays=0
+Nsurf=4
+TurnSystem=0
+
+ObjectFinite=1
+ImageFinite=0
+
+AutoSetPupilParameters=1
+Naper=0; Dentr=0
+
+[Surfaces]
+{ R=0; Glass=""; Dx=99.15966386554621; DextY=10; }
+{ R=100; Glass="1.5"; Dx=5; DextY=20; }
+{ R=-100; Glass=""; Dx=50; DextY=20; }
+{ R=0; Glass=""; DextY=40; }
+[Remark]
+The singlet of singlet-infinite.os with its object at the front focus,
+99.1597 mm in front of the lens: the image lies at infinity, and the
+paraxial magnification is 0.
