@@ -1,6 +1,5 @@
 #include "core/read1nf.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
