@@ -25,7 +25,7 @@ const UINT CommandIds[CommandCount] = {
 #define EV_FLAGGED_AND_ID(id, fn) EV_COMMAND_AND_ID(id, fn), EV_COMMAND_ENABLE(id, CeCommand)
 
 DEFINE_RESPONSE_TABLE1(TOpticalEditor, TDecoratedFrame)
-    EV_WM_SIZE, EV_WM_MOVE, EV_WM_SHOWWINDOW, EV_WM_CLOSE, EV_WM_DESTROY,
+    EV_WM_SIZE, EV_WM_MOVE, EV_WM_SHOWWINDOW, EV_WM_CLOSE, EV_WM_DESTROY, EV_WM_ACTIVATE,
     // File, Edit, Alignment, Resource.
     EV_FLAGGED(10045, CmNewSystem), EV_FLAGGED(10050, CmOpenSystem), EV_FLAGGED(10065, CmSaveSystem),
     EV_FLAGGED(10060, CmSaveSystemAs), EV_FLAGGED(10055, CmPrint), EV_COMMAND(24310, CmExit),

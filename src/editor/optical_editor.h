@@ -72,6 +72,8 @@ public:
     void EvSize(UINT sizeType, const TSize& size);
     void EvMove(const TPoint& origin);
     void EvShowWindow(bool show, UINT status);
+    // The palettes float above the frame whenever it comes to the top.
+    void EvActivate(UINT active, bool minimized, HWND other);
     void EvClose();
     void EvDestroy();
 

@@ -295,3 +295,16 @@ void TOpticalEditor::CmConfigurationsPalette(UINT mode)
 {
     PaletteCommand(ToolState.ConfigurationsPalette, mode, 10086, 197, "[Configuration bar]");
 }
+
+void TOpticalEditor::EvActivate(UINT active, bool, HWND)
+{
+    DefaultProcessing();
+    if (active == WA_INACTIVE)
+        return;
+    for (TWindow* palette : {static_cast<TWindow*>(ToolState.ConfigurationsPalette),
+                             static_cast<TWindow*>(ToolState.ZoomPalette), static_cast<TWindow*>(ToolState.ToolsPalette)})
+        if (palette && palette->GetHandle() && palette->IsWindowVisible())
+            palette->SetWindowPos(::GetWindowLong(palette->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST ? HWND_TOPMOST
+                                                                                               : HWND_TOP,
+                                  0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}

@@ -5,6 +5,7 @@
 #include "editor/palettes.h"
 #include "editor/view_commands.h"
 #include "editor_fixture.h"
+#include "support/golden.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/cursor.h"
 #include "platform/user/menu.h"
@@ -59,6 +60,17 @@ TEST_F(Palettes, ToolsAndZoomOpenBesideTheCanvasTopRight)
     EXPECT_EQ(Columns(*e.ToolState.ZoomPalette, Box(*e.ToolState.ZoomPalette)), 4);
     EXPECT_TRUE(Checked(10095));
     EXPECT_TRUE(Checked(10085));
+    // The frame as composed on the screen, from the canvas down (the caption
+    // names a temporary folder).
+    const TRect frame = e.GetWindowRect();
+    HBITMAP bits = plat::ComposeScreen(TRect(frame.left, canvas.top, frame.right, frame.bottom));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bits);
+    const golden::Image picture = golden::FromDC(dc);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bits);
+    EXPECT_GOLDEN(picture, "main-palettes");
 }
 
 TEST_F(Palettes, VerticalAndDefaultKeepTheTopLeftCorner)
@@ -98,8 +110,6 @@ TEST_F(Palettes, RestingOnAButtonNamesItThenHintsIt)
 {
     TOpticalEditor& e = OpenTriplet();
     TAlignmentBox& zoom = *e.ToolState.ZoomPalette;
-    // Above the main frame, as an owned palette stays.
-    zoom.SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     TGadgetWindow& box = Box(zoom);
     TGadget* first = box.FirstGadget();
     TPoint centre = first->GetBounds().TopLeft().OffsetBy(4, 4);
