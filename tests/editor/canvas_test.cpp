@@ -703,6 +703,9 @@ TEST_F(Canvas, AScriptedDragOfTheTripletsFirstLensIsSavedWithTheSystem)
     TOpticalEditor& e = OpenEditor(path);
     canvas = e.Canvas;
     doc = &e.Document;
+    // The drawing alone: the palettes, which have their own picture, hidden.
+    e.CmToolsPalette(0);
+    e.CmZoomPalette(0);
     // The start-up drawing once more, its text lines noted.
     golden::TextBoxes text(*canvas->GetDCs().image);
     e.CmRefresh();
