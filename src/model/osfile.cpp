@@ -330,6 +330,8 @@ struct TiltProduct {
     }
 };
 
+// The writers put numbers down with 15 significant digits ("%.15g"): a
+// typed value comes back as typed, and saves and undo steps lose nothing.
 void WriteCommon(FILE* out, const TOpticalSystem& system)
 {
     const TOpticalSystemInformation& info = system.Info;
