@@ -1,6 +1,8 @@
 // Kalmo's entry point: registers the program's resources and the services
 // of the subsystems that exist, then the platform layer starts the
 // application and runs OwlMain.
+#include "analysis/install.h"
+#include "analysis/psfwin.h"
 #include "dialogs/install.h"
 #include "editor/startup.h"
 #include "platform/user/app.h"
@@ -12,6 +14,8 @@ int main(int argc, char** argv)
 {
     plat::RegisterResources(resources::ProgramResources());
     psf::InstallPsfEngine();
+    InstallAnalysisWindows();
+    InstallPsfWindowServices();
     dialogs::InstallDialogWindows();
     return plat::RunProgram(argc, argv, OwlMain);
 }

@@ -1,18 +1,21 @@
 #include "core/read1nf.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/codepage.h"
 #include "core/decimal.h"
+#include "core/sectiondelete.h"
 #include "core/winutil.h"
 #include "platform/system/safefile.h"
 
@@ -21,19 +24,15 @@ namespace {
 // Lines are taken in pieces of at most this many characters, the line end
 // (LF, or CR LF) counted as one.
 constexpr std::size_t kMaxPiece = 511;
-// Read-ahead of the data file; also the copy buffer of a rewrite. Small, so
-// that a rewrite needs little memory however large the file is.
-constexpr std::size_t kBufferSize = 8192;
 
-bool IsDelimiter(char c)
-{
-    switch (c) {
-    case '(': case ')': case '{': case '}': case '=': case ';': case ',': case '!': case '/': case '"': case '\n':
-        return true;
-    default:
-        return false;
-    }
-}
+// The bytes that end a name or a number, as a table: a lookup per byte.
+constexpr std::array<bool, 256> kDelimiters = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view("(){}=;,!/\"\n")) table[c] = true;
+    return table;
+}();
+
+bool IsDelimiter(char c) { return kDelimiters[static_cast<unsigned char>(c)]; }
 
 // A name or number token: the text up to its delimiter without blanks. A
 // piece holds at most kMaxPiece characters, so the token fits.
@@ -99,50 +98,35 @@ std::string_view ReadText(std::string_view line, std::size_t& at, char& delimite
     return text;
 }
 
-// Writes the new content of a data file: byte ranges of other files and
-// texts, each joined so that it begins at the start of a line.
-class ContentWriter {
-public:
-    ContentWriter(int fd, char* buffer, std::size_t size) : fd_(fd), buffer_(buffer), size_(size) {}
+// Appends a piece of the new content so that it begins at the start of a
+// line: a piece that follows a line without its line end starts a line of
+// its own, so that a header or a section is never glued to the line before.
+void AppendLine(std::string& content, std::string_view piece)
+{
+    if (piece.empty()) return;
+    if (!content.empty() && content.back() != '\n') content += '\n';
+    content.append(piece);
+}
 
-    bool Text(std::string_view text) { return text.empty() || (BeginLine() && Put(text.data(), text.size())); }
-
-    // Bytes [from, to) of the file open as source.
-    bool Range(int source, long long from, long long to)
-    {
-        if (from >= to) return true;
-        if (!BeginLine()) return false;
-        while (from < to) {
-            const std::size_t want = static_cast<std::size_t>(std::min<long long>(to - from, static_cast<long long>(size_)));
-            const ssize_t got = ::pread(source, buffer_, want, from);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0 || !Put(buffer_, static_cast<std::size_t>(got))) return false;
-            from += got;
-        }
-        return true;
-    }
-
-private:
-    // A piece that follows a line without its line end starts a line of its
-    // own, so that a header or a section is never glued to the line before.
-    bool BeginLine() { return atLineStart_ || Put("\n", 1); }
-    bool Put(const char* data, std::size_t size)
-    {
-        if (!plat::WriteAll(fd_, data, size)) return false;
-        atLineStart_ = data[size - 1] == '\n';
-        return true;
-    }
-
-    int fd_;
-    char* buffer_;
-    std::size_t size_;
-    bool atLineStart_ = true;
-};
-
-long long FileSize(FILE* file)
+// The whole content of the file open as fd: as long as its size tells, or
+// up to its end when it tells none.
+bool ReadWhole(int fd, std::string& text)
 {
     struct stat st;
-    return fstat(fileno(file), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    if (fstat(fd, &st) != 0) return false;
+    const std::size_t size = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    text.resize(size + 1);
+    std::size_t used = 0;
+    while (size == 0 || used < size) {
+        if (used == text.size()) text.resize(2 * used);
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+    }
+    text.resize(used);
+    return true;
 }
 
 }  // namespace
@@ -155,40 +139,35 @@ struct TRead1NF::Binding {
     AssignText assign; // stores a text into element k of a string array ('t')
 };
 
-// The data file taken in pieces (lines of at most kMaxPiece characters),
-// with the byte offsets a rewrite needs. CR LF and LF both end a line.
+// A text taken in pieces (lines of at most kMaxPiece characters), with the
+// byte offsets a rewrite needs. CR LF and LF both end a line.
 class TRead1NF::LineSource {
 public:
     struct Piece {
         std::string_view text;  // without the line end
         bool lineEnd;           // the piece ends its line
-        long long start, end;   // byte offsets in the file
+        long long start, end;   // byte offsets in the text
     };
 
-    // Reads the file open as fd from its start, by offset (pread), so that
-    // the same file can be written through a stream meanwhile.
-    explicit LineSource(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+    explicit LineSource(std::string_view text) : text_(text) {}
 
-    // Reads another file from now on (Seek gives the place).
-    void Use(int fd) { fd_ = fd; }
+    // Reads another text from now on (Seek gives the place).
+    void Use(std::string_view text) { text_ = text; }
 
     // Goes on at offset; no piece reaches past limit.
     void Seek(long long offset, long long limit = LLONG_MAX)
     {
-        begin_ = end_ = 0;
-        eof_ = false;
-        base_ = offset;
-        limit_ = limit;
+        at_ = static_cast<std::size_t>(std::max(0LL, offset));
+        limit_ = static_cast<std::size_t>(std::max(0LL, limit));
     }
 
-    // The next piece; false at the end of the file. The text stays valid
-    // until the next call.
+    // The next piece; false at the end of the text.
     bool Next(Piece& piece)
     {
-        if (end_ - begin_ <= kMaxPiece && !eof_) Fill();
-        const std::size_t avail = end_ - begin_;
-        if (avail == 0) return false;
-        const char* s = buffer_.get() + begin_;
+        const std::size_t end = std::min(limit_, text_.size());
+        if (at_ >= end) return false;
+        const std::size_t avail = end - at_;
+        const char* s = text_.data() + at_;
         // One byte more than a piece: the LF of a CR LF that ends a full piece.
         const void* lf = std::memchr(s, '\n', std::min(avail, kMaxPiece + 1));
         std::size_t length = std::min(avail, kMaxPiece), taken = length;
@@ -203,51 +182,19 @@ public:
             }
         }
         piece.text = std::string_view(s, length);
-        piece.start = base_ + static_cast<long long>(begin_);
+        piece.start = static_cast<long long>(at_);
         piece.end = piece.start + static_cast<long long>(taken);
-        begin_ += taken;
+        at_ += taken;
         return true;
     }
 
     // Offset of the next piece.
-    long long Offset() const { return base_ + static_cast<long long>(begin_); }
-    bool Failed() const { return failed_; }
-    // The read-ahead buffer as scratch space; the position is lost.
-    char* Scratch()
-    {
-        base_ += static_cast<long long>(begin_);
-        begin_ = end_ = 0;
-        eof_ = true;
-        return buffer_.get();
-    }
+    long long Offset() const { return static_cast<long long>(at_); }
 
 private:
-    void Fill()
-    {
-        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-        base_ += static_cast<long long>(begin_);
-        end_ -= begin_;
-        begin_ = 0;
-        const long long at = base_ + static_cast<long long>(end_);
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<long long>(static_cast<long long>(kBufferSize - end_), std::max(0LL, limit_ - at)));
-        ssize_t got = 0;
-        if (want > 0) do got = ::pread(fd_, buffer_.get() + end_, want, at); while (got < 0 && errno == EINTR);
-        if (got <= 0) {
-            eof_ = true;
-            failed_ = failed_ || got < 0;
-            return;
-        }
-        end_ += static_cast<std::size_t>(got);
-    }
-
-    int fd_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t begin_ = 0, end_ = 0;  // unread bytes of the buffer
-    long long base_ = 0;               // file offset of buffer_[0]
-    long long limit_ = LLONG_MAX;
-    bool eof_ = false;
-    bool failed_ = false;
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t limit_ = SIZE_MAX;
 };
 
 TRead1NF::TRead1NF() = default;
@@ -258,11 +205,12 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
 {
     Close();
     failed_ = false;
-    bindings_.reserve(10);
+    bindings_.reserve(32);
     if (mode != 0 && mode != 2) mode = 1;
     if (mode == 0) {
         input_ = std::fopen(fileName.c_str(), "rb");
-        if (input_) lines_ = std::make_unique<LineSource>(fileno(input_));
+        if (input_ && !ReadWhole(fileno(input_), data_)) Close();
+        if (input_) lines_ = std::make_unique<LineSource>(data_);
         return input_;
     }
 
@@ -277,20 +225,15 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
     }
     // A rewrite replaces the file a link points to, never the link.
     targetPath_ = plat::ResolveLinks(fileName);
-
-    std::string pattern = plat::SiblingTemporaryPattern(targetPath_);
-    const int fd = mkstemp(pattern.data());
-    if (fd >= 0 && !(output_ = fdopen(fd, "w+b"))) ::close(fd);
-    if (!output_) {
-        if (fd >= 0) ::unlink(pattern.c_str());
-        std::fclose(input_);
-        input_ = nullptr;
+    output_ = open_memstream(&outputBuffer_, &outputSize_);
+    if (!output_ || (mode == 1 && !ReadWhole(fileno(input_), data_))) {
+        Close();
         if (created) ::unlink(fileName.c_str());
         return nullptr;
     }
-    outputPath_ = pattern;
-    if (mode == 2 && !created && ::ftruncate(fileno(input_), 0) != 0) failed_ = true;
-    lines_ = std::make_unique<LineSource>(fileno(input_));
+    // Mode 2 replaces the file with the session's lines alone.
+    changed_ = mode == 2 && !created;
+    lines_ = std::make_unique<LineSource>(data_);
     return output_;
 }
 
@@ -303,7 +246,7 @@ int TRead1NF::FindSection(const std::string& header)
     EndSection();
     // The new content is the pending pieces, then the data file from the
     // cursor on; only the latter can be searched without writing first.
-    if (HeaderMayBeRewritten()) Materialise({});
+    if (HeaderMayBeRewritten()) Compose();
     if (FindHeader(cursor_, nullptr)) return 1;
     return AppendHeader(header) ? 1 : 0;
 }
@@ -357,8 +300,8 @@ bool TRead1NF::FindIndexedHeader()
 // together with every pending rewrite.
 bool TRead1NF::AppendHeader(const std::string& header)
 {
-    if (!Materialise(header + "\n") || !input_) return false;
-    sectionStart_ = FileSize(input_);
+    if (!Materialise(header + "\n")) return false;
+    sectionStart_ = static_cast<long long>(data_.size());
     lines_->Seek(sectionStart_);
     return true;
 }
@@ -372,9 +315,8 @@ void TRead1NF::BindChars(const char* name, char* buffer, int capacity) { Bind(na
 
 void TRead1NF::Read(int closeAfter)
 {
-    // After a rewrite the reader reads the new content from its start,
-    // which has to be on disk for that.
-    if (readAtStart_) Materialise({});
+    // After a rewrite the reader reads the new content from its start.
+    if (readAtStart_) Compose();
     if (input_) {
         long long element = 0;
         LineSource::Piece piece;
@@ -398,7 +340,8 @@ void TRead1NF::ReadLine(std::string_view line, bool table, long long& element)
     for (;;) {
         const char delimiter = ReadToken(line, at, name);
         if (name.length == 0) return;
-        for (std::size_t i = 0; i < name.length; ++i) name.text[i] = core::LowerCp1251(name.text[i]);
+        const core::ByteTable& lower = core::Cp1251Lower();
+        for (std::size_t i = 0; i < name.length; ++i) name.text[i] = static_cast<char>(lower[static_cast<unsigned char>(name.text[i])]);
         if (delimiter == '(') {
             Token index;
             ReadToken(line, at, index);
@@ -407,8 +350,9 @@ void TRead1NF::ReadLine(std::string_view line, bool table, long long& element)
         }
         const std::string_view key(name.text, name.length);
         const Binding* binding = nullptr;
+        // The first byte decides most comparisons at once.
         for (const Binding& b : bindings_)
-            if (b.name == key) {
+            if (!b.name.empty() && b.name[0] == key[0] && b.name == key) {
                 binding = &b;
                 break;
             }
@@ -451,6 +395,10 @@ void TRead1NF::Store(const Binding& b, long long element, std::string_view line,
     delimiter = ReadToken(line, at, number);
     if (!inside) return;
     const double value = core::ReadDecimal(number.text);
+    // A number beyond the range of the variable is dropped like a value
+    // outside it: an infinity would reach every result and be written as
+    // a text that reads back as 0.
+    if ((b.type == 'd' && !std::isfinite(value)) || (b.type == 'f' && !(std::fabs(value) <= FLT_MAX))) return;
     switch (b.type) {
     case 'f': static_cast<float*>(b.address)[element] = static_cast<float>(value); break;
     case 'd': static_cast<double*>(b.address)[element] = value; break;
@@ -464,13 +412,13 @@ FILE* TRead1NF::BeginSection(const std::string& header)
     bindings_.clear();
     header_ = core::LowerCp1251(header);
     EndSection();
-    // A header already passed in the new content is found there only on
-    // disk: the content so far is written out first.
-    if (HeaderMayBeRewritten()) Materialise({});
+    // A header already passed in the new content is found there only once
+    // the content so far is put together.
+    if (HeaderMayBeRewritten()) Compose();
 
     std::vector<std::size_t> seen;
     const long long from = cursor_;
-    long long resumeAt = FileSize(input_);
+    long long resumeAt = static_cast<long long>(data_.size());
     if (FindHeader(from, &seen)) {
         Keep(Segment{Segment::kBase, from, sectionStart_, {}});
         resumeAt = SectionEnd();
@@ -523,13 +471,13 @@ void TRead1NF::EndSection()
     if (end > sectionOutput_) {
         Keep(Segment{Segment::kOutput, sectionOutput_, end, {}});
         // The caller's lines may hold headers too.
-        lines_->Use(fileno(output_));
+        lines_->Use(Output());
         lines_->Seek(sectionOutput_, end);
         LineSource::Piece piece;
         while (lines_->Next(piece))
             if (!piece.text.empty() && piece.text[0] == '[')
                 headersBefore_.push_back(std::hash<std::string>()(core::LowerCp1251(std::string(piece.text))));
-        lines_->Use(fileno(input_));
+        lines_->Use(data_);
     }
     sectionOutput_ = -1;
     if (pending_.empty())
@@ -538,13 +486,20 @@ void TRead1NF::EndSection()
         readAtStart_ = true;
 }
 
-// Where the caller's next line goes in the temporary output.
+// Where the caller's next line goes in the output.
 long long TRead1NF::OutputOffset()
 {
     if (std::fflush(output_) != 0 || std::ferror(output_)) failed_ = true;
     const off_t at = ftello(output_);
     if (at < 0) failed_ = true;
     return at < 0 ? 0 : static_cast<long long>(at);
+}
+
+// The caller's lines printed so far.
+std::string_view TRead1NF::Output()
+{
+    if (std::fflush(output_) != 0) failed_ = true;
+    return outputBuffer_ ? std::string_view(outputBuffer_, outputSize_) : std::string_view();
 }
 
 // Adds a piece to the new content. A piece that follows a line without its
@@ -559,8 +514,11 @@ void TRead1NF::Keep(Segment segment)
     if (segment.kind == Segment::kText) {
         lastKept_ = segment.text.back();
     } else {
-        const int fd = fileno(segment.kind == Segment::kBase ? input_ : output_);
-        if (::pread(fd, &lastKept_, 1, segment.end - 1) != 1) failed_ = true;
+        const std::string_view from = segment.kind == Segment::kBase ? std::string_view(data_) : Output();
+        if (segment.end > static_cast<long long>(from.size()))
+            failed_ = true;
+        else
+            lastKept_ = from[static_cast<std::size_t>(segment.end - 1)];
     }
     pending_.push_back(std::move(segment));
 }
@@ -574,49 +532,49 @@ bool TRead1NF::HeaderMayBeRewritten() const
                                  std::find(headersBefore_.begin(), headersBefore_.end(), hash) != headersBefore_.end());
 }
 
-// Writes the new content (the pending pieces, the rest of the data file
-// from the cursor on, then appended) into a new file beside the old one and
-// renames it over the data file, with the old permission bits. On any error
-// the old file stays as it was; so does it after a failure earlier in the
-// session, whose changes are then incomplete.
+// Puts the new content together in memory: the pending pieces, then the
+// data file's content from the cursor on. It stays to be written (changed_).
+void TRead1NF::Compose()
+{
+    if (!pending_.empty()) {
+        const std::string_view output = Output();
+        std::string content;
+        content.reserve(data_.size() + output.size());
+        for (const Segment& s : pending_) {
+            if (s.kind == Segment::kText) {
+                AppendLine(content, s.text);
+                continue;
+            }
+            const std::string_view from = s.kind == Segment::kBase ? std::string_view(data_) : output;
+            if (s.end > static_cast<long long>(from.size())) failed_ = true;
+            else AppendLine(content, from.substr(static_cast<std::size_t>(s.begin), static_cast<std::size_t>(s.end - s.begin)));
+        }
+        AppendLine(content, std::string_view(data_).substr(static_cast<std::size_t>(cursor_)));
+        data_ = std::move(content);
+    }
+    const bool changed = changed_;
+    DropPending();
+    changed_ = changed;
+    ClearOutput();
+    lines_->Use(data_);
+    lines_->Seek(0);
+}
+
+// Puts the new content together with appended at its end and writes it
+// into a new file beside the old one, which it replaces by a rename with the
+// old permission bits. On any error the old file stays as it was; so does it
+// after a failure earlier in the session, whose changes are then incomplete.
 bool TRead1NF::Materialise(std::string_view appended)
 {
-    const int input = fileno(input_);
+    Compose();
+    AppendLine(data_, appended);
+    lines_->Use(data_);
     struct stat old;
-    bool ok = !failed_ && !lines_->Failed() && fstat(input, &old) == 0 && std::fflush(output_) == 0 &&
-              !std::ferror(output_);
-    std::string path = plat::SiblingTemporaryPattern(targetPath_);
-    const int fd = ok ? mkstemp(path.data()) : -1;
-    if (fd >= 0) {
-        ContentWriter writer(fd, lines_->Scratch(), kBufferSize);
-        for (const Segment& s : pending_) {
-            if (!ok) break;
-            ok = s.kind == Segment::kText ? writer.Text(s.text)
-                                          : writer.Range(s.kind == Segment::kBase ? input : fileno(output_), s.begin, s.end);
-        }
-        ok = ok && writer.Range(input, cursor_, old.st_size) && writer.Text(appended) &&
-             plat::FinishReplacement(fd, path, targetPath_, old.st_mode);
-    }
-    DropPending();
-    ClearOutput();
-    if (!ok) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(path.c_str());
-        }
+    if (failed_ || fstat(fileno(input_), &old) != 0 || !plat::WriteReplacement(targetPath_, data_, old.st_mode)) {
         failed_ = true;
-        lines_->Seek(0);
         return false;
     }
-    FILE* fresh = fdopen(fd, "r+b");
-    if (!fresh) {
-        ::close(fd);
-        fresh = std::fopen(targetPath_.c_str(), "r+b");
-    }
-    std::fclose(input_);
-    input_ = fresh;
-    lines_.reset();  // its buffer goes before the next one comes
-    if (input_) lines_ = std::make_unique<LineSource>(fileno(input_));
+    changed_ = false;
     return true;
 }
 
@@ -633,12 +591,26 @@ void TRead1NF::DropPending()
     readAtStart_ = false;
 }
 
-// Empties the temporary output; no piece refers to it any more.
+// Empties the output; no piece refers to it any more.
 void TRead1NF::ClearOutput()
 {
-    std::fflush(output_);
-    if (::ftruncate(fileno(output_), 0) != 0) failed_ = true;
-    std::rewind(output_);
+    if (std::fflush(output_) != 0 || std::fseek(output_, 0, SEEK_SET) != 0) failed_ = true;
+}
+
+bool TRead1NF::DeleteSections(const std::vector<std::string>& headers)
+{
+    if (!Writable() || !input_) return false;
+    bindings_.clear();
+    EndSection();
+    Compose();
+    bool removed = false;
+    std::string kept = WithoutSections(data_, headers, &removed);
+    if (removed) {
+        data_ = std::move(kept);
+        lines_->Use(data_);
+        changed_ = true;
+    }
+    return !failed_;
 }
 
 bool TRead1NF::Close()
@@ -650,10 +622,12 @@ bool TRead1NF::Close()
     bindings_.clear();
     if (output_) {
         std::fclose(output_);
-        ::unlink(outputPath_.c_str());
         output_ = nullptr;
-        outputPath_.clear();
     }
+    std::free(outputBuffer_);
+    outputBuffer_ = nullptr;
+    outputSize_ = 0;
+    data_.clear();
     if (input_) {
         std::fclose(input_);
         input_ = nullptr;

@@ -9,11 +9,12 @@
 // Writing:  FILE* out = Open(name, 1); BeginSection(header); fprintf(out, ...);
 //           Commit(); ... Close().
 //
-// The rewrites of a session are collected and written out once, at Close
-// (earlier only when a call needs the new content on disk): the complete new
-// content goes into a fresh file beside the data file, which then replaces
-// the old one by a rename. A rewrite that fails leaves the old file as it was
-// and makes Close return false.
+// The data file is read whole at Open. The rewrites of a session are put
+// together in memory and written out once, at Close (earlier only when a
+// header is appended by FindSection): the complete new content goes into a
+// fresh file beside the data file, which then replaces the old one by a
+// rename. A rewrite that fails leaves the old file as it was and makes Close
+// return false.
 
 #include <cstddef>
 #include <cstdio>
@@ -34,8 +35,8 @@ public:
     TRead1NF& operator=(const TRead1NF&) = delete;
 
     // Mode 0 reads: returns the data file's stream, null when it cannot be
-    // opened. Mode 1 updates (a missing file is created and mode 2 taken);
-    // mode 2 starts the data file empty. Modes 1 and 2 return the stream the
+    // opened or read. Mode 1 updates (a missing file is created and mode 2
+    // taken); mode 2 starts the new content empty. Modes 1 and 2 return the stream the
     // caller prints a section's new lines into; it stays valid until Close.
     FILE* Open(const std::string& fileName, int mode);
 
@@ -123,9 +124,12 @@ public:
     // content, which Close writes to the data file. False when a rewrite
     // failed already.
     bool Sync();
-    // Writes the pending new content, closes the files and deletes the
-    // temporary one. False when any rewrite since Open failed. Calling it
-    // again does no harm.
+    // Removes the first section of each of headers from the new content (as
+    // the free DeleteSections does to a file); Close writes the result. False
+    // in a reader that cannot write or when a rewrite failed already.
+    bool DeleteSections(const std::vector<std::string>& headers);
+    // Writes the pending new content and closes the file. False when any
+    // rewrite since Open failed. Calling it again does no harm.
     bool Close();
 
 private:
@@ -147,8 +151,8 @@ private:
     }
     void Bind(const char* name, void* address, char type, int capacity, AssignText assign = nullptr);
 
-    // A piece of the new content: bytes [begin, end) of the data file or of
-    // the temporary output, or a text.
+    // A piece of the new content: bytes [begin, end) of the data file's
+    // content or of the output, or a text.
     struct Segment {
         enum Kind { kBase, kOutput, kText } kind;
         long long begin, end;
@@ -162,8 +166,10 @@ private:
     long long SectionEnd();
     void EndSection();
     long long OutputOffset();
+    std::string_view Output();
     void Keep(Segment segment);
     bool HeaderMayBeRewritten() const;
+    void Compose();
     bool Materialise(std::string_view appended);
     void DropPending();
     void ReadLine(std::string_view line, bool table, long long& element);
@@ -172,9 +178,13 @@ private:
 
     std::vector<Binding> bindings_;
     std::string targetPath_;  // the file a rewrite replaces (links resolved)
-    std::string outputPath_;  // the temporary output, deleted by Close
     FILE* input_ = nullptr;
+    // The data file's content: as read at Open, then as last put together.
+    std::string data_;
+    // The stream the caller prints into, kept in memory.
     FILE* output_ = nullptr;
+    char* outputBuffer_ = nullptr;
+    std::size_t outputSize_ = 0;
     std::unique_ptr<LineSource> lines_;
     std::string header_;          // the header last searched for, folded
     // A reader that cannot write: where the lines after the first header of
@@ -184,18 +194,19 @@ private:
     long long indexedEnd_ = -1;  // -1: not indexed yet
     long long sectionStart_ = 0;  // offset of the line after that header
 
-    // The pending new content: the pieces below, then the data file from
-    // cursor_ on. Rewrites in file order only add pieces; the new content is
-    // written out once, at Close, or earlier when a call needs it on disk.
+    // The pending new content: the pieces below, then the data file's content
+    // from cursor_ on. Rewrites in file order only add pieces, which are put
+    // together only when a call needs the new content whole.
     std::vector<Segment> pending_;
     long long cursor_ = 0;
     // Hashes of the folded header lines in the pieces. A hash that matches
-    // by chance only costs an early write, never a wrong result.
+    // by chance only costs putting the content together early, never a
+    // wrong result.
     std::vector<std::size_t> headersBefore_;
     bool headersUncertain_ = false;  // a piece may cut those header lines anew
     char lastKept_ = '\n';           // the last byte of the pieces
     long long sectionOutput_ = -1;   // where the open section's lines begin in the output; -1: none
-    bool changed_ = false;           // the new content differs from the data file
+    bool changed_ = false;           // the new content differs from the file on disk
     bool readAtStart_ = false;       // Read starts at the beginning of the new content
     bool failed_ = false;            // a rewrite failed since Open
 };

@@ -25,6 +25,27 @@ std::string_view LineText(std::string_view line)
 
 }  // namespace
 
+std::string WithoutSections(std::string_view text, const std::vector<std::string>& headers, bool* removed)
+{
+    std::unordered_set<std::string> wanted;
+    for (const std::string& header : headers) wanted.insert(core::LowerCp1251(header));
+    std::string kept;
+    bool removing = false;
+    *removed = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t next = std::min(text.find('\n', at), text.size() - 1) + 1;
+        const std::string_view line = LineText(text.substr(at, next - at));
+        if (!line.empty() && line[0] == '[') {
+            // Only the first section of a header goes.
+            removing = wanted.erase(core::LowerCp1251(line)) > 0;
+            *removed = *removed || removing;
+        }
+        if (!removing) kept.append(text.substr(at, next - at));
+        at = next;
+    }
+    return kept;
+}
+
 bool DeleteSection(const std::string& fileName, const std::string& header)
 {
     return DeleteSections(fileName, {header});
@@ -41,22 +62,8 @@ bool DeleteSections(const std::string& fileName, const std::vector<std::string>&
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) return false;
-    const std::string text = content.str();
 
-    std::unordered_set<std::string> wanted;
-    for (const std::string& header : headers) wanted.insert(core::LowerCp1251(header));
-    std::string kept;
-    bool removing = false, removed = false;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t next = std::min(text.find('\n', at), text.size() - 1) + 1;
-        const std::string_view line = LineText(std::string_view(text).substr(at, next - at));
-        if (!line.empty() && line[0] == '[') {
-            // Only the first section of a header goes.
-            removing = wanted.erase(core::LowerCp1251(line)) > 0;
-            removed = removed || removing;
-        }
-        if (!removing) kept.append(text, at, next - at);
-        at = next;
-    }
+    bool removed = false;
+    const std::string kept = WithoutSections(content.str(), headers, &removed);
     return !removed || plat::WriteReplacement(target, kept, st.st_mode);
 }

@@ -3,6 +3,7 @@
 // from a named-parameter text file.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Removes the first section whose header line equals header without regard
@@ -15,3 +16,7 @@ bool DeleteSection(const std::string& fileName, const std::string& header);
 // Removes the first section of each of headers, in one rewrite; true and
 // false as DeleteSection.
 bool DeleteSections(const std::string& fileName, const std::vector<std::string>& headers);
+
+// text without the first section of each of headers; removed tells whether
+// any was there.
+std::string WithoutSections(std::string_view text, const std::vector<std::string>& headers, bool* removed);

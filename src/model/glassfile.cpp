@@ -1,8 +1,11 @@
 #include "model/glassfile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,19 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// The whole content of the file at path.
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file)
+        return false;
+    unsigned char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    return !std::ferror(file.get());
+}
+
 }  // namespace
 
 unsigned char FoldGlassChar(unsigned char c)
@@ -157,42 +173,36 @@ TBaseDataFile::TBaseDataFile(const char* path)
 
 void TBaseDataFile::Read(const char* path)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file)
+    // The file is read whole, so that a damaged count costs no more memory
+    // than the file holds.
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.size() < 6)
         return;
-    unsigned char header[6];
-    if (std::fread(header, 1, sizeof header, file.get()) != sizeof header)
-        return;
+    const unsigned char* header = bytes.data();
     const int n = U16(header);
     RecordSize = U16(header + 4);
     // A smaller record would leave fields of every record undefined.
     if (n == 0 || RecordSize < GlassRecordSize)
         return;
-    // Entries and records are read one at a time, so that a damaged count
-    // costs no more memory than the file holds.
+    const size_t recordsStart = 6 + static_cast<size_t>(n) * GlassIndexEntrySize;
+    if (recordsStart > bytes.size())
+        return;
     std::vector<TGlassIndexEntry> index;
-    unsigned char entry[GlassIndexEntrySize];
-    for (int i = 0; i < n; ++i) {
-        if (std::fread(entry, 1, sizeof entry, file.get()) != sizeof entry)
-            return;
-        index.push_back(DecodeEntry(entry));
-    }
+    index.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        index.push_back(DecodeEntry(header + 6 + static_cast<size_t>(i) * GlassIndexEntrySize));
     Index = std::move(index);
     GlassCount = U16(header + 2);
-    RecordsStart = static_cast<int32_t>(sizeof header + static_cast<size_t>(n) * GlassIndexEntrySize);
+    RecordsStart = static_cast<int32_t>(recordsStart);
 
     // Records beyond the end of the file are never handed out; bytes of a
     // longer record beyond the 134 used are skipped.
     Records.clear();
-    unsigned char record[GlassRecordSize];
-    for (RecordsRead = 0; RecordsRead < n; ++RecordsRead) {
-        if (std::fread(record, 1, GlassRecordSize, file.get()) != GlassRecordSize)
-            break;
-        Records.push_back(DecodeRecord(record));
-        if (RecordSize > GlassRecordSize && std::fseek(file.get(), RecordSize - GlassRecordSize, SEEK_CUR) != 0) {
-            ++RecordsRead;
-            break;
-        }
+    Records.reserve(std::min(static_cast<size_t>(n), (bytes.size() - recordsStart) / GlassRecordSize));
+    size_t at = recordsStart;
+    for (RecordsRead = 0; RecordsRead < n && at <= bytes.size() && bytes.size() - at >= GlassRecordSize; ++RecordsRead) {
+        Records.push_back(DecodeRecord(header + at));
+        at += RecordSize;
     }
     EntryCount = n;
 }

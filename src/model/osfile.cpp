@@ -13,7 +13,6 @@
 
 #include "core/codepage.h"
 #include "core/read1nf.h"
-#include "core/sectiondelete.h"
 #include "model/system.h"
 #include "platform/user/msgbox.h"
 #include "trace/frames.h"
@@ -630,10 +629,9 @@ int TOpticalSystem::WriteFile(const char* path)
     }
     writer.FindSection("[Remark]");
     writer.Commit();
-    bool ok = writer.Close();
-    if (ok && !stale.empty())
-        ok = DeleteSections(target, stale);
-    if (!ok) {
+    if (!stale.empty())
+        writer.DeleteSections(stale);
+    if (!writer.Close()) {
         MessageBeep(MB_OK);
         return 0;
     }

@@ -61,7 +61,7 @@ private:
 // A ray that circles inside a pipe without moving along it (one running
 // across the axis of a cylinder) would be reflected for ever: it is taken as
 // lost after this many reflections, far more than any real pipe gives.
-constexpr int MaxWallReflections = 100000;
+constexpr int MaxWallReflections = 10000;
 
 // Follows a ray that left the surface before surface along the wall of the
 // latter's light pipe until it reaches surface, then traces surface again.

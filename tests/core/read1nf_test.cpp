@@ -320,6 +320,13 @@ TEST_F(Read1NFTest, RewriteThroughALinkReplacesTheLinkedFile)
     ASSERT_EQ(lstat(Path("link.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(Slurp(real), "[A]\nx=2\n");
+
+    // Through a linked folder the file itself is replaced.
+    ASSERT_EQ(symlink(dir_.c_str(), Path("folder").c_str()), 0);
+    EXPECT_TRUE(RewriteSection(Path("folder/real.ini"), 1, "[A]", "x=3\n"));
+    EXPECT_EQ(Slurp(real), "[A]\nx=3\n");
+    ASSERT_EQ(lstat(Path("folder").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(Read1NFTest, FindSectionInUpdateModeAppendsAMissingHeaderAtOnce)
@@ -350,6 +357,32 @@ TEST_F(Read1NFTest, OpenModes)
     EXPECT_EQ(Slurp(Path("absent.ini")), "[A]\nk=1\n");
     EXPECT_TRUE(RewriteSection(Path("absent.ini"), 2, "[B]", "m=2\n"));
     EXPECT_EQ(Slurp(Path("absent.ini")), "[B]\nm=2\n");
+    // The old content stays on disk until Close replaces it.
+    TRead1NF empty;
+    ASSERT_NE(empty.Open(Path("absent.ini"), 2), nullptr);
+    EXPECT_EQ(Slurp(Path("absent.ini")), "[B]\nm=2\n");
+    EXPECT_TRUE(empty.Close());
+    EXPECT_EQ(Slurp(Path("absent.ini")), "");
+    // A folder opens but cannot be read.
+    EXPECT_EQ(reader.Open(dir_, 0), nullptr);
+}
+
+TEST_F(Read1NFTest, DeletedSectionsGoInTheSessionsReplacement)
+{
+    const std::string path = Write("abc.ini", "[A]\nx=1\n[B]\ny=2\n[C]\nz=3\n[B]\ny=4\n");
+    TRead1NF writer;
+    FILE* out = writer.Open(path, 1);
+    ASSERT_NE(out, nullptr);
+    writer.BeginSection("[A]");
+    std::fputs("x=5\n", out);
+    EXPECT_TRUE(writer.DeleteSections({"[b]", "[Missing]"}));
+    EXPECT_EQ(Slurp(path), "[A]\nx=1\n[B]\ny=2\n[C]\nz=3\n[B]\ny=4\n");
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(Slurp(path), "[A]\nx=5\n[C]\nz=3\n[B]\ny=4\n");
+
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    EXPECT_FALSE(reader.DeleteSections({"[A]"}));
 }
 
 TEST(StrFind, FindsAndRemoves)
@@ -435,6 +468,25 @@ TEST_F(Read1NFTest, DropsElementsOutsideTheBoundVariable)
     EXPECT_EQ(texts.data[19], "t19");
 }
 
+TEST_F(Read1NFTest, NumbersBeyondTheVariablesRangeAreDropped)
+{
+    const std::string path = Write("huge.txt", "D=1e999, 2, -1e400, 1e-400\nF=1e39, 3, -1e300\n");
+    double d[4] = {7, 7, 7, 7};
+    float f[3] = {7, 7, 7};
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    reader.BindDouble("D", d);
+    reader.BindFloat("F", f);
+    reader.Read(1);
+    EXPECT_EQ(d[0], 7);
+    EXPECT_EQ(d[1], 2);
+    EXPECT_EQ(d[2], 7);
+    EXPECT_EQ(d[3], 0);  // too small to tell from 0
+    EXPECT_EQ(f[0], 7);
+    EXPECT_EQ(f[1], 3);
+    EXPECT_EQ(f[2], 7);
+}
+
 TEST_F(Read1NFTest, CharacterBufferKeepsCapacityMinusOne)
 {
     const std::string name(400, 'n');
@@ -467,9 +519,8 @@ TEST_F(Read1NFTest, IntegersAreCutTowardZeroAndSaturate)
 
 TEST_F(Read1NFTest, FailedRewriteLeavesTheFileUnchanged)
 {
-    // A file-size limit makes the rewrite fail: once in writing the new
-    // file (2000 new bytes after 3000 kept ones), once already in the
-    // caller's lines (12000 bytes).
+    // A file-size limit makes writing the new file fail: 2000 new bytes
+    // after 3000 kept ones, and 12000 new bytes.
     std::string content = "[A]\nx=1\n[B]\n";
     while (content.size() < 3000) content += "Value" + std::to_string(content.size()) + "=1;\n";
     constexpr rlim_t kLimit = 4096;
@@ -616,7 +667,7 @@ TEST_F(Read1NFTest, RewritesInFileOrderReplaceTheFileOnceAtClose)
     ASSERT_EQ(stat(path.c_str(), &during), 0);
     EXPECT_EQ(during.st_ino, before.st_ino);
     EXPECT_EQ(Slurp(path), file + "[Remark]\n");
-    EXPECT_EQ(Entries().size(), 2u);  // the data file and the temporary output
+    EXPECT_EQ(Entries(), std::vector<std::string>{"system.os"});  // the session's lines are in memory
     EXPECT_TRUE(writer.Close());
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);

@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/system/safefile.h"
@@ -48,10 +46,12 @@ inline const std::string& Folder()
 inline std::string Path(const char* name) { return Folder() + "/" + name; }
 
 // Puts the input into the memory file and returns its path, the same on
-// every run; null when it cannot be written.
+// every run; null when it cannot be written. The file is cut only where the
+// input is shorter than the last one: truncating memory is not cheap.
 inline const char* WriteInput(const uint8_t* data, size_t size)
 {
     static int fd = -1;
+    static size_t last = 0;
     static const std::string path = [] {
         fd = ::memfd_create("fuzz-input", 0);
         if (fd >= 0)
@@ -60,16 +60,36 @@ inline const char* WriteInput(const uint8_t* data, size_t size)
         fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
         return file;
     }();
-    if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
+    if (fd < 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) ||
+        (size < last && ::ftruncate(fd, static_cast<off_t>(size)) != 0))
         return nullptr;
+    last = size;
     return path.c_str();
 }
 
-// The whole content of the file at path.
+// The whole content of the file at path (empty when it cannot be read).
 inline std::string Text(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return text;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return text;
+}
+
+// Makes the file at path hold text; false when it cannot be written.
+inline bool Put(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && ok;
 }
 
 // A finding: what went wrong, with the texts that show it, then abort (so

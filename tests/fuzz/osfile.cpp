@@ -7,13 +7,14 @@
 //
 // Agreeing allows for rounding: values that pass through the coordinate
 // frames come back with noise of the order of the largest value on their
-// line, which the file's six digits may show. With AutoSetPupilParameters
+// line, which the file's six digits may show, and a step that should be 0
+// may come back as noise above the writer's threshold. With AutoSetPupilParameters
 // every preparation searches the stop and the entrance pupil anew ("Naper",
 // "Dentr"); among surfaces that limit the beam equally (coincident ones) the
 // search may settle on another after that rounding, so that line is left
-// out. Inputs that claim more than 64 surfaces are skipped: the stop search
-// is quadratic in their number (seconds for thousands), and more surfaces
-// only repeat what fewer show. The file keeps "N1" as the object space's
+// out. Inputs that claim more than 16 surfaces are skipped: the stop search
+// is quadratic in their number (milliseconds a run from a few dozen on,
+// seconds for thousands), and more surfaces only repeat what fewer show. The file keeps "N1" as the object space's
 // index (the first surface's index in front): a system whose N1 differs from
 // it is another system once written, so it takes no round trip.
 
@@ -99,14 +100,60 @@ double Scale(const Line& line)
     return scale;
 }
 
+// Calls step(position, end, value) for every position step ("Dx=", "Dy=",
+// "Dz=") of a surface table line, [position, end) being the term.
+template <class Step> void ForEachStep(const std::string& line, Step step)
+{
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t semicolon = line.find("; ", at);
+        const std::size_t end = semicolon == std::string::npos ? line.size() : semicolon + 2;
+        if (end - at > 3 && line[at] == 'D' && std::strchr("xyz", line[at + 1]) && line[at + 2] == '=')
+            step(at, end, std::strtod(line.c_str() + at + 3, nullptr));
+        at = end;
+    }
+}
+
+// The sum of the magnitudes of every position step in a written file: a
+// bound of the vertices' distance, whose rounding every step may carry.
+double StepSum(const std::string& text)
+{
+    double sum = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("{ ", 0) == 0)
+            ForEachStep(line, [&](std::size_t, std::size_t, double v) { sum += std::fabs(v); });
+    return sum;
+}
+
+// The line without the position steps that are rounding noise below
+// noise: the writer leaves out steps below 1e-10 only, so the noise of far
+// vertices may show in one file and not in the other.
+std::string WithoutNoiseSteps(const std::string& line, double noise)
+{
+    std::string kept;
+    std::size_t from = 0;
+    ForEachStep(line, [&](std::size_t at, std::size_t end, double v) {
+        if (std::fabs(v) <= noise) {
+            kept.append(line, from, at - from);
+            from = end;
+        }
+    });
+    return kept.append(line, from, std::string::npos);
+}
+
 bool SameUpToRounding(const std::string& a, const std::string& b)
 {
+    if (a == b)
+        return true;
+    const double noise = 1e-12 * std::max(StepSum(a), StepSum(b));
     std::istringstream first(a), second(b);
     std::string x, y;
     while (std::getline(first, x)) {
         if (!std::getline(second, y))
             return false;
-        const Line p(x), q(y);
+        if (x == y)
+            continue;
+        const Line p(WithoutNoiseSteps(x, noise)), q(WithoutNoiseSteps(y, noise));
         if (p.rest != q.rest)
             return false;
         const double scale = std::max(Scale(p), Scale(q));
@@ -138,12 +185,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const char* path = fuzzfile::WriteInput(data, size);
     TOpticalSystem system;
-    if (!path || ClaimedSurfaces(path) > 64 || system.ReadFile(path, 0) != 1 ||
+    if (!path || ClaimedSurfaces(path) > 16 || system.ReadFile(path, 0) != 1 ||
         (system.SurfaceCount() > 0 && system.Info.N1 != system.Surfaces.data[0]->General.IndexInFront))
         return 0;
     const std::string first = Written(system, firstPath);
+    // The file's six digits may leave a system that no longer prepares (a
+    // chief ray found no more): what counts is that the file is read.
     TOpticalSystem back;
-    if (back.ReadFile(firstPath.c_str(), 0) != 1)
+    int read = 0;
+    back.ReadFile(firstPath.c_str(), 0, &read);
+    if (read != 1)
         fuzzfile::Fail("a written system is not read back", first);
     const std::string second = Written(back, secondPath);
     if (!SameUpToRounding(Compared(first, back), Compared(second, back)))

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,35 +107,34 @@ void Rewrite(const std::string& path, const std::vector<Section>& sections)
         fuzzfile::Fail("rewriting the sections failed");
 }
 
-void RoundTrip(std::string_view text)
+// The sections of the data file at path, which holds text, rewritten.
+void RoundTrip(const std::string& path, std::string_view text)
 {
-    static const std::string path = fuzzfile::Path("data.1nf");
     std::vector<Section> sections;
     if (!FirstSections(text, sections) || sections.empty())
         return;
-    const std::string input(text);
-    if (!(std::ofstream(path, std::ios::binary) << input))
-        fuzzfile::Fail("the data file cannot be written");
     // One order per input (the inputs of odd length go backwards), which
     // halves the cost of a run.
-    const bool backwards = input.size() % 2 == 1;
+    const bool backwards = text.size() % 2 == 1;
     if (backwards)
         std::reverse(sections.begin(), sections.end());
     Rewrite(path, sections);
     fuzzfile::ExpectSame(backwards ? "the sections rewritten backwards changed the file"
                                    : "the sections rewritten in file order changed the file",
-                         input, fuzzfile::Text(path));
+                         std::string(text), fuzzfile::Text(path));
 }
 
 }  // namespace
 
+// The input goes into a scratch file rather than the memory file: the
+// rewrite replaces it by a rename.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* path = fuzzfile::WriteInput(data, size);
-    if (!path)
-        return 0;
+    static const std::string path = fuzzfile::Path("data.1nf");
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Read(path, text);
-    RoundTrip(text);
+    if (!fuzzfile::Put(path, std::string(text)))
+        fuzzfile::Fail("the data file cannot be written");
+    Read(path.c_str(), text);
+    RoundTrip(path, text);
     return 0;
 }

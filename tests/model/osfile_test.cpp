@@ -401,7 +401,8 @@ TEST_P(FuzzRegressionTest, WrittenFileReadsBackToTheSameFile)
     WrittenTwiceTheSame(FuzzInput("osfile", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, FuzzRegressionTest, ::testing::Values("regress-no-common.os", "regress-many-surfaces.os"));
+INSTANTIATE_TEST_SUITE_P(Corpus, FuzzRegressionTest, ::testing::Values("regress-no-common.os", "regress-many-surfaces.os",
+                                                                   "regress-weight-beyond-double.os"));
 
 TEST(DeleteSection, RemovesOneSectionWholeAndKeepsTheRest)
 {

@@ -171,8 +171,7 @@ Painter::Painter(DcObj& dc) : dc_(dc) {
   clipped_ = dc.s.hasClip;
   clip_ = &dc.s.clip;
   if (!b_) return;
-  bounds_ = dc.s.hasClip ? Combine(RegionData::FromRect(0, 0, b_->width, b_->height),
-                                   dc.s.clip, RGN_AND).Box()
+  bounds_ = dc.s.hasClip ? dc.s.clip.BoxWithin(b_->width, b_->height)
                          : RECT{0, 0, b_->width, b_->height};
 }
 

@@ -32,6 +32,8 @@ struct RegionData {
   static RegionData FromRows(int top, const std::vector<std::vector<Span>>& rows);
   bool Empty() const { return bands.empty(); }
   RECT Box() const;
+  // The box of the part inside [0, width) x [0, height), built without a new region.
+  RECT BoxWithin(int width, int height) const;
   int Complexity() const;  // NULLREGION, SIMPLEREGION or COMPLEXREGION
   bool Contains(int x, int y) const;
   bool Touches(const RECT& r) const;

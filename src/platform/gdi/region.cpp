@@ -80,6 +80,26 @@ RECT RegionData::Box() const {
   return b;
 }
 
+RECT RegionData::BoxWithin(int width, int height) const {
+  RECT b{0, 0, 0, 0};
+  bool any = false;
+  for (auto& band : bands) {
+    int y0 = std::max(band.y0, 0), y1 = std::min(band.y1, height);
+    if (y0 >= y1) continue;
+    for (auto& s : band.spans) {
+      int a = std::max(s.x0, 0), c = std::min(s.x1, width);
+      if (a >= c) continue;
+      if (!any) b = RECT{a, y0, c, y1};
+      b.left = std::min<LONG>(b.left, a);
+      b.right = std::max<LONG>(b.right, c);
+      b.top = std::min<LONG>(b.top, y0);
+      b.bottom = std::max<LONG>(b.bottom, y1);
+      any = true;
+    }
+  }
+  return b;
+}
+
 int RegionData::Complexity() const {
   if (bands.empty()) return NULLREGION;
   return bands.size() == 1 && bands[0].spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;

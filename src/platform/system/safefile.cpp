@@ -27,6 +27,10 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 
 std::string ResolveLinks(const std::string& path)
 {
+    // Only a link in the last place changes what a rename replaces: the
+    // rename follows the folders on the way itself.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     char* resolved = realpath(path.c_str(), nullptr);
     const std::string target = resolved ? resolved : path;
     std::free(resolved);

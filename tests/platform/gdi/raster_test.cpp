@@ -459,3 +459,23 @@ TEST(Screen, CapabilitiesAndMetrics) {
 }
 
 }  // namespace
+
+// A clip of several pieces, partly outside the surface: a fill reaches
+// exactly the part of the clip on the surface.
+TEST(Clipping, ComplexClipPartlyOutsideTheSurfacePaintsOnlyItsInside) {
+  Surface s(6, 4);
+  HRGN clip = CreateRectRgn(-3, 1, 2, 3);
+  HRGN far = CreateRectRgn(4, -5, 9, 2);
+  CombineRgn(clip, clip, far, RGN_OR);
+  SelectClipRgn(s.dc, clip);
+  DeleteObject(far);
+  DeleteObject(clip);
+  RECT all{-10, -10, 20, 20};
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+  FillRect(s.dc, &all, black);
+  DeleteObject(black);
+  EXPECT_EQ(s.Rows(), (std::vector<std::string>{"....##",
+                                                "##..##",
+                                                "##....",
+                                                "......"}));
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "analysis/planes.h"
+#include "analysis/psfwin_compute.h"
+#include "psf/fixture.h"
+#include "synthesis/testobject.h"
+
+using namespace analysistest;
+
+namespace {
+
+// The diffraction-limited MTF of a circular pupil at x = f / cutoff.
+double CircularMtf(double x)
+{
+    if (x >= 1)
+        return 0;
+    return 2 / std::numbers::pi * (std::acos(x) - x * std::sqrt(1 - x * x));
+}
+
+// The PSF of the on-axis beam, then its MTF.
+Mem<float> SystemMtf(const char* fixture, int nd, double k, int ideal)
+{
+    TOpticalSystem system;
+    psftest::Load(system, fixture);
+    psftest::RecordingGauge gauge;
+    system.Info.Difrac = 1;
+    system.Info.IdealPupil = ideal;
+    psftest::SetSampling(system, nd, k);
+    EXPECT_EQ(ComputePSF(system, 0, 0, 1), 1);
+    Mem<float> m = system.PsfRe;
+    EXPECT_EQ(MtfFromPsf(m, nd), 1);
+    return m;
+}
+
+}  // namespace
+
+TEST(PsfWindowMtf, CentreIsOneWhateverTheTotal)
+{
+    for (float scale : {1.0f, 7.5f, 1e-4f}) {
+        Mem<float> m = Gaussian(16, 1.5, 2.5, scale);
+        ASSERT_EQ(MtfFromPsf(m, 16), 1);
+        EXPECT_FLOAT_EQ(At(m, 8, 8), 1.0f) << scale;
+        // The wider direction has the narrower MTF.
+        EXPECT_LT(At(m, 8, 10), At(m, 10, 8));
+    }
+    Mem<float> dark(16, 16);
+    ASSERT_EQ(MtfFromPsf(dark, 16), 1);
+    EXPECT_EQ(At(dark, 8, 8), 0.0f);
+    Mem<float> delta = Delta(16);
+    ASSERT_EQ(MtfFromPsf(delta, 16), 1);
+    EXPECT_FLOAT_EQ(At(delta, 0, 0), 1.0f);
+    Mem<float> odd(12, 12);
+    EXPECT_EQ(MtfFromPsf(odd, 12), 0);
+}
+
+TEST(PsfWindowMtf, IdealCircularPupil)
+{
+    const int nd = 256;
+    const double k = 4;
+    Mem<float> m = SystemMtf("parab-f10.os", nd, k, 1);
+    for (int o = 0; o < nd / 2; o += 3) {
+        const double expected = CircularMtf(o * k / (nd - 1));
+        EXPECT_NEAR(At(m, nd / 2 + o, nd / 2), expected, 0.003) << o;
+        EXPECT_NEAR(At(m, nd / 2, nd / 2 + o), expected, 0.003) << o;
+    }
+}
+
+TEST(PsfWindowMtf, RectangularStopIsSeparable)
+{
+    // Stop 10 mm in y, 20 mm in z: the pupil box spans 31 nodes across y and
+    // 63 across z. The first index is z.
+    const int nd = 256;
+    Mem<float> m = SystemMtf("parab-rect.os", nd, 8, 0);
+    for (int o = 0; o < 31; ++o)
+        EXPECT_NEAR(At(m, nd / 2, nd / 2 + o), 1 - o / 31.0, 1e-3) << o;
+    for (int o = 0; o < 63; ++o)
+        EXPECT_NEAR(At(m, nd / 2 + o, nd / 2), 1 - o / 63.0, 1e-3) << o;
+    // Meridional (first index) is the z section.
+    EXPECT_NEAR(MtfSectionAt(m, nd / 2, 10).Meridional, 1 - 10 / 63.0, 1e-3);
+    EXPECT_NEAR(MtfSectionAt(m, nd / 2, 10).Sagittal, 1 - 10 / 31.0, 1e-3);
+}
+
+TEST(PsfWindowMtf, PlanesAreReplacedInTheirFiles)
+{
+    ScratchFolder folder;
+    Mem<TFileData> planes(2, 1);
+    planes.data[0] = WritePlane(folder.File("psf0.img"), Gaussian(16, 2, 2, 3), 0.5f, 1);
+    planes.data[1] = WritePlane(folder.File("psf1.img"), Delta(16), 0.6f, 1);
+    ASSERT_EQ(MtfFromPlanes(planes, 16), 1);
+    Mem<float> m;
+    ASSERT_EQ(planes.data[1].ReadMatrix(m), 1);
+    EXPECT_FLOAT_EQ(At(m, 3, 12), 1.0f);
+    EXPECT_FLOAT_EQ(planes.data[1].Wavelength, 0.6f);
+    planes.data[0].FileName = folder.File("missing.img");
+    EXPECT_EQ(MtfFromPlanes(planes, 16), 0);
+}
+
+TEST(PsfWindowSum, TrapezoidWeights)
+{
+    struct Line {
+        float lambda, weight;
+    };
+    struct Case {
+        std::vector<Line> lines;
+        std::vector<double> expected;  // coefficients of P1, P2, P3 (in the order written)
+    } cases[] = {
+        {{{0.50f, 1}, {0.60f, 2}}, {1 / 3.0, 2 / 3.0}},
+        {{{0.50f, 1}, {0.55f, 1}, {0.65f, 1}}, {0.025 / 0.15, 0.075 / 0.15, 0.05 / 0.15}},
+        {{{0.55f, 1}, {0.65f, 1}, {0.50f, 1}}, {0.075 / 0.15, 0.05 / 0.15, 0.025 / 0.15}},
+        {{{0.55f, 3}}, {1}},
+        // All at one wavelength: the weighted mean, or the plain mean.
+        {{{0.55f, 1}, {0.55f, 1}, {0.55f, 2}}, {0.25, 0.25, 0.5}},
+        {{{0.55f, 0}, {0.55f, 0}}, {0.5, 0.5}},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        const int n = int(c.lines.size());
+        Mem<TFileData> planes(n, 1);
+        for (int k = 0; k < n; ++k) {
+            Mem<float> p(4, 4);
+            p.Fill(0);
+            At(p, k, 0) = 1;  // plane k marks element (k, 0)
+            planes.data[k] = WritePlane(folder.File("p" + std::to_string(k) + ".img"), p, c.lines[std::size_t(k)].lambda,
+                                        c.lines[std::size_t(k)].weight);
+        }
+        const Mem<float> sum = SumOverWavelengths(planes);
+        ASSERT_EQ(sum.rows, 4);
+        for (int k = 0; k < n; ++k)
+            EXPECT_NEAR(sum.data[k], c.expected[std::size_t(k)], 1e-6) << n << " lines, plane " << k;
+        for (int k = 1; k < n; ++k)
+            EXPECT_LE(planes.data[k - 1].Wavelength, planes.data[k].Wavelength);
+    }
+}
+
+TEST(PsfWindowFiles, OnlyThePagesOwnFilesGo)
+{
+    ScratchFolder folder;
+    TTestObject page(nullptr);
+    page.Planes = Mem<TFileData>(3, 1);
+    page.Spectra = Mem<TFileData>(3, 1);
+    for (int k = 0; k < 3; ++k) {
+        const std::string base = folder.File("psf" + std::to_string(k));
+        page.Planes.data[k] = WritePlane(base + ".img", Delta(4), 0.5f, 1);
+        page.Spectra.data[k] = WritePlane(base + ".spc", Delta(4), 0.5f, 1);
+    }
+    WritePlane(folder.File("x.img"), Delta(4), 0.5f, 1);
+    WritePlane(folder.File("psf7.img"), Delta(4), 0.5f, 1);
+    DeletePlaneFiles(page);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"psf7.img", "x.img"}));
+}
