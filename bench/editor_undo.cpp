@@ -4,21 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "core/folders.h"
-#include "editor/optical_editor.h"
-#include "platform/user/app.h"
-#include "platform/user/resource.h"
-#include "resources/resources.h"
+#include "editor_bench.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // 99 thin lenses of index 1.5 between an object and an image plane.
 std::string GeneratedSystem()
@@ -32,50 +24,18 @@ std::string GeneratedSystem()
     return text + "{ R=0; Glass=\"\"; DextY=40; }\n";
 }
 
-// A headless main window in a program folder of links to the built data.
-class Editor {
-public:
-    Editor()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        for (fs::path* folder : {&program, &working}) {
-            std::string pattern = (fs::temp_directory_path() / "kalmo-bench-XXXXXX").string();
-            if (mkdtemp(pattern.data()))
-                *folder = pattern;
-        }
-        for (const char* entry : {"cglass", "os", "pic.1"})
-            fs::create_symlink(fs::path(KALMO_PROGRAM_DIR) / entry, program / entry);
-        std::ofstream(program / "many.os") << GeneratedSystem();
-        ProgramDirectory = program.string();
-        WorkingDirectory = working.string();
-        plat::RegisterResources(resources::ProgramResources());
-        app = std::make_unique<TApplication>("");
-        window = new TOpticalEditor(nullptr, "");
-        app->SetMainWindow(window);
-        window->Create();
-    }
-    ~Editor()
-    {
-        app.reset();
-        std::error_code ignored;
-        fs::remove_all(program, ignored);
-        fs::remove_all(working, ignored);
-    }
-    fs::path program, working;
-    std::unique_ptr<TApplication> app;
-    TOpticalEditor* window = nullptr;
-};
-
-Editor& Shared()
+bench::EditorWindow& Shared()
 {
-    static Editor editor;
+    static bench::EditorWindow editor("");
     return editor;
 }
 
 void Undo(benchmark::State& state, const char* file)
 {
-    Editor& shared = Shared();
+    bench::EditorWindow& shared = Shared();
     TOpticalEditor& e = *shared.window;
+    if (!std::filesystem::exists(shared.program / "many.os"))
+        std::ofstream(shared.program / "many.os") << GeneratedSystem();
     e.LoadSystem((shared.program / file).string(), 0, 1);
     for (auto _ : state) {
         state.PauseTiming();
