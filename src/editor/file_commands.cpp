@@ -278,8 +278,7 @@ void TOpticalEditor::CmSaveSystemAs()
         return;
     const STRING oldName = Document.Name;
     Document.Name = chosen;
-    if (oldName != chosen)
-        AddRecentFile(oldName);
+    AddRecentFile(oldName);
     CmSaveSystem();
     SetCaption(GetTitle().c_str());
     UpdateUndoMenu();
