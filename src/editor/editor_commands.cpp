@@ -65,20 +65,9 @@ END_RESPONSE_TABLE;
 // Handlers whose commands are built with their own subsystems: they beep.
 #define UNBUILT(name) \
     void TOpticalEditor::name() { NotBuiltYet(#name); }
-UNBUILT(CmOpenSystem)
-UNBUILT(CmSaveSystemAs)
-UNBUILT(CmPrint)
-UNBUILT(CmComponentLibrary)
-UNBUILT(CmUndo)
-UNBUILT(CmRedo)
-UNBUILT(CmSelect)
-UNBUILT(CmDelete)
-UNBUILT(CmCut)
-UNBUILT(CmCopy)
 UNBUILT(CmPaste)
 UNBUILT(CmNewSingleSurface)
 UNBUILT(CmNewElement)
-UNBUILT(CmEditAsTable)
 UNBUILT(CmAlignSurfaces)
 UNBUILT(CmFlipElement)
 UNBUILT(CmDecenterSurfaces)
@@ -114,8 +103,6 @@ UNBUILT(CmSaveCurrentStep)
 UNBUILT(CmSaveEachStep)
 UNBUILT(CmCancelSaving)
 #undef UNBUILT
-
-void TOpticalEditor::CmRecentFile(UINT) { NotBuiltYet("CmRecentFile"); }
 
 // The palettes come with their own commands: a palette that does not exist
 // is neither shown nor placed, and the menu's toggles beep.

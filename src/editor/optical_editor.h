@@ -100,6 +100,8 @@ public:
     void CmRecentFile(UINT id);
     void CmComponentLibrary();
     void CmExit();
+    // Rebuilds the File menu's items after "&Exit" from RecentFiles.
+    void BuildRecentFilesMenu();
     void DeleteTempFiles();
 
     // Edit commands.
@@ -204,6 +206,12 @@ private:
     void SetMenuCheck(UINT id, bool checked);
     void SetFlag(UINT id, int value);
     void StopOptimization();
+    // Whether the Select tool is on (its menu item checked).
+    bool SelectToolActive() const;
+    // Ends a framing with the Select tool, as a press far outside it does.
+    void LeaveSelectionTool();
+    // Puts a replaced system's name first among the recent files.
+    void AddRecentFile(const STRING& oldName);
     // The canvas redraw: the selection highlighted, or the whole document.
     void DrawCanvas(bool selectionToo);
     void UpdateCanvasCorner();

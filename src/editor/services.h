@@ -44,6 +44,11 @@ struct EditorServices {
     std::function<void(TShowTumoAberrationsDlg*)> DeleteAberrations;
     std::function<void(TShowTumoAberrationsDlg*)> UpdateControls;
     std::function<void(TShowTumoAberrationsDlg*)> DrawAberrations;
+    // The Print System dialog and the component library, run modally with
+    // the main window as parent.
+    std::function<void(TOpticalEditor&)> PrintSystem;
+    std::function<void(TOpticalEditor&, TSystemImage&)> ComponentLibrary;
+
     // The PSF and MTF folder and the image-synthesis folder.
     std::function<void(TShowPSFFolder*)> PsfSystemChanged;
     std::function<void(TTestObjectFolder*)> TestObjectSystemChanged;

@@ -158,12 +158,10 @@ TEST_F(UndoMenu, WindowsPipesSelectionAndClipboardSetTheirFlags)
 TEST_F(Commands, EachIdReachesItsHandler)
 {
     const std::pair<UINT, const char*> rows[] = {
-        {10050, "CmOpenSystem"}, {10060, "CmSaveSystemAs"}, {10055, "CmPrint"}, {18002, "CmRecentFile"},
-        {10035, "CmUndo"}, {10025, "CmRedo"}, {10030, "CmSelect"}, {10020, "CmDelete"}, {13036, "CmCut"},
-        {13047, "CmCopy"}, {13056, "CmPaste"}, {10005, "CmAlignSurfaces"}, {102, "CmFlipElement"},
+        {13056, "CmPaste"}, {10005, "CmAlignSurfaces"}, {102, "CmFlipElement"},
         {10015, "CmDecenterSurfaces"}, {10010, "CmTiltSurfaces"}, {10120, "CmNewSingleSurface"},
         {10115, "CmNewElement"}, {106, "CmInsertConfiguration"}, {107, "CmAddConfiguration"},
-        {108, "CmDeleteConfiguration"}, {13151, "CmComponentLibrary"}, {10105, "CmEditAsTable"},
+        {108, "CmDeleteConfiguration"},
         {101, "CmLensCatalog"}, {10140, "CmPlaneOfBestInstallation"}, {10142, "CmTurnSystem"},
         {10135, "CmSpotDiagram"}, {10155, "CmAberrations"}, {10130, "CmPsfAndMtf"},
         {10145, "CmImageSynthesis"}, {10017, "CmBeamAnimation"}, {11002, "CmLensAnimation"},
@@ -227,7 +225,7 @@ TEST_F(Commands, TheBuiltHandlersDoTheirWork)
     Post(10045);
     EXPECT_EQ(e.Document.SurfaceCount(), 2);
     EXPECT_EQ(BeepsSinceStart(), 0u);
-    EXPECT_TRUE(unbuilt.empty() || unbuilt == std::vector<std::string>{"BuildRecentFilesMenu"});
+    EXPECT_TRUE(unbuilt.empty());
 }
 
 TEST_F(Commands, AboutRunsItsDialogAndOkClosesIt)
