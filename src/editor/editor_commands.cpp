@@ -104,14 +104,6 @@ UNBUILT(CmSpotDiagram)
 UNBUILT(CmPsfAndMtf)
 UNBUILT(CmImageSynthesis)
 UNBUILT(CmNarcissus)
-UNBUILT(CmBeamAnimation)
-UNBUILT(CmLensAnimation)
-UNBUILT(CmEditAnimation)
-UNBUILT(CmAnimationPause)
-UNBUILT(CmViewReport)
-UNBUILT(CmSaveCurrentStep)
-UNBUILT(CmSaveEachStep)
-UNBUILT(CmCancelSaving)
 #undef UNBUILT
 
 void TOpticalEditor::CmRecentFile(UINT) { NotBuiltYet("CmRecentFile"); }
@@ -263,6 +255,8 @@ void TOpticalEditor::CmRefresh()
     if (StatusBar)
         StatusBar->SetText(LastTraceWarning.c_str());
     LastTraceWarning.clear();
+    if (ReportState.SaveEachStep)
+        CmSaveCurrentStep();
 }
 
 void TOpticalEditor::StopOptimization()
