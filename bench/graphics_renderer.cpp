@@ -1,18 +1,23 @@
 // The 3D renderer: triangles of three sizes against a plain loop writing the
 // same bytes and floats untested, spans, shaded 3D triangles, surfaces, lines
-// and clearing against memset + std::fill. Prints each run, then the rates,
-// ratios and allocations, "DrawSurface 512" last.
+// and clearing against memset + std::fill; the 3D paint window's GDI pass and
+// repaint offscreen. Prints each run, then the rates, ratios and
+// allocations, "DrawSurface 512" last.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "graphics/paint3d.h"
 #include "graphics/renderer.h"
+#include "platform/user/app.h"
+#include "platform/user/paint.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -182,10 +187,47 @@ void ClearReference(benchmark::State& state)
 }
 BENCHMARK(ClearReference)->Arg(450)->Arg(1024);
 
+// A 450 x 450 paint window showing its whole image.
+TPaint3D& PaintWindow()
+{
+    static TPaint3D* window = [] {
+        auto* w = new TPaint3D(nullptr, "bench", 0, 0, N, N, N, N, WS_POPUP | WS_VISIBLE | WS_CAPTION, RGB(0, 0, 0),
+                               &Palette());
+        w->Create();
+        return w;
+    }();
+    return *window;
+}
+
+void PaintGdiPass(benchmark::State& state)
+{
+    TPaint3D& w = PaintWindow();
+    for (auto _ : state) {
+        TMemoryDC* dc = w.BeginGdiDraw();
+        dc->SetPixel(1, 1, RGB(255, 0, 0));
+        w.EndDraw(true);
+    }
+}
+BENCHMARK(PaintGdiPass)->Unit(benchmark::kMillisecond);
+
+void PaintWhole(benchmark::State& state)
+{
+    TPaint3D& w = PaintWindow();
+    for (auto _ : state) {
+        InvalidateRect(w.GetHandle(), nullptr, FALSE);
+        UpdateWindow(w.GetHandle());
+    }
+}
+BENCHMARK(PaintWhole)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_LOGGING_RULES", "default.warning=false", 0);
+    plat::test::EnsureGui();
     benchmark::Initialize(&argc, argv);
     RatioReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
@@ -218,6 +260,10 @@ int main(int argc, char** argv)
         if (double ref = r.Of("ClearReference/" + std::to_string(n)); ref > 0)
             std::printf("%-48s %8.2f %8.1f\n", ("Clear " + std::to_string(n) + "² / memset + fill").c_str(),
                         r.Of("Clear/" + std::to_string(n)) / ref, 2.0);
+
+    std::printf("\n%-48s %8.2f ms (target 3)\n", "TPaint3D 450² BeginGdiDraw + EndDraw(true)",
+                r.Of("PaintGdiPass") * 1e3);
+    std::printf("%-48s %8.2f ms (target 1)\n", "TPaint3D 450² full EvPaint", r.Of("PaintWhole") * 1e3);
 
     std::printf("\nallocations per DrawSurface: %ld; a %d² renderer: %zu bytes of depth\n", g_surfaceAllocations, N,
                 std::size_t(N) * N * sizeof(float));

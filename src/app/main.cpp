@@ -1,6 +1,7 @@
 // Kalmo's entry point: registers the program's resources and the services
 // of the subsystems that exist, then the platform layer starts the
 // application and runs OwlMain.
+#include "analysis/install.h"
 #include "dialogs/install.h"
 #include "editor/startup.h"
 #include "platform/user/app.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     plat::RegisterResources(resources::ProgramResources());
     psf::InstallPsfEngine();
+    InstallAnalysisWindows();
     dialogs::InstallDialogWindows();
     return plat::RunProgram(argc, argv, OwlMain);
 }

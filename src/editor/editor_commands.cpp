@@ -6,6 +6,7 @@
 
 #include "core/files.h"
 #include "core/winutil.h"
+#include "editor/document_view.h"
 #include "editor/optical_editor.h"
 #include "editor/startup.h"
 #include "model/system.h"
@@ -133,6 +134,19 @@ void TOpticalEditor::InitCommandFlags() { std::fill(std::begin(CommandFlags), st
 void TOpticalEditor::InitToolState()
 {
     ToolState.ActiveTool = ToolState.Spare = ToolState.ToolMode = 0;
+}
+
+void TOpticalEditor::SwitchTool(TToolState& tools, TWindow*, int newCommand, int keepCommand)
+{
+    // The Tools palette, whose buttons would be released here, is not built
+    // yet.
+    if (tools.ActiveTool != 0 && tools.ActiveTool != newCommand && tools.ActiveTool == CmSelectTool &&
+        keepCommand != CmSelectTool && MainEditor) {
+        DrawRays(MainEditor->Document, *MainEditor->Canvas);
+        MainEditor->Canvas->EnableSelection(false);
+        tools.ToolMode = ModeHover;
+    }
+    tools.ActiveTool = newCommand;
 }
 
 int* TOpticalEditor::CommandFlag(UINT id)

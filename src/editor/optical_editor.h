@@ -79,6 +79,10 @@ public:
     // Command enabling.
     void InitCommandFlags();
     void InitToolState();
+    // Makes newCommand the active tool. Leaving Select (unless keepCommand
+    // is Select) clears the selection marks, turns the rubber band off and
+    // the tool mode back to hover.
+    static void SwitchTool(TToolState& tools, TWindow* window, int newCommand, int keepCommand);
     void CeCommand(TCommandEnabler& enabler);
     // The flag of a command of CommandIds; null for any other id.
     int* CommandFlag(UINT id);

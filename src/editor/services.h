@@ -41,7 +41,10 @@ struct EditorServices {
     std::function<TSpotDiagram*(TOpticalEditor&, TSystemImage&, TSpotDiagramPar&)> CreateSpotDiagram;
     std::function<void(TSpotDiagram*)> DeleteSpotDiagram;
     std::function<void(TSpotDiagram*)> DrawSpots;
-    // The aberrations window.
+    // The aberrations window: made on the document with its window created;
+    // its settings stored, then closed and deleted.
+    std::function<TShowTumoAberrationsDlg*(TOpticalEditor&, TSystemImage&)> CreateAberrations;
+    std::function<void(TShowTumoAberrationsDlg*)> DeleteAberrations;
     std::function<void(TShowTumoAberrationsDlg*)> UpdateControls;
     std::function<void(TShowTumoAberrationsDlg*)> DrawAberrations;
     // The PSF and MTF folder and the image-synthesis folder.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/trunc.h"
@@ -182,6 +183,78 @@ void TDrv3D::MoveTo3D(DPOINT3 p)
     currentDrawable_ = PixelOf(currentScene_, imageX_, imageY_);
 }
 
+namespace {
+
+// Writes one pixel of colour at p: one byte of index or blue, green, red.
+template <int Bytes>
+inline void PutPixel(BYTE* p, COLORREF colour)
+{
+    if (Bytes == 1) {
+        p[0] = BYTE(colour);
+    } else if (Bytes == 3) {
+        // Blue and green in one store, then red.
+        const std::uint16_t blueGreen = std::uint16_t(GetBValue(colour) | GetGValue(colour) << 8);
+        std::memcpy(p, &blueGreen, 2);
+        p[2] = GetRValue(colour);
+    } else {
+        const std::uint32_t bgr = GetBValue(colour) | GetGValue(colour) << 8 | std::uint32_t(GetRValue(colour)) << 16;
+        std::memcpy(p, &bgr, 4);
+    }
+}
+
+}  // namespace
+
+// The depth-tested pixels of the line from the current image point by
+// (dx, dy), its ends at depths z0 and z1; the loop runs over the part of the
+// major axis inside the image only.
+void TDrv3D::LineSteps(long long dx, long long dy, float z0, float z1, COLORREF colour)
+{
+    switch (bitsPerPixel_) {
+    case 8: return LineStepsOf<1>(dx, dy, z0, z1, colour);
+    case 24: return LineStepsOf<3>(dx, dy, z0, z1, colour);
+    case 32: return LineStepsOf<4>(dx, dy, z0, z1, colour);
+    default: break;
+    }
+    // Other depths go through the image's own pixel writer.
+    LineStepsOf<0>(dx, dy, z0, z1, colour);
+}
+
+template <int Bytes>
+void TDrv3D::LineStepsOf(long long dx, long long dy, float z0, float z1, COLORREF colour)
+{
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    const long long major0 = xMajor ? imageX_ : imageY_, minor0 = xMajor ? imageY_ : imageX_;
+    const long long majorSize = xMajor ? width_ : height_, minorSize = xMajor ? height_ : width_;
+    const double s = double(dMinor) / double(dMajor), dz = double(z1 - z0) / double(dMajor);
+    const long long from = std::max(std::min(0LL, dMajor), -major0);
+    const long long to = std::min(std::max(0LL, dMajor), majorSize - 1 - major0);
+    float* const cells = zbuffer_->Data();
+    const bool interlaced = interlace_ == 1 || interlace_ == 2;
+    // Rows by pointer step, read once (the pixel stores could alias them).
+    BYTE* const row0 = RowOf(0);
+    const std::ptrdiff_t rowStep = height_ > 1 ? RowOf(1) - row0 : 0;
+    const std::size_t width = std::size_t(width_);
+    for (long long i = from; i <= to; ++i) {
+        const double minor = double(minor0) + std::floor(double(i) * s + 0.5);
+        if (minor < 0 || minor >= double(minorSize))
+            continue;
+        const int px = int(xMajor ? major0 + i : (long long)minor);
+        const int py = int(xMajor ? (long long)minor : major0 + i);
+        if (interlaced && !RowAllowed(py))
+            continue;
+        const float depth = float(dz * double(i) + z0);
+        float& cell = cells[std::size_t(py) * width + std::size_t(px)];
+        if (!(depth >= cell))
+            continue;
+        cell = depth;
+        if (Bytes == 0)
+            SetPixelColor(px, py, colour);
+        else
+            PutPixel<Bytes>(row0 + rowStep * py + std::ptrdiff_t(px) * Bytes, colour);
+    }
+}
+
 void TDrv3D::LineTo3D(DPOINT3 p, COLORREF colour)
 {
     const DPOINT3 q = scene_->Apply(p);
@@ -193,28 +266,8 @@ void TDrv3D::LineTo3D(DPOINT3 p, COLORREF colour)
             SetPixelColor(x, y, colour);
         return;
     }
-    if (drawable && currentDrawable_ && zbuffer_) {
-        const float z0 = float(Dot(L_, currentScene_)), z1 = float(Dot(L_, q));
-        const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-        const long long dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-        const long long major0 = xMajor ? imageX_ : imageY_, minor0 = xMajor ? imageY_ : imageX_;
-        const long long majorSize = xMajor ? width_ : height_, minorSize = xMajor ? height_ : width_;
-        const double s = double(dMinor) / double(dMajor);
-        const long long from = std::max(std::min(0LL, dMajor), -major0);
-        const long long to = std::min(std::max(0LL, dMajor), majorSize - 1 - major0);
-        for (long long i = from; i <= to; ++i) {
-            const double minor = double(minor0) + std::floor(double(i) * s + 0.5);
-            if (minor < 0 || minor >= double(minorSize))
-                continue;
-            const int px = int(xMajor ? major0 + i : (long long)minor);
-            const int py = int(xMajor ? (long long)minor : major0 + i);
-            if (!RowAllowed(py))
-                continue;
-            const float depth = float((z1 - z0) * (double(i) / double(dMajor)) + z0);
-            if (TestDepth(px, py, depth))
-                SetPixelColor(px, py, colour);
-        }
-    }
+    if (drawable && currentDrawable_ && zbuffer_)
+        LineSteps(dx, dy, float(Dot(L_, currentScene_)), float(Dot(L_, q)), colour);
     current_ = p;
     currentScene_ = q;
     imageX_ = x, imageY_ = y;
@@ -324,12 +377,13 @@ void TDrv3D::FillTriangle(double x1, double y1, double x2, double y2, double x3,
     // Truncated toward zero; kept in doubles so far vertices cannot overflow.
     auto trunc = [](const V& p) { return V{std::trunc(p.x), std::trunc(p.y), p.z}; };
     const V T = trunc(v[t]), M = trunc(mid0), B = trunc(bot0);
+    // Span ends are truncated toward zero by the conversion.
     auto span = [&](double xa, double xb, double y, float za, float zb) {
         const int ia = TruncToInt(xa), ib = TruncToInt(xb), iy = int(y);
         if (halftone_)
-            FillSpanHalftone(ia, ib, iy, za, zb, colour);
+            Span<true>(ia, ib, iy, za, zb, colour);
         else
-            FillSpan(ia, ib, iy, za, zb, colour);
+            Span<false>(ia, ib, iy, za, zb, colour);
     };
     if (bitsPerPixel_ != 8 && bitsPerPixel_ != 24 && bitsPerPixel_ != 32)
         return;
@@ -340,7 +394,7 @@ void TDrv3D::FillTriangle(double x1, double y1, double x2, double y2, double x3,
     } else {
         for (double y = std::max(T.y, firstRow); y <= std::min(M.y, lastRow); ++y) {
             const float fa = float((y - T.y) / (M.y - T.y)), fb = float((y - T.y) / (B.y - T.y));
-            span(std::trunc(T.x + (M.x - T.x) * fa + 0.5), std::trunc(T.x + (B.x - T.x) * fb + 0.5), y,
+            span(T.x + (M.x - T.x) * fa + 0.5, T.x + (B.x - T.x) * fb + 0.5, y,
                  float(T.z + (M.z - T.z) * fa), float(T.z + (B.z - T.z) * fb));
         }
     }
@@ -348,7 +402,7 @@ void TDrv3D::FillTriangle(double x1, double y1, double x2, double y2, double x3,
         return;
     for (double y = std::max(M.y + 1, firstRow); y <= std::min(B.y, lastRow); ++y) {
         const float fc = float((y - M.y) / (B.y - M.y)), fb = float((y - T.y) / (B.y - T.y));
-        span(std::trunc(M.x + (B.x - M.x) * fc + 0.5), std::trunc(T.x + (B.x - T.x) * fb + 0.5), y,
+        span(M.x + (B.x - M.x) * fc + 0.5, T.x + (B.x - T.x) * fb + 0.5, y,
              float(M.z + (B.z - M.z) * fc), float(T.z + (B.z - T.z) * fb));
     }
 }
@@ -372,26 +426,27 @@ void TDrv3D::Span(int x1, int x2, int y, float z1, float z2, COLORREF colour)
     const float step = float((ze - zs) / n);
     float* cells = zbuffer_->Data() + std::size_t(y) * std::size_t(width_);
     BYTE* row = RowOf(y);
-    const int bytes = bitsPerPixel_ / 8;
-    const BYTE blue = GetBValue(colour), green = GetGValue(colour), red = GetRValue(colour);
     int x = start;
     float depth = zs;
-    const int stride = Halftone ? 2 : 1;
     if (Halftone && ((start + y) & 1) == 0) {
         ++x;
         depth += step;
     }
+    switch (bitsPerPixel_) {
+    case 8: return SpanPixels<Halftone, 1>(cells, row, x, end, depth, step, colour);
+    case 24: return SpanPixels<Halftone, 3>(cells, row, x, end, depth, step, colour);
+    default: return SpanPixels<Halftone, 4>(cells, row, x, end, depth, step, colour);
+    }
+}
+
+template <bool Halftone, int Bytes>
+void TDrv3D::SpanPixels(float* cells, BYTE* row, int x, int end, float depth, float step, COLORREF colour)
+{
+    const int stride = Halftone ? 2 : 1;
     for (; x <= end; x += stride) {
         if (depth >= cells[x]) {
             cells[x] = depth;
-            BYTE* p = row + std::size_t(x) * bytes;
-            if (bytes == 1) {
-                p[0] = BYTE(colour);
-            } else {
-                p[0] = blue, p[1] = green, p[2] = red;
-                if (bytes == 4)
-                    p[3] = 0;
-            }
+            PutPixel<Bytes>(row + std::size_t(x) * Bytes, colour);
         }
         depth += step;
         if (Halftone)

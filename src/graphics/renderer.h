@@ -111,6 +111,10 @@ private:
     template <class Func> void IsoLine(const Func& at, COLORREF colour, int n);
     template <class Func> void Surface(const Func& at, int nu, int nv, int halftone);
     template <bool Halftone> void Span(int x1, int x2, int y, float z1, float z2, COLORREF colour);
+    template <bool Halftone, int Bytes>
+    static void SpanPixels(float* cells, BYTE* row, int x, int end, float depth, float step, COLORREF colour);
+    void LineSteps(long long dx, long long dy, float z0, float z1, COLORREF colour);
+    template <int Bytes> void LineStepsOf(long long dx, long long dy, float z0, float z1, COLORREF colour);
     COLORREF ShadeColor(double value) const;
     void FillProjected(const Projected& a, const Projected& b, const Projected& c, COLORREF colour);
 

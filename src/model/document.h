@@ -41,6 +41,7 @@ public:
     int CurrentConfiguration = 0;
     TOptionsImage Options;
     int LayoutChanged = 0;  // surfaces were added, inserted or deleted
+    int Moved = 0;          // a drag on the canvas displaced something
     double Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;  // drawing extent, mm
     int GraphWidth = 550;
     int GraphHeight = 380;

@@ -28,7 +28,7 @@ std::unique_ptr<double[]> Obtain(std::size_t count)
 TOptz::TOptz(int n_, int m_) : n(std::max(n_, 0)), m(std::max(m_, 0))
 {
     const std::size_t nn = n, mm = m;
-    values_ = Obtain(mm);
+    values_ = Obtain(2 * mm);
     block_ = Obtain(5 * nn + mm);
     jacobian_ = Obtain(nn * mm);
     matrix_ = Obtain(static_cast<std::size_t>((n + 1.0) * n * 0.5));
@@ -40,6 +40,7 @@ TOptz::TOptz(int n_, int m_) : n(std::max(n_, 0)), m(std::max(m_, 0))
         return;
     }
     f = values_.get();
+    w2 = f + m;
     ps = block_.get();
     pt = ps + n;
     h = pt + n;
@@ -144,23 +145,23 @@ int TOptz::ComputeJacobian()
 
 void TOptz::BuildNormalEquations()
 {
+    for (int l = 0; l < m; ++l) {
+        const double w = Weight(l);
+        w2[l] = w * w;
+    }
     for (int i = 0; i < n; ++i) {
         const double* ci = J + static_cast<std::size_t>(i) * m;
         double* row = A + i * (i + 1) / 2;
         for (int j = 0; j <= i; ++j) {
             const double* cj = J + static_cast<std::size_t>(j) * m;
             double sum = 0.0;
-            for (int l = 0; l < m; ++l) {
-                const double w = Weight(l);
-                sum += w * w * ci[l] * cj[l];
-            }
+            for (int l = 0; l < m; ++l)
+                sum += w2[l] * ci[l] * cj[l];
             row[j] = sum;
         }
         double sum = 0.0;
-        for (int l = 0; l < m; ++l) {
-            const double w = Weight(l);
-            sum += w * w * (Target(l) - f0[l]) * ci[l];
-        }
+        for (int l = 0; l < m; ++l)
+            sum += w2[l] * (Target(l) - f0[l]) * ci[l];
         delta[i] = sum;
     }
 }

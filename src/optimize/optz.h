@@ -68,6 +68,7 @@ public:
     double* delta = nullptr;   // right side, then step in units of h (n)
     double* J = nullptr;       // J[i * m + l]: f_l(p + h_i e_i) - f0_l
     double* A = nullptr;       // packed normal matrix, n(n+1)/2
+    double* w2 = nullptr;      // squared weights of the normal equations (m)
 
 private:
     std::unique_ptr<double[]> values_, block_, jacobian_, matrix_;

@@ -45,6 +45,13 @@ public:
     double Value(int i) const { return List.data[i].Value; }
     void SetValue(int i, double x) { List.data[i].Value = x; }
 
+    // Reads every value from the document, each in its own configuration
+    // (the current one is restored), then removes the invalid entries.
+    void LoadValues();
+    // Stores x as the value of entry i and changes the document to match; 1
+    // on success, 0 when the document cannot take the value.
+    int ApplyParameter(int i, double x);
+
     // The "[Common]" and "[Parameters]" sections of the parameters file.
     // Read: 1 when the list was replaced by the file's entries that fit the
     // document (values 0); 0 leaves the list as it was. Write: removes the
@@ -56,4 +63,8 @@ public:
 
     TSystemImage* Doc = nullptr;
     Mem<TParameterDescription> List;
+
+private:
+    void LoadValue(TParameterDescription& d);
+    int ApplyThickness(const TParameterDescription& d, double x);
 };

@@ -1,10 +1,462 @@
-#include "model/system.h"
-#include "psf/psf_engine.h"
+// The geometric method of the PSF engine: the pupil mesh traced vertex by
+// vertex, then its faces carried to the image plane and spread over the
+// pixels they cover.
 
-// The geometric method over the triangulated pupil is not built yet: it
-// leaves an empty PSF and reports itself cancelled.
-PsfMethodResult ComputeGeometricPSF(TOpticalSystem& system, double, double, int)
+#include "psf/geometric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <numeric>
+
+#include "core/progress.h"
+#include "core/winutil.h"
+#include "model/surface.h"
+#include "model/system.h"
+#include "platform/system/clock.h"
+#include "psf/mesh.h"
+#include "psf/progress_step.h"
+#include "psf/psf_engine.h"
+#include "psf/region.h"
+#include "trace/raybatch.h"
+
+namespace {
+
+constexpr double ClipTolerance = 1e-11;
+
+// A stage's progress: a step at its first call and then at most one per
+// 100 ms, each followed by the stage text.
+class TimedStage {
+public:
+    TimedStage(ProgressGauge* gauge, const char* format, double range) : gauge(gauge), text(format)
+    {
+        gauge->SetRange(0, range);
+    }
+
+    // false when Esc was pressed. The clock is read every 64th call only:
+    // a step costs far less than the reading.
+    bool Step(double value)
+    {
+        if (!first && (++calls & 63) != 0)
+            return true;
+        const std::uint32_t now = static_cast<std::uint32_t>(GetTickCount());
+        if (!first && now - last <= 100)
+            return true;
+        first = false;
+        last = now;
+        if (!psf::ProgressStep(gauge, value))
+            return false;
+        text.Show(gauge);
+        return true;
+    }
+
+private:
+    ProgressGauge* gauge;
+    psf::StageText text;
+    std::uint32_t last = 0;
+    unsigned calls = 0;
+    bool first = true;
+};
+
+double MeanValue(const oTriMesh& mesh, int f)
+{
+    const std::int32_t* i = &mesh.Faces[3 * f];
+    return (static_cast<double>(mesh.VertexValues[i[0]]) + mesh.VertexValues[i[1]] + mesh.VertexValues[i[2]]) /
+           3;
+}
+
+// An image triangle too thin for the clipper and the point sampling: no
+// projected area, a longest edge below the clipping tolerance, or a height
+// over that edge below it (a perfect focus, a focal line).
+bool Degenerate(const oTriMesh& I, int f)
+{
+    if (I.FaceArea(f) == 0)
+        return true;
+    const DPOINT3 &p0 = I.Corner(f, 0), &p1 = I.Corner(f, 1), &p2 = I.Corner(f, 2);
+    const auto squared = [](const DPOINT3& a, const DPOINT3& b) {
+        return (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
+    };
+    const double longest = std::sqrt(std::max({squared(p0, p1), squared(p1, p2), squared(p2, p0)}));
+    const double twiceArea =
+        std::fabs((p1.y - p0.y) * (p2.z - p0.z) - (p1.z - p0.z) * (p2.y - p0.y));
+    return longest < ClipTolerance || twiceArea / longest < ClipTolerance;
+}
+
+// The pixel index of a coordinate as a double in [0, nd]: clamped before
+// any conversion, since image points of stopped-down rays may lie 1e6 mm
+// out and their quotient by the pixel would overflow an int.
+double ClampedIndex(double x, int nd)
+{
+    if (!(x > 0))
+        return 0;  // NaN too
+    return x > nd ? nd : x;
+}
+
+// The pixels of one face: ky in [ky0, ky1), kz in [kz0, kz1); exact when
+// the face marks them for clipping.
+struct FaceSpan {
+    int face;
+    int ky0, ky1, kz0, kz1;
+    bool exact;
+};
+
+// The candidate faces of every pixel, flat: cell c = ky nd + kz holds
+// faces[start[c] .. start[c + 1]) in the order added; exact[c] marks it
+// for clipping.
+struct PixelCells {
+    std::vector<std::size_t> start;
+    std::vector<int> faces;
+    std::vector<unsigned char> exact;
+
+    // A face list past 2^31 entries (8 GB) is storage that cannot be
+    // obtained: refused before a cell is counted.
+    void Build(const std::vector<FaceSpan>& spans, int nd)
+    {
+        double entries = 0;
+        for (const FaceSpan& s : spans)
+            entries += static_cast<double>(s.ky1 - s.ky0) * (s.kz1 - s.kz0);
+        if (entries > 2147483647.0)
+            throw std::bad_alloc();
+        const std::size_t cells = static_cast<std::size_t>(nd) * nd;
+        start.assign(cells + 1, 0);
+        exact.assign(cells, 0);
+        for (const FaceSpan& s : spans)
+            for (int ky = s.ky0; ky < s.ky1; ++ky)
+                for (int kz = s.kz0; kz < s.kz1; ++kz) {
+                    const std::size_t c = static_cast<std::size_t>(ky) * nd + kz;
+                    ++start[c + 1];
+                    exact[c] |= s.exact;
+                }
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        faces.resize(start.back());
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (const FaceSpan& s : spans)
+            for (int ky = s.ky0; ky < s.ky1; ++ky)
+                for (int kz = s.kz0; kz < s.kz1; ++kz)
+                    faces[next[static_cast<std::size_t>(ky) * nd + kz]++] = s.face;
+    }
+};
+
+struct Raster {
+    const oTriMesh& P;
+    const oTriMesh& I;
+    int nd, h;
+    double D;
+    float* matrix;
+    std::vector<double> ratio;  // pupil area over image area, per face
+    std::vector<double> light;  // mean image vertex value times ratio
+    PixelCells cells;
+
+    Raster(const oTriMesh& P, const oTriMesh& I, int nd, double D, float* matrix)
+        : P(P), I(I), nd(nd), h(nd / 2), D(D), matrix(matrix)
+    {
+    }
+
+    float& At(int ky, int kz) { return matrix[static_cast<std::size_t>(ky) * nd + kz]; }
+
+    // A degenerate face's pupil light, all of it, into the pixel of its
+    // image centroid when that is on the grid.
+    void DepositAtCentroid(int f)
+    {
+        const DPOINT3 &p0 = I.Corner(f, 0), &p1 = I.Corner(f, 1), &p2 = I.Corner(f, 2);
+        const double ky = std::floor(((p0.y + p1.y + p2.y) / 3 + (h - 0.5) * D) / D);
+        const double kz = std::floor(((p0.z + p1.z + p2.z) / 3 + (h + 0.5) * D) / D);
+        if (ky >= 0 && ky < nd && kz >= 0 && kz < nd)
+            At(static_cast<int>(ky), static_cast<int>(kz)) +=
+                static_cast<float>(P.FaceArea(f) * MeanValue(I, f) / (D * D));
+    }
+
+    // Preparation: the pixel ranges of the faces in order, the exact marks
+    // of the nHex first; degenerate faces go to their centroid pixel.
+    void Prepare(const Mem<int>& order, int nHex, ProgressGauge* gauge)
+    {
+        const int n = order.rows * order.cols;
+        ratio.assign(I.FaceCount, 0);
+        light.assign(I.FaceCount, 0);
+        std::vector<FaceSpan> spans;
+        spans.reserve(n);
+        TimedStage stage(gauge, "Preparation. Elapsed time - %02d:%02d", n);
+        for (int p = 0; p < n; ++p) {
+            if (!stage.Step(p + 1))
+                break;
+            const int f = order.data[p];
+            float lo[3], hi[3];
+            if (!I.FaceBox(f, lo, hi))
+                continue;
+            // Fault mended: a zero-area face would take ratio 1e10 and,
+            // with undivided coefficients, every sample point in its box.
+            if (Degenerate(I, f)) {
+                DepositAtCentroid(f);
+                continue;
+            }
+            const double imageArea = I.FaceArea(f);
+            ratio[f] = imageArea != 0 ? P.FaceArea(f) / imageArea : 1e10;
+            light[f] = MeanValue(I, f) * ratio[f];
+            const double sy = (h - 0.5) * D, sz = (h + 0.5) * D;
+            const FaceSpan s{f,
+                             static_cast<int>(ClampedIndex(std::trunc((lo[1] + sy) / D), nd)),
+                             static_cast<int>(ClampedIndex(std::trunc((hi[1] + sy) / D) + 1, nd)),
+                             static_cast<int>(ClampedIndex(std::trunc((lo[2] + sz) / D), nd)),
+                             static_cast<int>(ClampedIndex(std::trunc((hi[2] + sz) / D) + 1, nd)),
+                             p < nHex};
+            if (s.ky0 < s.ky1 && s.kz0 < s.kz1)
+                spans.push_back(s);
+        }
+        cells.Build(spans, nd);
+    }
+
+    // Calculation: every pixel's candidate faces, clipped or sampled.
+    void Calculate(ProgressGauge* gauge)
+    {
+        CRegion square, triangle, common;
+        TimedStage stage(gauge, "Calculation. Elapsed time - %02d:%02d", nd);
+        for (int kz = 0; kz < nd; ++kz) {
+            if (!stage.Step(kz + 1))
+                break;
+            const double z0 = kz * D - (h + 0.5) * D, zc = (kz + 0.49999) * D - (h + 0.5) * D;
+            for (int ky = 0; ky < nd; ++ky) {
+                const std::size_t c = static_cast<std::size_t>(ky) * nd + kz;
+                const std::size_t first = cells.start[c], end = cells.start[c + 1];
+                if (first == end)
+                    continue;
+                const double y0 = ky * D - (h - 0.5) * D, yc = (ky + 0.49999) * D - (h - 0.5) * D;
+                double sum = 0;
+                if (cells.exact[c]) {
+                    const RegionPoint corners[4] = {{z0, y0}, {z0, y0 + D}, {z0 + D, y0 + D}, {z0 + D, y0}};
+                    square.SetPolygon(corners, 4, 1);
+                    for (std::size_t k = first; k < end; ++k) {
+                        const int f = cells.faces[k];
+                        const DPOINT3 &p0 = I.Corner(f, 0), &p1 = I.Corner(f, 1), &p2 = I.Corner(f, 2);
+                        const RegionPoint t[3] = {{p0.z, p0.y}, {p1.z, p1.y}, {p2.z, p2.y}};
+                        triangle.SetPolygon(t, 3, 1);
+                        CRegion::Combine(common, square, triangle, 0);
+                        sum += light[f] * common.Area() / (D * D);
+                    }
+                } else {
+                    for (std::size_t k = first; k < end; ++k) {
+                        const int f = cells.faces[k];
+                        sum += I.InterpolateInFace(f, yc, zc) * ratio[f];
+                    }
+                }
+                matrix[c] += static_cast<float>(sum);
+            }
+        }
+    }
+};
+
+// The face numbers in order of ascending area, ties by face number, by a
+// stable radix sort of the areas' bit patterns (non-negative floats order
+// as their patterns do). Returns the number of faces up to the first whose
+// area exceeds 1e19 (an untraced vertex).
+int SortByArea(const oTriMesh& mesh, int* order)
+{
+    const int n = static_cast<int>(mesh.FaceCount);
+    std::vector<std::uint32_t> key(n), keyOut(n);
+    std::vector<int> face(n), faceOut(n);
+    for (int f = 0; f < n; ++f) {
+        const float area = static_cast<float>(mesh.FaceArea(f));
+        std::memcpy(&key[f], &area, sizeof area);
+        face[f] = f;
+    }
+    constexpr int bits = 11, buckets = 1 << bits;
+    std::vector<int> start(buckets + 1);
+    for (int shift = 0; shift < 32; shift += bits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (std::uint32_t k : key)
+            ++start[((k >> shift) & (buckets - 1)) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (int i = 0; i < n; ++i) {
+            const int to = start[(key[i] >> shift) & (buckets - 1)]++;
+            keyOut[to] = key[i];
+            faceOut[to] = face[i];
+        }
+        key.swap(keyOut);
+        face.swap(faceOut);
+    }
+    std::copy(face.begin(), face.end(), order);
+    int kept = 0;
+    while (kept < n && mesh.FaceArea(order[kept]) <= 1e19)
+        ++kept;
+    return kept;
+}
+
+}  // namespace
+
+int MeshResolution(int nd)
+{
+    static const int sizes[][2] = {{64, 30}, {128, 50}, {256, 100}, {512, 150}, {1024, 200}, {2048, 250}};
+    for (const auto& s : sizes)
+        if (nd <= s[0])
+            return s[1];
+    return 250;
+}
+
+void SetupHexagonalPupil(TOpticalSystem& system, int K, TSurface* surface)
+{
+    if (!surface)
+        return;
+    const double R = 0.5 * 0.9999 * system.Info.EntrancePupilDiameter;
+    surface->General.HalfDextX = surface->General.HalfDextY = R;
+    surface->General.Type = RingDiscType;
+    const int n = static_cast<int>((std::sqrt(8.0 * (K - 1) / 6 + 1) - 1) * 0.5);
+    Mem<double> coef(3, 1);
+    coef.data[0] = 6, coef.data[1] = 0, coef.data[2] = n;
+    surface->AsCoef.Swap(coef);
+    GetSurfaceMesh(*surface);
+}
+
+bool SortPupilFaces(oTriMesh& mesh, Mem<int>& order)
+{
+    return SortPupilFaces(mesh, order, PsfGauge);
+}
+
+bool SortPupilFaces(oTriMesh& mesh, Mem<int>& order, ProgressGauge* gauge)
+{
+    const int n = static_cast<int>(mesh.FaceCount);
+    order.Resize(n, 1);
+    if (n == 0)
+        return true;
+    psf::StageText text("Sorting. Elapsed time - %02d:%02d");
+    if (gauge)
+        gauge->SetRange(0, n);
+    if (!psf::ProgressStep(gauge, 0))
+        return false;
+    text.Show(gauge);
+    const int kept = SortByArea(mesh, order.data);
+    if (!psf::ProgressStep(gauge, n))
+        return false;
+    text.Show(gauge);
+    if (kept < n)
+        order.SetListRows(kept);
+    return true;
+}
+
+int RasterizeImageMesh(oTriMesh& P, oTriMesh& I, int nHex, int nd, double D, ProgressGauge* gauge,
+                       Mem<float>& matrix)
+{
+    P.PrepareProjectedFaces();
+    I.PrepareProjectedFaces();
+    double pupilArea = 0;
+    for (std::uint32_t f = 0; f < P.FaceCount; ++f)
+        pupilArea += P.FaceArea(f) * MeanValue(P, f);
+
+    Mem<int> order;
+    if (!gauge || !SortPupilFaces(I, order, gauge) || !psf::ProcessMessages(gauge))
+        return -1;
+    SetRegionTolerance(ClipTolerance);
+    if (nd < 1 || !(D > 0) || !(pupilArea > 0))
+        return 1;
+    if (matrix.rows != nd || matrix.cols != nd)
+        matrix = Mem<float>(nd, nd);
+    Raster raster(P, I, nd, D, matrix.data);
+    raster.Prepare(order, nHex, gauge);
+    raster.Calculate(gauge);
+    const std::size_t count = static_cast<std::size_t>(nd) * nd;
+    for (std::size_t k = 0; k < count; ++k)
+        matrix.data[k] = static_cast<float>(matrix.data[k] / pupilArea);
+    return 1;
+}
+
+void MirrorColumns(Mem<float>& matrix, int nd)
+{
+    for (int c = 0; c < nd / 2; ++c)
+        std::swap_ranges(matrix.data + static_cast<std::size_t>(c) * nd,
+                         matrix.data + static_cast<std::size_t>(c + 1) * nd,
+                         matrix.data + static_cast<std::size_t>(nd - 1 - c) * nd);
+}
+
+namespace {
+
+// Tracing: one ray per pupil vertex, a hundred at a time between the
+// gauge's checks. I's vertices become the image points relative to the PSF
+// centre (milliradians for an image at infinity), untraced ones 1e20.
+// false when cancelled: no gauge, or Esc.
+bool TraceVertices(TOpticalSystem& system, double beamY, double beamZ, oTriMesh& P, oTriMesh& I, int& passed)
+{
+    const int nv = static_cast<int>(P.VertexCount);
+    ProgressGauge* gauge = PsfGauge;
+    if (gauge)
+        gauge->SetRange(0, nv);
+    psf::StageText text("PSF nodes. Elapsed time - %02d:%02d");
+    std::uint32_t lastText = 0;
+    TRayBatch batch;
+    std::vector<double> pupilY(100), pupilZ(100);
+    const bool finite = system.Info.ImageFinite != 0;
+    for (int v0 = 0; v0 < nv; v0 += 100) {
+        ++PsfProgressCount;
+        if (!gauge || !psf::ProgressStep(gauge, PsfProgressCount))
+            return false;
+        const std::uint32_t now = static_cast<std::uint32_t>(GetTickCount());
+        if (v0 == 0 || now - lastText > 100) {
+            lastText = now;
+            text.Show(gauge);
+        }
+        const int n = std::min(100, nv - v0);
+        PsfProgressCount += n - 1;
+        for (int k = 0; k < n; ++k) {
+            pupilY[k] = P.Vertices[v0 + k].y;
+            pupilZ[k] = P.Vertices[v0 + k].z;
+        }
+        system.SetupRays(beamY, beamZ, pupilY.data(), pupilZ.data(), n, batch);
+        system.TraceRays(batch, 1, 0);
+        for (int k = 0; k < n; ++k) {
+            const int v = v0 + k;
+            P.VertexValues[v] = 1;
+            if (batch.Passed[k] != 1) {
+                I.Vertices[v] = {1e20, 1e20, 1e20};
+                I.VertexValues[v] = 0;
+                continue;
+            }
+            ++passed;
+            const DPOINT3 end = batch.Point(k), d = batch.Direction(k);
+            const double y = finite ? end.y : std::atan(d.y / d.x) * 1000;
+            const double z = finite ? end.z : std::atan(d.z / d.x) * 1000;
+            I.Vertices[v] = {end.x, y - system.PsfCentreY, z - system.PsfCentreZ};
+            I.VertexValues[v] = 1;
+        }
+    }
+    return true;
+}
+
+PsfMethodResult GeometricPsf(TOpticalSystem& system, double beamY, double beamZ, int setCentre)
 {
     system.PsfRe.Fill(0);
-    return {-1, 0};
+    SetWaitCursor();
+    TCurrentRay chief = system.SetupRay(beamY, beamZ, 0, 0);
+    system.TraceRay(chief, 2, nullptr, 0);
+    if (setCentre)
+        psf::StoreCentre(system, chief);
+
+    // The carriers stand at the origin untilted: their mesh vertices are
+    // entrance-pupil coordinates. No surface of the system is touched.
+    const int nd = system.Info.Nd;
+    const int M = MeshResolution(nd);
+    auto pupil = std::make_unique<TSurface>(), image = std::make_unique<TSurface>();
+    SetupHexagonalPupil(system, M * M, pupil.get());
+    SetupHexagonalPupil(system, M * M, image.get());
+    oTriMesh& P = *pupil->Mesh;
+    oTriMesh& I = *image->Mesh;
+
+    int passed = 0;
+    if (!TraceVertices(system, beamY, beamZ, P, I, passed))
+        return {-1, 0};
+    const int nHex = static_cast<int>(pupil->AsCoef.data[0] * pupil->AsCoef.data[2]);
+    if (RasterizeImageMesh(P, I, nHex, nd, system.Info.Discrete, PsfGauge, system.PsfRe) < 0)
+        return {-1, 0};
+    MirrorColumns(system.PsfRe, nd);
+    return {static_cast<int>(P.VertexCount), static_cast<double>(passed)};
+}
+
+}  // namespace
+
+PsfMethodResult ComputeGeometricPSF(TOpticalSystem& system, double beamY, double beamZ, int setCentre)
+{
+    try {
+        return GeometricPsf(system, beamY, beamZ, setCentre);
+    } catch (const std::bad_alloc&) {
+        psf::ShowNoMemory();
+        return {0, 0};
+    }
 }

@@ -14,9 +14,24 @@ bool aborted = false;
 
 bool ProgressStep(double value)
 {
-    if (!PsfGauge)
+    return ProgressStep(PsfGauge, value);
+}
+
+bool ProgressStep(ProgressGauge* gauge, double value)
+{
+    if (!gauge)
         return true;
-    if (PsfGauge->SetValueAndCheck(value))
+    if (gauge->SetValueAndCheck(value))
+        return true;
+    aborted = true;
+    return false;
+}
+
+bool ProcessMessages(ProgressGauge* gauge)
+{
+    if (!gauge)
+        return false;
+    if (gauge->ProcessMessages())
         return true;
     aborted = true;
     return false;
@@ -32,9 +47,9 @@ void ClearAbort()
     aborted = false;
 }
 
-void StageText::Show()
+void StageText::Show(ProgressGauge* gauge)
 {
-    if (!PsfGauge)
+    if (!gauge)
         return;
     const std::uint32_t elapsed = static_cast<std::uint32_t>(GetTickCount()) - PsfStartTick;
     const unsigned seconds = elapsed / 1000;
@@ -43,7 +58,7 @@ void StageText::Show()
     if (std::strcmp(text, shown) == 0)
         return;
     std::memcpy(shown, text, sizeof shown);
-    PsfGauge->SetStageText(shown);
+    gauge->SetStageText(shown);
 }
 
 }  // namespace psf

@@ -17,12 +17,12 @@ namespace psf {
 PsfMethod DiffractionMethod = ComputeDiffractionPSF;
 PsfMethod GeometricMethod = ComputeGeometricPSF;
 
-namespace {
-
 void ShowNoMemory()
 {
     MessageBox(nullptr, "Not enough memory", " Memory ", MB_OK | MB_ICONINFORMATION);
 }
+
+namespace {
 
 // The intensity of the transformed grid, centred: FFTShift2D followed by the
 // point reflection about the centre pixel of the sub-square 1 .. nd - 1
@@ -77,8 +77,12 @@ double RunPass(TOpticalSystem& system, double beamY, double beamZ, int setCentre
 {
     const bool diffraction = system.Info.Difrac != 0;
     const PsfMethodResult result = (diffraction ? DiffractionMethod : GeometricMethod)(system, beamY, beamZ, setCentre);
+    // Esc ends a pass as a failure, also when the method finished its
+    // stages early and returned normally.
+    if (AbortSeen())
+        return -1;
     if (result.count < 0)
-        return AbortSeen() ? -1 : 0;  // cancelled for want of a gauge: nothing to add
+        return 0;  // cancelled for want of a gauge: nothing to add
     double energy = result.sum;
     if (diffraction) {
         energy = TransformPupilToPsf(system);

@@ -35,6 +35,9 @@ void StoreCentre(TOpticalSystem& system, const TCurrentRay& chief);
 // PsfRe and PsfIm as Nd x Nd matrices (contents not kept when resized).
 void SizePsfMatrices(TOpticalSystem& system);
 
+// "Not enough memory" (caption " Memory ", information icon).
+void ShowNoMemory();
+
 // Makes PolychromaticPsf the system model's ComputePolychromaticPSF.
 void InstallPsfEngine();
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/user/app.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/wndproc.h"
@@ -336,6 +338,87 @@ TEST(Menu3DProc, OtherMessagesAndUnregisteredWindows)
     plat::test::SetMessageBoxAnswerer(nullptr);
     EXPECT_EQ(boxes, 1);
     SetWindowLongPtr(owner.Handle(), GWLP_WNDPROC, LONG_PTR(&DefWindowProc));
+}
+
+// An owner that answers the commands of the seven items.
+class TCommandOwner : public TWindow {
+public:
+    TCommandOwner() : TWindow(nullptr, "commands")
+    {
+        Attr.Style = WS_POPUP | WS_VISIBLE;
+        Attr.W = 200, Attr.H = 150;
+    }
+    void CmPlain() { got.push_back(kPlain); }
+    void CmSelected() { got.push_back(kSelected); }
+    std::vector<UINT> got;
+    DECLARE_RESPONSE_TABLE(TCommandOwner);
+};
+DEFINE_RESPONSE_TABLE1(TCommandOwner, TWindow)
+EV_COMMAND(kPlain, CmPlain), EV_COMMAND(kSelected, CmSelected), END_RESPONSE_TABLE;
+
+void Drain()
+{
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+// A tracked pop-up shows the raised items drawn by the owner's subclass,
+// the choice arrives as WM_COMMAND, and once the menu and TOMenu3D are gone
+// the owner's own procedure is back and later messages touch nothing freed.
+TEST(Menu3DTracked, PopupDrawsChoosesAndLeavesNothingBehind)
+{
+    plat::test::EnsureGui();
+    TCommandOwner owner;
+    ASSERT_TRUE(owner.Create());
+    const LONG_PTR original = GetWindowLongPtr(owner.GetHandle(), GWLP_WNDPROC);
+    auto menu = SevenItems();
+    auto menu3d = std::make_unique<TOMenu3D>(1);
+    menu3d->SetTextColors(RGB(0, 0, 127), RGB(192, 192, 192));
+    menu3d->SetSelectedColors(RGB(127, 0, 0), RGB(192, 192, 192));
+    ASSERT_EQ(menu3d->AttachMenu(&owner, *menu), 1);
+    bool watched = false;
+    plat::test::SetMenuWatcher([&](plat::test::TOpenMenu& open) {
+        watched = true;
+        // Position 0 is the placeholder; "Selected" is highlighted.
+        const int plain = 1, selected = 6;
+        EXPECT_GT(open.ItemRect(selected).bottom - open.ItemRect(selected).top, 13);
+        open.Highlight(selected);
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> px = open.Grab(&w, &h);
+        ASSERT_FALSE(px.empty());
+        // Rows drawn by the subclass: text colours by state on the grey face.
+        auto has = [&](int position, std::uint32_t colour) {
+            const RECT r = open.ItemRect(position);
+            for (int y = r.top; y < r.bottom && y < h; ++y)
+                for (int x = r.left; x < r.right && x < w; ++x)
+                    if (px[std::size_t(y * w + x)] == colour)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(has(plain, 0x00007Fu));
+        EXPECT_FALSE(has(plain, 0x7F0000u));
+        EXPECT_TRUE(has(selected, 0x7F0000u));
+        EXPECT_TRUE(has(selected, 0xC0C0C0u));
+        open.Choose(selected);
+    });
+    EXPECT_TRUE(menu->TrackPopupMenu(TPM_RIGHTBUTTON, 40, 40, 0, owner.GetHandle()));
+    plat::test::SetMenuWatcher(nullptr);
+    EXPECT_TRUE(watched);
+    menu3d.reset();
+    menu.reset();
+    Drain();
+    EXPECT_EQ(owner.got, (std::vector<UINT>{kSelected}));
+    EXPECT_EQ(GetWindowLongPtr(owner.GetHandle(), GWLP_WNDPROC), original);
+    // Owner-draw requests now reach the owner's own procedure only.
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_MENU;
+    measure.itemID = kPlain;
+    SendMessage(owner.GetHandle(), WM_MEASUREITEM, 0, LPARAM(&measure));
+    SendMessage(owner.GetHandle(), WM_COMMAND, kPlain, 0);
+    EXPECT_EQ(owner.got, (std::vector<UINT>{kSelected, kPlain}));
 }
 
 }  // namespace

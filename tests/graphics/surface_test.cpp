@@ -223,6 +223,7 @@ TEST(Surface, HalftoneChangesExactlyTheOddPixels)
     r.palette = &ShadePalette();
     FrontView(r);
     r.Clear(kBlack);
+    ShadePalette().SetRange(1, 1);  // the backdrop in the other band
     r.DrawSurface(Plane, 6, 6, 0);
     std::vector<COLORREF> before;
     for (int y = 0; y < 30; ++y)

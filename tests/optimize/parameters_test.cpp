@@ -2,10 +2,13 @@
 
 #include "model/document.h"
 #include "model/glassfixture.h"
+#include "samples.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include <string>
 #include <vector>
@@ -241,6 +244,205 @@ TEST_F(ParametersFile, ReadingTakesNumParLinesThatFitTheSystem)
     }
     TOptimizationParameters other = Fresh();
     EXPECT_EQ(other.Read(dir.File("missing.par")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Values read from and applied to the sample systems.
+class ParameterValues : public ::testing::Test {
+protected:
+    void Open(const char* name)
+    {
+        ASSERT_EQ(samples::Load(doc, name), 1) << name;
+        list.AttachSystem(&doc);
+    }
+    int Add(const char* type, int surf, int config = 0)
+    {
+        list.SetParameter(Entry(type, surf, config, -1e3, 1e3));
+        return list.FindParameter(config, surf, type);
+    }
+    double X(int i) { return doc.GetSurfacePosition(i, i, 1).x; }
+    TSurface& S(int i) { return *doc.Surfaces.data[i]; }
+
+    TSystemImage doc;
+    TOptimizationParameters list;
+};
+
+TEST_F(ParameterValues, LoadValuesReadsEachKindAndDropsCoefficientsAShapeLacks)
+{
+    Open("singlet.os");
+    S(2).General.Type = 2;  // a conic
+    S(2).General.Ex = -0.5;
+    for (const char* type : {"R", "T", "A1", "A2", "A3"})
+        Add(type, 2);
+    Add("R", 1);
+    Add("A2", 1);  // a sphere has no coefficient table
+    Add("H1", 1);  // nor a holographic element
+    list.LoadValues();
+    ASSERT_EQ(Types(list), (std::vector<std::string>{"R@2", "T@2", "A1@2", "A2@2", "R@1", "H1@1"}));
+    EXPECT_EQ(list.Value(0), 1 / -100.0);
+    EXPECT_NEAR(list.Value(1), 99.1597, 1e-12);
+    EXPECT_EQ(list.Value(2), -100.0);  // a conic's A1 is its radius
+    EXPECT_EQ(list.Value(3), -0.5);    // and A2 its conic constant
+    EXPECT_EQ(list.Value(4), 0.01);
+    EXPECT_EQ(list.Value(5), 0.0);
+    EXPECT_EQ(S(2).Special, 0);
+}
+
+TEST_F(ParameterValues, CoefficientTablesAndHolographicCoefficients)
+{
+    Open("asphere4.os");
+    const int a1 = Add("A1", 2), a2 = Add("A2", 2), a5 = Add("A5", 2);
+    list.LoadValues();
+    EXPECT_EQ(list.Value(a1), -0.005);
+    EXPECT_EQ(list.Value(a2), 2e-7);
+    EXPECT_EQ(list.Value(a5), 0.0);
+    EXPECT_EQ(S(2).Special, 1);
+    // The first coefficient sets the radius: x = r^2 / (2R) near the axis.
+    EXPECT_EQ(list.ApplyParameter(a1, -0.004), 1);
+    EXPECT_EQ(S(2).General.R, -125.0);
+    EXPECT_EQ(S(2).AsCoef.data[0], -0.004);
+    EXPECT_EQ(list.ApplyParameter(a5, 3e-12), 1);
+    ASSERT_EQ(S(2).AsCoef.rows, 5);
+    EXPECT_EQ(S(2).AsCoef.data[4], 3e-12);
+    EXPECT_EQ(S(2).AsCoef.data[2], 0.0);
+    EXPECT_EQ(list.ApplyParameter(a1, 0.0), 0);  // no radius from 0
+    EXPECT_EQ(S(2).General.R, -125.0);
+
+    TSystemImage hoe;
+    ASSERT_EQ(samples::Load(hoe, "hoe.os"), 1);
+    TOptimizationParameters h;
+    h.AttachSystem(&hoe);
+    for (const char* type : {"H1", "H2", "H3"})
+        h.SetParameter(Entry(type, 1));
+    h.LoadValues();
+    EXPECT_EQ(h.Value(0), -50.0);
+    EXPECT_EQ(h.Value(1), 0.5);
+    EXPECT_EQ(h.Value(2), 0.0);
+    EXPECT_EQ(h.ApplyParameter(2, 0.25), 1);
+    ASSERT_EQ(hoe.Surfaces.data[1]->HOE->Vh.rows, 3);
+    EXPECT_EQ(hoe.Surfaces.data[1]->HOE->Vh.data[2], 0.25);
+}
+
+TEST_F(ParameterValues, ApplyParameterChangesTheSystemOrFails)
+{
+    Open("singlet.os");
+    const int r1 = Add("R", 1), t3 = Add("T", 3), unknown = Add("A2", 1);
+    list.List.Add(Entry("Q", 1));
+    list.List.Add(Entry("R", 9));
+    EXPECT_EQ(list.ApplyParameter(r1, 1e-40), 1);  // a plane
+    EXPECT_EQ(S(1).General.R, 0.0);
+    EXPECT_EQ(S(1).GetCurvature(), 0.0);
+    EXPECT_EQ(list.ApplyParameter(r1, 0.02), 1);
+    EXPECT_EQ(S(1).General.R, 50.0);
+    EXPECT_EQ(list.ApplyParameter(t3, 5.0), 0);  // the last surface has no thickness
+    EXPECT_EQ(list.ApplyParameter(unknown, 0.1), 1);  // a sphere takes no coefficient: unchanged
+    EXPECT_EQ(S(1).General.R, 50.0);
+    EXPECT_EQ(list.ApplyParameter(3, 1.0), 0);  // unknown type
+    EXPECT_EQ(list.ApplyParameter(4, 1.0), 0);  // beyond the system
+    EXPECT_EQ(list.Value(4), 1.0);              // stored all the same
+
+    // An even asphere's first coefficient of 0 gives no radius.
+    S(2).SetShape(5, std::vector<double>{-0.01, 0, 1e-8}.data(), 3);
+    Add("A1", 2);
+    list.LoadValues();
+    EXPECT_EQ(list.ApplyParameter(list.FindParameter(0, 2, "A1"), 0.0), 0);
+    EXPECT_EQ(S(2).General.R, -100.0);
+}
+
+TEST_F(ParameterValues, ThicknessMovesTheNextSurfaceOrAllThatFollow)
+{
+    Open("singlet-2conf.os");
+    ASSERT_EQ(doc.ConfigurationCount(), 2);
+    doc.Info.Coord = 1;  // absolute positions
+    const int t0 = Add("T", 1, 0), t1 = Add("T", 1, 1);
+    list.LoadValues();
+    EXPECT_EQ(list.Value(t0), 5.0);
+    EXPECT_EQ(list.Value(t1), 5.0);
+    const double image0 = X(3);
+    EXPECT_EQ(list.ApplyParameter(t0, 6.0), 1);
+    EXPECT_EQ(X(2), 26.0);
+    EXPECT_EQ(X(3), image0);  // only the next surface moved
+
+    EXPECT_EQ(list.ApplyParameter(t1, 7.0), 1);
+    ASSERT_EQ(doc.CurrentConfiguration, 1);
+    const double image1 = doc.Surfaces.data[3]->General.Vertex.x;
+    EXPECT_EQ(X(2), 27.0);
+    doc.SelectConfiguration(0);
+    doc.SelectConfiguration(1);  // the layout was stored into configuration 1
+    EXPECT_EQ(X(2), 27.0);
+    EXPECT_EQ(X(3), image1);
+    // Configurations place whole elements: the lens came into configuration
+    // 1 with its thickness of 6, and the 1 mm more moved the image with it.
+    EXPECT_NEAR(image1 - image0, 10.0 + 1.0, 1e-9);
+}
+
+TEST_F(ParameterValues, ApplyingTheSameValueTwiceChangesTheSystemOnce)
+{
+    Open("singlet.os");
+    const int t1 = Add("T", 1);
+    list.LoadValues();
+    glasstest::TempDir dir;
+    const std::string once = dir.File("once.os"), twice = dir.File("twice.os");
+    ASSERT_EQ(list.ApplyParameter(t1, 6.0), 1);
+    ASSERT_EQ(doc.WriteFile(once.c_str()), 1);
+    ASSERT_EQ(list.ApplyParameter(t1, 6.0), 1);
+    ASSERT_EQ(doc.WriteFile(twice.c_str()), 1);
+    EXPECT_EQ(glasstest::ReadBytes(once), glasstest::ReadBytes(twice));
+    EXPECT_NE(glasstest::ReadBytes(once).find("Dx=6;"), std::string::npos);
+}
+
+}  // namespace
+
+// The largest single allocation while armed: the global operator new of
+// this test program is replaced to watch the readers.
+// g++ takes the replaced operator delete's free() for a mismatch with new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::size_t gLargestRequest = 0;
+bool gWatching = false;
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (gWatching && size > gLargestRequest)
+        gLargestRequest = size;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (gWatching && size > gLargestRequest)
+        gLargestRequest = size;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST_F(ParametersFile, DamagedCountAllocatesByTheFileSize)
+{
+    const std::string text = "[Common]\nNumPar=2000000000\n[Parameters]\n{ Surf=0; Left=0; Right=1; Type=\"R\" }\n"
+                             "{ Surf=1; Left=0; Right=1; Type=\"T\" }\n";
+    WriteBytes(path, text);
+    TOptimizationParameters other = Fresh();
+    gLargestRequest = 0;
+    gWatching = true;
+    const int read = other.Read(path);
+    gWatching = false;
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(Types(other), (std::vector<std::string>{"R@0", "T@1"}));
+    // The reader's own buffer is the largest block; 2000000000 entries would
+    // be tens of gigabytes.
+    EXPECT_LE(gLargestRequest, 8192u);
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include <cstdint>
 
+#include "core/array.h"
 #include "core/progress.h"
+#include "model/surface.h"
 #include "model/sysutil.h"
 #include "psf/advisor.h"
 #include "psf/energy.h"
+#include "psf/geometric.h"
+#include "psf/mesh.h"
 #include "psf/psf_engine.h"
+#include "psf/region.h"
 #include "fixture.h"
 
 namespace {
@@ -35,6 +40,46 @@ TEST(Names, ServiceListNames)
     BuildCumulativePSF(peak, system.PsfRe, table);
     ComputeEnergyConcentration(table, peak, curve);
     EXPECT_EQ(curve.rows, 16);
+}
+
+TEST(Names, PupilGeometryNames)
+{
+    TOpticalSystem system;
+    psftest::Load(system, "parab-f10.os");
+    TSurface surface;
+    SetupHexagonalPupil(system, 900, &surface);
+    GetSurfaceMesh(surface);
+    oTriMesh& mesh = *surface.Mesh;
+    EXPECT_EQ(TriangulateAperture(mesh, surface), 1);
+    EXPECT_EQ(mesh.VertexCount, 817u);
+    EXPECT_EQ(mesh.IndexCount, 3u * mesh.FaceCount);
+    EXPECT_EQ(mesh.Vertices.size(), mesh.VertexNormals.size());
+    EXPECT_TRUE(mesh.TextureCoords.empty());
+    EXPECT_EQ(mesh.Faces.size(), mesh.IndexCount);
+    EXPECT_EQ(mesh.FaceNormals.size(), 3 * mesh.FaceAreas.size());
+    EXPECT_LT(mesh.BoxMin.y, mesh.BoxMax.y);
+    EXPECT_EQ(mesh.Edges.Count(), 6);  // two per build
+    EXPECT_EQ(mesh.TotalProjectedArea, 0);
+    EXPECT_EQ(mesh.VertexValues.size(), 817u);
+    EXPECT_EQ(mesh.Surface, &surface);
+    EXPECT_EQ(mesh.FaceCoefficients.size(), 3u * mesh.FaceCount);
+
+    Array<oRefPtr<oEdge>> edges(1);
+    edges.Append(mesh.Edges[0]);
+    CRectangle box;
+    CRegion region;
+    EXPECT_EQ(region.Area(), 0);
+    EXPECT_EQ(box.empty, 1);
+
+    Mem<int> order;
+    psftest::RecordingGauge gauge;
+    mesh.PrepareProjectedFaces();
+    EXPECT_TRUE(SortPupilFaces(mesh, order));
+    EXPECT_EQ(order.rows, 1536);
+    system.Info.Nd = 64;
+    system.Info.Discrete = 1e-3;
+    psf::SizePsfMatrices(system);
+    EXPECT_EQ(ComputeGeometricPSF(system, 0, 0, 1).count, 817);
 }
 
 }  // namespace

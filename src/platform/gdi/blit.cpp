@@ -44,7 +44,10 @@ std::uint32_t PatternValue(const DcObj& dc, const BitmapObj& b) {
 // its centre, floor((2i + 1) sn / 2n), or when shrinking with combine all
 // of floor(i sn / n) .. floor((i + 1) sn / n).
 inline void SourceSpan(std::int64_t i, std::int64_t n, std::int64_t sn, bool combine, int* r0, int* r1) {
-  if (combine && sn > n) {
+  if (sn == n) {  // one to one, without the divisions
+    *r0 = int(i);
+    *r1 = *r0 + 1;
+  } else if (combine && sn > n) {
     *r0 = int(i * sn / n);
     *r1 = int((i + 1) * sn / n);
   } else {
@@ -99,6 +102,8 @@ void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::
   bool combine = needSrc && (sw > dw || sh > dh) &&
                  (dst.s.stretchMode == BLACKONWHITE || dst.s.stretchMode == WHITEONBLACK);
   bool andMode = dst.s.stretchMode == BLACKONWHITE;
+  // A plain copy of the same size: each pixel straight from its source.
+  bool direct = needSrc && !combine && sw == dw && sh == dh && !flipX && rop == SRCCOPY && b.bpp != 16;
   RECT clip = out.Bounds();
   std::int64_t y0 = std::max<std::int64_t>(y, clip.top), y1 = std::min<std::int64_t>(y + dh, clip.bottom);
   for (std::int64_t py = y0; py < y1; ++py) {
@@ -111,6 +116,13 @@ void Transfer(DcObj& dst, std::int64_t x, std::int64_t y, std::int64_t dw, std::
     if (xa >= xb) continue;
     out.ForVisible(int(py), int(xa), int(xb), [&](int a, int c) {
       std::uint32_t* row = b.px.data() + std::size_t(py) * std::size_t(b.width);
+      if (direct) {
+        for (int px = a; px < c; ++px) {
+          std::uint32_t v;
+          if (reader.Get(int(px - x + sx), ry0, &v)) row[px] = v & mask;
+        }
+        return;
+      }
       for (int px = a; px < c; ++px) {
         std::uint32_t s = 0;
         if (needSrc) {

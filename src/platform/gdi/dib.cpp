@@ -3,6 +3,7 @@
 #include "platform/gdi/dib.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -111,6 +112,17 @@ class DibPixels {
     if (rgbTarget_) return target_->bpp == 16 ? Quantise16(rgb) : rgb;
     return DeviceValue(target_, *pal_, ToColorRef(rgb));
   }
+  // Row y (from the top), all of its width.
+  void Row(int y, std::uint32_t* out) const {
+    if (l_.bpp == 24 && rgbTarget_ && target_->bpp != 16) {
+      // The common case (a true-colour picture on the screen) at copy speed.
+      const BYTE* r = bits_ + std::size_t(l_.topDown ? y : l_.height - 1 - y) * l_.pitch;
+      for (int x = 0; x < l_.width; ++x, r += 3)
+        out[x] = r[0] | (std::uint32_t(r[1]) << 8) | (std::uint32_t(r[2]) << 16);
+      return;
+    }
+    for (int x = 0; x < l_.width; ++x) out[x] = At(x, y);
+  }
 
  private:
   const Layout& l_;
@@ -150,8 +162,10 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hh, int sx, int sy, UI
     std::int64_t scan = topDown ? syp : ih - 1 - syp;  // DIB scan number
     bool there = scan >= first && scan < last && scan - first < window.height;
     int inWindow = int(scan - first);
-    for (int i = 0; i < l.width; ++i)
-      out[i] = there ? rows.At(i, topDown ? inWindow : window.height - 1 - inWindow) : Source::kAbsent;
+    if (there)
+      rows.Row(topDown ? inWindow : window.height - 1 - inWindow, out);
+    else
+      std::fill(out, out + l.width, Source::kAbsent);
   };
   // The source rectangle's origin is its lower-left corner in a bottom-up image.
   int top = topDown ? sy : ih - (sy + int(hh));
@@ -239,6 +253,18 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
   if (!bits) return 1;
   auto* out = static_cast<BYTE*>(bits);
   int done = 0;
+  // Pictures use few colours: the nearest entries found are kept, 256 by
+  // a hash of the colour.
+  struct Found {
+    COLORREF colour = CLR_INVALID;
+    std::uint32_t index = 0;
+  };
+  std::vector<Found> found(256);
+  auto nearest = [&](COLORREF c) {
+    Found& f = found[(c ^ (c >> 7) ^ (c >> 15)) & 0xFF];
+    if (f.colour != c) f.colour = c, f.index = std::uint32_t(NearestIndex(entries, c));
+    return f.index;
+  };
   for (UINT i = 0; i < scanLines; ++i) {
     std::int64_t scan = std::int64_t(startScan) + i;
     if (scan >= l.height) break;
@@ -250,7 +276,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
       std::uint32_t packed;
       if (l.bpp <= 8) {
         bool direct = b->Indexed() && (b->bpp > 1 || l.bpp == 1) && v < std::uint32_t(l.colours);
-        packed = direct ? v : std::uint32_t(NearestIndex(entries, ToColorRef(ShownRgb(*b, pal, v))));
+        packed = direct ? v : nearest(ToColorRef(ShownRgb(*b, pal, v)));
       } else {
         packed = ShownRgb(*b, pal, v);
       }

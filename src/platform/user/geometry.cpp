@@ -384,6 +384,8 @@ BOOL ShowWindow(HWND h, int cmd) {
     w->visible = false;
     if (GetFocus() == h || IsChild(h, GetFocus())) SetFocus(w->parent);
     if (GetActiveWindow() == h) SetActiveWindow(nullptr);
+    // Losing the focus may have destroyed the window (a note closes so).
+    if (!(w = Get(h))) return was;
   }
   plat::win::SyncView(*w);
   if (activate && Get(h) && !(Get(h)->exStyle & WS_EX_NOACTIVATE)) SetActiveWindow(h);

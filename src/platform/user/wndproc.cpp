@@ -237,6 +237,7 @@ BOOL DestroyWindow(HWND h) {
   if (!(w = Get(h))) return TRUE;
   bool wasActive = GetActiveWindow() == h;
   if (w->visible) ShowWindow(h, SW_HIDE);
+  if (!Get(h)) return TRUE;  // it went while it was hidden
   SendDestroy(h);
   // A top-level window's menu goes with it.
   if (Window* gone = Get(h); gone && !gone->Child()) DestroyMenu(gone->menu);

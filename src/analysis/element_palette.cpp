@@ -1,0 +1,16 @@
+#include "analysis/element_palette.h"
+
+TOPalette& AnalysisPalette()
+{
+    static const TColorBand bands[14] = {
+        {40, RGB(15, 63, 255), RGB(255, 255, 255)},   {30, RGB(31, 31, 0), RGB(255, 255, 0)},
+        {5, RGB(255, 255, 0), RGB(255, 255, 127)},    {20, RGB(160, 160, 160), RGB(220, 220, 220)},
+        {10, RGB(220, 220, 220), RGB(255, 255, 255)}, {1, RGB(0, 0, 90), RGB(0, 0, 90)},
+        {10, RGB(0, 0, 0), RGB(124, 109, 92)},        {50, RGB(124, 109, 92), RGB(248, 220, 200)},
+        {1, RGB(115, 115, 155), RGB(115, 115, 155)},  {10, RGB(0, 0, 0), RGB(0, 0, 192)},
+        {10, RGB(0, 0, 192), RGB(0, 213, 255)},       {10, RGB(0, 213, 255), RGB(0, 213, 85)},
+        {10, RGB(0, 213, 85), RGB(255, 255, 0)},      {10, RGB(255, 255, 0), RGB(255, 64, 0)},
+    };
+    static TOPalette palette(bands, 14, true);
+    return palette;
+}

@@ -1,0 +1,170 @@
+#include "analysis/spot_compute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "analysis/aberr_compute.h"
+#include "editor/services.h"
+#include "model/document.h"
+#include "trace/raybatch.h"
+
+int PupilRayCount(int requested)
+{
+    const double s = std::sqrt(double(requested));
+    const int root = int(s);
+    return root * root < requested ? int(s + 1) * int(s + 1) : requested;
+}
+
+int SetupPupilRays(TOpticalSystem& system, int nray, TBeamsPar& beams)
+{
+    const Mem<double>& fields = system.Info.AlfaM;
+    const int nb = fields.rows * fields.cols;
+    beams.SetMode(1);
+    beams.Init(0, -1);
+    beams.Beams.Resize(unsigned(nb), 1);
+    beams.BeamCount = nb;
+    const int n = PupilRayCount(nray);
+    const double h = (system.Info.EntrancePupilDiameter / 2) / std::sqrt(double(n));
+    const int rings = int(std::sqrt(double(n)) + 0.1);
+    for (int b = 0; b < nb; ++b) {
+        Mem<TCurrentRay>& rays = beams.Beams.data[b].Rays;
+        rays.Resize(unsigned(n), 1);
+        const double f = fields.data[b];
+        system.FindChiefRay(f, 0);
+        int j = 0;
+        for (int k = 0; k < rings; ++k) {
+            const double r = k == 0 ? 0.0 : (k + 0.5) * h;
+            const int t = 2 * k + 1;
+            for (int q = 0; q < t && j < n; ++q, ++j) {
+                const double a = std::numbers::pi / t + q * 2 * std::numbers::pi / t;
+                rays.data[j] = system.SetupRay(f, 0, r * std::cos(a), r * std::sin(a));
+            }
+        }
+    }
+    return n;
+}
+
+int SpotPictureWidth(int field, int beams) { return (field + 10) * beams + 27; }
+int SpotPictureHeight(int field) { return field + 30; }
+
+namespace {
+
+std::string Compact(const char* format, double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    std::string s(text);
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+DPOINT3 SpotPoint(const DPOINT3& point, const DPOINT3& direction, bool angular)
+{
+    if (angular)
+        return {0, 1000 * std::atan(direction.y / direction.x), 1000 * std::atan(direction.z / direction.x)};
+    return {0, point.y, point.z};
+}
+
+// Traces one beam's rays at every wavelength, all of a wavelength in one
+// batch; widen: the extents grow.
+void TraceBeam(TSystemImage& doc, const Mem<TCurrentRay>& rays, int n, bool angular, bool widen,
+               TSpotDiagramPar& s, TRayBatch& batch, TRayCollection& out)
+{
+    const TOpticalSystemInformation& info = doc.Info;
+    const int lines = info.MonochromeSystem ? 1 : info.Spectrum.rows * info.Spectrum.cols;
+    doc.CalcRefractiveIndices(info.LambdaW);
+    if (n == 0)
+        return;
+    TCurrentRay chief = rays.data[0];
+    chief.IgnoreApertures = 1;
+    doc.TraceRay(chief, 1, nullptr, 0);
+    const DPOINT3 centre = SpotPoint(chief.Point, chief.Direction, angular);
+    out.Spots.reserve(std::size_t(n) * std::size_t(lines));
+    for (int k = 0; k < lines; ++k) {
+        const double c = lines == 1 ? 0.83 : double(k + 1) / lines;
+        if (!info.MonochromeSystem)
+            doc.CalcRefractiveIndices(info.Spectrum.data[k].Lambda);
+        batch.Resize(n);
+        batch.IgnoreApertures = 0;
+        for (int j = 0; j < n; ++j)
+            batch.Set(j, rays.data[j]);
+        doc.TraceRays(batch, 1, 0);
+        for (int j = 0; j < n; ++j) {
+            if (!batch.Passed[std::size_t(j)])
+                continue;
+            const DPOINT3 p = SpotPoint(batch.Point(j), batch.Direction(j), angular);
+            const double dy = p.y - centre.y, dz = p.z - centre.z;
+            out.Spots.push_back({dz, dy, c});
+            if (widen) {
+                s.Mmin = std::min(s.Mmin, dy), s.Mmax = std::max(s.Mmax, dy);
+                s.Smin = std::min(s.Smin, dz), s.Smax = std::max(s.Smax, dz);
+            }
+        }
+    }
+}
+
+// The extents made symmetric about the chief ray. A drawing without any
+// spot leaves both pairs empty, so Keep and Fixed do not take the
+// placeholders for extents; the sagittal pair is always +-Ms, also when
+// every offset has one sign.
+void SymmetriseExtents(TSpotDiagramPar& s)
+{
+    if (s.Mmin > s.Mmax || s.Smin > s.Smax) {
+        const TSpotDiagramPar defaults;
+        s.Mmin = defaults.Mmin, s.Mmax = defaults.Mmax, s.Smin = defaults.Smin, s.Smax = defaults.Smax;
+        return;
+    }
+    const double ms = std::max(std::fabs(s.Smin), std::fabs(s.Smax));
+    const double mm = std::max(std::fabs(s.Mmin), std::fabs(s.Mmax));
+    s.Smax = ms, s.Smin = -ms;
+    s.Mmax = mm, s.Mmin = -mm;
+}
+
+void PlaceBoxes(const TSpotDiagramPar& s, SpotPicture& picture)
+{
+    const bool empty = s.Mmin > s.Mmax;
+    const double smin = empty ? 0 : s.Smin, smax = empty ? 0 : s.Smax;
+    const double mmin = empty ? 0 : s.Mmin, mmax = empty ? 0 : s.Mmax;
+    const double rs = smax - smin, rm = mmax - mmin;
+    double side = 1.1 * std::max(rs, rm);
+    if (side == 0)
+        side = 1.0;
+    picture.SagMin = smin - (side - rs) / 2, picture.SagMax = smax + (side - rs) / 2;
+    picture.MerMin = mmin - (side - rm) / 2, picture.MerMax = mmax + (side - rm) / 2;
+    picture.ExtentMin = mmin, picture.ExtentMax = mmax;
+    picture.ScaleLabel = Compact("%-10.4g", rm);
+}
+
+}  // namespace
+
+void ComputeSpots(TSystemImage& document, TSpotDiagramPar& settings, int scale, TBeamsPar& beams,
+                  SpotPicture& picture)
+{
+    const TOpticalSystemInformation& info = document.Info;
+    const int n = SetupPupilRays(document, settings.RayNumber, beams);
+    const int nb = beams.Beams.rows * beams.Beams.cols;
+    picture.Width = SpotPictureWidth(settings.FieldSize, nb);
+    picture.Height = SpotPictureHeight(settings.FieldSize);
+    picture.Angular = info.ImageFinite == 0;
+
+    if (settings.Mmin > settings.Mmax)
+        scale = CmScaleAuto;
+    if (scale == CmScaleAuto) {
+        settings.Mmin = settings.Smin = 1e20;
+        settings.Mmax = settings.Smax = -1e20;
+    }
+    picture.Beams.assign(std::size_t(nb), TRayCollection{});
+    picture.BeamLabels.clear();
+    TRayBatch batch;
+    for (int b = 0; b < nb; ++b) {
+        TraceBeam(document, beams.Beams.data[b].Rays, n, picture.Angular, scale != CmScaleFixed, settings, batch,
+                  picture.Beams[std::size_t(b)]);
+        const double f = info.AlfaM.data[b] * (info.Unit == 1 ? 60 : 1);
+        picture.BeamLabels.push_back("Y=" + Compact("%-10.4g", f));
+    }
+    SymmetriseExtents(settings);
+    PlaceBoxes(settings, picture);
+    document.CalcRefractiveIndices(info.LambdaW);
+}

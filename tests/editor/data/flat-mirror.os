@@ -1,0 +1,31 @@
+[Common]
+Name=Flat mirror
+MonochromeSystem=1
+LambdaW=0.5875618
+Lambda=0.5875618
+Weight=1
+Temperature=20; Pressure=760
+EnablePipe=0
+N1=1
+Coord=0
+Difrac=1
+Discrete=0
+ShowRecommendation=1
+Nd=64
+Unit=0
+AlfaM=0,5,10;
+Nray=21; DrawAllRays=0
+Nsurf=3
+TurnSystem=0
+
+ObjectFinite=0
+ImageFinite=1
+
+AutoSetPupilParameters=1
+Naper=0; Dentr=0
+
+[Surfaces]
+{ R=0; Glass=""; Dx=50; DextY=60; }
+{ R=0; Glass="refl"; Dx=-50; DextY=20; }
+{ R=0; Glass=""; DextY=40; }
+

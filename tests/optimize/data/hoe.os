@@ -1,0 +1,37 @@
+[Common]
+Name=Plane holographic element
+MonochromeSystem=1
+LambdaW=0.5875618
+Lambda=0.5875618
+Weight=1
+Temperature=20; Pressure=760
+EnablePipe=0
+N1=1
+Coord=0
+Difrac=1
+Discrete=0
+ShowRecommendation=1
+Nd=64
+Unit=0
+AlfaM=0,2;
+Nray=21; DrawAllRays=0
+Nsurf=3
+TurnSystem=0
+
+ObjectFinite=0
+ImageFinite=1
+
+AutoSetPupilParameters=1
+Naper=0; Dentr=0
+
+[Surfaces]
+{ R=0; Glass=""; Dx=20; DextY=30; }
+{ R=0; Glass=""; Dx=100; DextY=20; }
+{ R=0; Glass=""; DextY=40; }
+
+[Surface_2]
+Mhxy=10; Wlh=0.5875618; pD=1; Quantum=2; Nv=2
+Vh=-50,0.5;
+
+[Remark]
+A plane surface carrying a phase polynomial of two coefficients.
