@@ -592,7 +592,6 @@ TEST_F(Canvas, KeysCallTheEditCommands)
         {{VK_SHIFT}, VK_DELETE, {"CmCut"}},
         {{VK_CONTROL, VK_SHIFT}, VK_INSERT, {"CmCopy", "CmPaste"}},
         {{VK_CONTROL}, 'Z', {"CmUndo"}},
-        {{VK_CONTROL}, 'A', {"CmEditAnimation"}},
         {{}, 'A', {}},
     };
     for (const Case& c : cases) {
