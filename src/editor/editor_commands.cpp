@@ -94,14 +94,6 @@ UNBUILT(CmSpotDiagram)
 UNBUILT(CmPsfAndMtf)
 UNBUILT(CmImageSynthesis)
 UNBUILT(CmNarcissus)
-UNBUILT(CmBeamAnimation)
-UNBUILT(CmLensAnimation)
-UNBUILT(CmEditAnimation)
-UNBUILT(CmAnimationPause)
-UNBUILT(CmViewReport)
-UNBUILT(CmSaveCurrentStep)
-UNBUILT(CmSaveEachStep)
-UNBUILT(CmCancelSaving)
 #undef UNBUILT
 
 // The palettes come with their own commands: a palette that does not exist
@@ -264,6 +256,8 @@ void TOpticalEditor::CmRefresh()
     if (StatusBar)
         StatusBar->SetText(LastTraceWarning.c_str());
     LastTraceWarning.clear();
+    if (ReportState.SaveEachStep)
+        CmSaveCurrentStep();
 }
 
 void TOpticalEditor::StopOptimization()

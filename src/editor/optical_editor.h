@@ -10,6 +10,7 @@
 #include "core/mem.h"
 #include "core/msgqueue.h"
 #include "core/str.h"
+#include "editor/animation/editor_host.h"
 #include "editor/canvas.h"
 #include "editor/services.h"
 #include "model/document.h"
@@ -156,6 +157,9 @@ public:
     void CmSaveCurrentStep();
     void CmSaveEachStep();
     void CmCancelSaving();
+    void StopAnimations();
+    int ReadLensAnimation(const STRING& fileName);
+    void AnimationStep();
 
     // Palettes (mode 0 hide, 1 show, 2 place again; a menu id toggles),
     // settings, help, about, the table editor.
@@ -187,10 +191,11 @@ public:
     TToolState ToolState;
     int CommandFlags[CommandCount];
     TOpticalViewer3D* Viewer3D = nullptr;
-    struct TReportState {
-        STRING FileName;
-        int Words[3] = {0, 0, 0};
-    } ReportState;
+    // The animations and reports, with their data.
+    EditorAnimationHost AnimationWindow{*this};
+    Animator Animations{AnimationWindow};
+    TCommonAnimationInfo& AnimationInfo = Animations.AnimationInfo;
+    Animator::TReportState& ReportState = Animations.ReportState;
     TSpotDiagram* SpotDiagram = nullptr;
     TSpotDiagramPar SpotSettings;
     TStatusBar* StatusBar = nullptr;

@@ -7,6 +7,8 @@
 // window does nothing.
 
 #include <functional>
+#include <memory>
+#include <string>
 
 class TOpticalEditor;
 class TSystemImage;
@@ -18,6 +20,7 @@ class TShowTumoAberrationsDlg;
 class TShowPSFFolder;
 class TTestObjectFolder;
 class TOpticalViewer3D;
+class MovieWriter;
 
 struct EditorServices {
     // The table editor: made with the main window as parent on its document
@@ -58,6 +61,9 @@ struct EditorServices {
     std::function<void()> CreateElementPalette;
     std::function<void()> DeleteElementPalette;
     std::function<TOpticalViewer3D*(TOpticalEditor&, TSystemImage&, TOpticalViewer3D*)> ShowSystem3D;
+    // The movie writer of the reports; empty: the editor's own on the
+    // layer's AVI calls.
+    std::function<std::unique_ptr<MovieWriter>(const std::string& fileName)> CreateMovieWriter;
 };
 
 EditorServices& Services();

@@ -589,7 +589,6 @@ TEST_F(Canvas, KeysCallTheEditCommands)
         std::vector<std::string> called;
     } cases[] = {
         {{VK_CONTROL, VK_SHIFT}, VK_INSERT, {"CmPaste"}},
-        {{VK_CONTROL}, 'A', {"CmEditAnimation"}},
         {{}, 'A', {}},
     };
     for (const Case& c : cases) {

@@ -164,15 +164,12 @@ TEST_F(Commands, EachIdReachesItsHandler)
         {108, "CmDeleteConfiguration"},
         {101, "CmLensCatalog"}, {10140, "CmPlaneOfBestInstallation"}, {10142, "CmTurnSystem"},
         {10135, "CmSpotDiagram"}, {10155, "CmAberrations"}, {10130, "CmPsfAndMtf"},
-        {10145, "CmImageSynthesis"}, {10017, "CmBeamAnimation"}, {11002, "CmLensAnimation"},
-        {10018, "CmEditAnimation"}, {10172, "CmGeneralParameters"}, {10170, "CmGeneralParameters"},
-        {10143, "CmNarcissus"}, {12501, "CmViewReport"}, {12201, "CmSaveCurrentStep"},
-        {12202, "CmSaveEachStep"}, {12500, "CmCancelSaving"}, {10102, "CmBaseConfiguration"},
+        {10145, "CmImageSynthesis"}, {10172, "CmGeneralParameters"}, {10170, "CmGeneralParameters"},
+        {10143, "CmNarcissus"}, {10102, "CmBaseConfiguration"},
         {10103, "CmNextConfiguration"}, {10104, "CmPreviousConfiguration"}, {10185, "CmSelectZoom"},
         {10190, "CmZoomOut"}, {10177, "CmSelectedElementsProperties"}, {10165, "CmCardinalPlanes"},
         {10175, "CmRealBeams"}, {10150, "Cm3DImage"}, {10095, "CmToolsPalette"}, {10085, "CmZoomPalette"},
         {10086, "CmConfigurationsPalette"}, {13888, "CmSetScale"},
-        {10016, "CmAnimationPause"},
     };
     for (const auto& [id, handler] : rows) {
         SCOPED_TRACE(id);
