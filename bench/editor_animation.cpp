@@ -4,13 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "core/folders.h"
 #include "core/read1nf.h"
 #include "editor/animation/animation_info.h"
 #include "editor/optical_editor.h"
@@ -18,9 +16,7 @@
 #include "model/document.h"
 #include "model/surface.h"
 #include "platform/media/avi.h"
-#include "platform/user/app.h"
-#include "platform/user/resource.h"
-#include "resources/resources.h"
+#include "editor_bench.h"
 
 namespace {
 
@@ -59,41 +55,16 @@ void AnimationStepOf60Surfaces(benchmark::State& state)
 }
 BENCHMARK(AnimationStepOf60Surfaces)->Unit(benchmark::kMicrosecond);
 
-// A main window of 1024 x 768 on the triplet; headless.
-class Editor {
-public:
-    Editor()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        program = TempFolder();
-        working = TempFolder();
-        for (const char* entry : {"cglass", "os", "pic.1"})
-            fs::create_symlink(fs::path(KALMO_PROGRAM_DIR) / entry, program / entry);
-        ProgramDirectory = program.string();
-        WorkingDirectory = working.string();
-        plat::RegisterResources(resources::ProgramResources());
-        app = std::make_unique<TApplication>("");
-        window = new TOpticalEditor(nullptr, (program / "os" / "cooke-triplet.os").string());
-        app->SetMainWindow(window);
-        window->Create();
-        window->ShowWindow(SW_SHOWNORMAL);
-        window->MoveWindow(0, 0, 1024, 768, true);
-    }
-    ~Editor()
-    {
-        app.reset();
-        std::error_code ignored;
-        fs::remove_all(program, ignored);
-        fs::remove_all(working, ignored);
-    }
-    fs::path program, working;
-    std::unique_ptr<TApplication> app;
-    TOpticalEditor* window = nullptr;
-};
-
 void CaptureAndWriteFrame1024x768(benchmark::State& state)
 {
-    static Editor editor;
+    // A main window of 1024 x 768 on the triplet; headless.
+    static bench::EditorWindow editor("os/cooke-triplet.os");
+    static const bool placed = [] {
+        editor.window->ShowWindow(SW_SHOWNORMAL);
+        editor.window->MoveWindow(0, 0, 1024, 768, true);
+        return true;
+    }();
+    (void)placed;
     plat::test::SetCodecAnswerer([](AVICOMPRESSOPTIONS& options) {
         options.fccHandler = comptypeDIB;
         return TRUE;
