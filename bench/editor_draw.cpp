@@ -13,20 +13,16 @@
 #include <memory>
 #include <string>
 
-#include "core/folders.h"
+#include "editor_bench.h"
 #include "editor/canvas.h"
 #include "editor/document_view.h"
 #include "editor/element_outline.h"
 #include "editor/optical_editor.h"
 #include "platform/gdi/gdi.h"
-#include "platform/user/app.h"
-#include "platform/user/resource.h"
 #include "ratio_reporter.h"
-#include "resources/resources.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // 100 biconvex lenses in a row.
 std::string GeneratedSystem()
@@ -40,37 +36,15 @@ std::string GeneratedSystem()
     return text;
 }
 
-// A program folder of links to the built data, a working folder, and a
-// headless main window on the triplet whose canvas is cut to 519 x 319.
-class Editor {
+// A headless main window on the triplet whose canvas is cut to 519 x 319,
+// with the hundred lenses in its working folder.
+class Editor : public bench::EditorWindow {
 public:
-    Editor()
+    Editor() : EditorWindow("os/cooke-triplet.os")
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        for (fs::path* folder : {&program, &working}) {
-            std::string pattern = (fs::temp_directory_path() / "kalmo-bench-XXXXXX").string();
-            if (mkdtemp(pattern.data()))
-                *folder = pattern;
-        }
-        for (const char* entry : {"cglass", "os", "pic.1"})
-            fs::create_symlink(fs::path(KALMO_PROGRAM_DIR) / entry, program / entry);
         std::ofstream(working / "hundred.os") << GeneratedSystem();
-        ProgramDirectory = program.string();
-        WorkingDirectory = working.string();
-        plat::RegisterResources(resources::ProgramResources());
-        app = std::make_unique<TApplication>("");
-        window = new TOpticalEditor(nullptr, (program / "os" / "cooke-triplet.os").string());
-        app->SetMainWindow(window);
-        window->Create();
         window->Canvas->ResizeImage(519, 319);
         window->Canvas->MoveWindow(0, 0, 519, 319, true);
-    }
-    ~Editor()
-    {
-        app.reset();
-        std::error_code ignored;
-        fs::remove_all(program, ignored);
-        fs::remove_all(working, ignored);
     }
     // The document on the canvas: the triplet, or the hundred lenses.
     TSystemImage& Document(bool large)
@@ -88,10 +62,7 @@ public:
     }
     TEditGraph& Canvas() { return *window->Canvas; }
 
-    fs::path program, working;
     std::string loaded;
-    std::unique_ptr<TApplication> app;
-    TOpticalEditor* window = nullptr;
 };
 
 Editor& Shared()

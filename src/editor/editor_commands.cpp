@@ -65,31 +65,10 @@ END_RESPONSE_TABLE;
 // Handlers whose commands are built with their own subsystems: they beep.
 #define UNBUILT(name) \
     void TOpticalEditor::name() { NotBuiltYet(#name); }
-UNBUILT(CmOpenSystem)
-UNBUILT(CmSaveSystemAs)
-UNBUILT(CmPrint)
-UNBUILT(CmComponentLibrary)
-UNBUILT(CmUndo)
-UNBUILT(CmRedo)
-UNBUILT(CmSelect)
-UNBUILT(CmDelete)
-UNBUILT(CmCut)
-UNBUILT(CmCopy)
 UNBUILT(CmPaste)
 UNBUILT(CmNewSingleSurface)
 UNBUILT(CmNewElement)
-UNBUILT(CmEditAsTable)
-UNBUILT(CmBeamAnimation)
-UNBUILT(CmLensAnimation)
-UNBUILT(CmEditAnimation)
-UNBUILT(CmAnimationPause)
-UNBUILT(CmViewReport)
-UNBUILT(CmSaveCurrentStep)
-UNBUILT(CmSaveEachStep)
-UNBUILT(CmCancelSaving)
 #undef UNBUILT
-
-void TOpticalEditor::CmRecentFile(UINT) { NotBuiltYet("CmRecentFile"); }
 
 void TOpticalEditor::InitCommandFlags() { std::fill(std::begin(CommandFlags), std::end(CommandFlags), 1); }
 

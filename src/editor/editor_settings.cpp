@@ -218,6 +218,7 @@ bool TOpticalEditor::ReadSettings() {
     const TSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     MoveWindow(PlaceFrame(TRect(p[0], p[1], p[2], p[3]), screen), false);
   }
+  BuildRecentFilesMenu();
   return true;
 }
 

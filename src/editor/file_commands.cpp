@@ -1,5 +1,6 @@
-// Loading a system into the document, the new system, saving, and the save
-// question that New, Open and closing ask first.
+// Loading a system into the document, the new system, opening, saving, the
+// recent systems of the File menu, the save question that New, Open and
+// closing ask first, printing and the component library.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,11 @@
 #include "core/folders.h"
 #include "core/winutil.h"
 #include "editor/optical_editor.h"
+#include "platform/system/fileinfo.h"
+#include "platform/user/cursor.h"
+#include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
+#include "ui/file_chooser.h"
 
 namespace {
 
@@ -25,6 +30,16 @@ bool CanBeOpened(const STRING& name)
     if (file)
         std::fclose(file);
     return file != nullptr;
+}
+
+constexpr const char* SystemFilter = "Optical System (*.os)|*.os|All files (*.*)|*.*|";
+constexpr UINT ExitCommand = 24310;
+constexpr UINT FirstRecentCommand = 18000;
+constexpr int ShownRecentFiles = 5;
+
+void Warn(HWND owner, const STRING& text, UINT icon = MB_ICONEXCLAMATION)
+{
+    MessageBox(owner, text.c_str(), "Warning", MB_OK | icon);
 }
 
 }  // namespace
@@ -117,10 +132,7 @@ void TOpticalEditor::CmNewSystem()
         return;
     StopOptimization();
     const STRING oldName = Document.Name;
-    if (Canvas->IsSelectionEnabled()) {
-        ToolState.ActiveTool = 0;
-        Canvas->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(30000, 30000));
-    }
+    LeaveSelectionTool();
 
     Document.Reset();
     TOpticalSystemInformation& info = Document.Info;
@@ -181,10 +193,181 @@ void TOpticalEditor::CmNewSystem()
     } else {
         CmTableEditor();
     }
-    if (!oldName.empty() && !IsPlaceholderName(oldName)) {
-        Mem<STRING>::InsertAt(RecentFiles, 0, oldName);
-        NotBuiltYet("BuildRecentFilesMenu", false);
+    AddRecentFile(oldName);
+}
+
+void TOpticalEditor::LeaveSelectionTool()
+{
+    if (!Canvas->IsSelectionEnabled())
+        return;
+    ToolState.ActiveTool = 0;
+    Canvas->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(30000, 30000));
+}
+
+void TOpticalEditor::AddRecentFile(const STRING& oldName)
+{
+    if (oldName.empty() || IsPlaceholderName(oldName))
+        return;
+    Mem<STRING>::InsertAt(RecentFiles, 0, oldName);
+    BuildRecentFilesMenu();
+}
+
+void TOpticalEditor::CmOpenSystem()
+{
+    const STRING oldName = Document.Name;
+    if (!SaveQuestion())
+        return;
+    TFileName chooser(this, SystemFilter, 0);
+    SystemsFolder = ProgramDirectory + "/os";
+    if (!Document.Name.empty() && !IsUntitledName(Document.Name)) {
+        chooser.SetFileName(GetFileName(Document.Name));
+        SystemsFolder = GetFileDirectory(Document.Name);
     }
+    chooser.SetInitialDir(SystemsFolder);
+    const STRING chosen = chooser.Execute(0);
+    if (chosen.empty())
+        return;
+    // A file refused unread (another extension, the placeholder, one that
+    // cannot be opened) leaves the system and its name as they were.
+    const bool refused = !ExtensionIsOs(chosen) || IsPlaceholderName(chosen) || !CanBeOpened(chosen);
+    const int r = LoadSystem(chosen, 0, 0);
+    SystemsFolder = GetFileDirectory(chosen);
+    if (refused)
+        return;
+    Document.Name = chosen;
+    if (r == 0) {
+        SetCaption(GetTitle().c_str());
+        SystemLoaded = 0;
+        if (Document.SurfaceCount() > 2)
+            Warn(GetHandle(), "File " + chosen + " is marked as read-only\n\tor can't create!\nSave file and continue your work.");
+        UpdateUndoMenu();
+        return;
+    }
+    SystemLoaded = 1;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ::ScreenToClient(Canvas->GetHandle(), &cursor);
+    Document.DragStartX = cursor.x;
+    Document.DragStartY = cursor.y;
+    Document.WriteFile((WorkingDirectory + "/~~system.tmp").c_str());
+    PostMessage(WM_COMMAND, 10160);
+    LeaveSelectionTool();
+    if (Document.SurfaceCount() > 0) {
+        CmToolsPalette(1);
+        CmZoomPalette(1);
+        CmConfigurationsPalette(2);
+        CmConfigurationsPalette(Document.ConfigurationCount() > 1 ? 1 : 0);
+        UpdateUndoMenu();
+    }
+    AddRecentFile(oldName);
+}
+
+void TOpticalEditor::CmSaveSystemAs()
+{
+    if (Document.SurfaceCount() <= 2) {
+        Warn(GetHandle(), "System not exist!");
+        return;
+    }
+    TFileName chooser(this, SystemFilter, 1);
+    chooser.SetInitialDir(Document.Name.empty() ? ProgramDirectory + "/os" : GetFileDirectory(Document.Name));
+    chooser.SetDefaultExt("os");
+    if (!Document.Name.empty() && !IsUntitledName(Document.Name))
+        chooser.SetFileName(GetFileName(Document.Name));
+    const STRING chosen = chooser.Execute(0);
+    if (chosen.empty())
+        return;
+    const STRING oldName = Document.Name;
+    Document.Name = chosen;
+    AddRecentFile(oldName);
+    CmSaveSystem();
+    SetCaption(GetTitle().c_str());
+    UpdateUndoMenu();
+}
+
+void TOpticalEditor::CmRecentFile(UINT id)
+{
+    const int i = static_cast<int>(id - FirstRecentCommand);
+    if (i < 0 || i >= RecentFiles.rows || !SaveQuestion())
+        return;
+    const STRING oldName = Document.Name;
+    const STRING chosen = RecentFiles.data[i];
+    if (!LoadSystem(chosen, 1, 0)) {
+        Warn(GetHandle(), "System '" + chosen + "' does not exist!", MB_ICONINFORMATION);
+        Mem<STRING>::Remove(RecentFiles, i);
+        BuildRecentFilesMenu();
+        // The system read again keeps its path, not the name stored in it.
+        if (LoadSystem(oldName, 1, 0))
+            Document.Name = oldName;
+        return;
+    }
+    Document.Name = chosen;
+    Mem<STRING>::Remove(RecentFiles, i);
+    if (IsPlaceholderName(oldName))
+        DeleteFileIfExists(oldName);
+    else
+        Mem<STRING>::InsertAt(RecentFiles, 0, oldName);
+    BuildRecentFilesMenu();
+    if (TableEditorFolder)
+        Document.WriteFile((WorkingDirectory + "/~~system.tmp").c_str());
+}
+
+void TOpticalEditor::BuildRecentFilesMenu()
+{
+    HMENU file = GetSubMenu(Menu(), 0);
+    if (!file)
+        return;
+    // The current system is never among the recent ones, nor is a name
+    // twice; empty slots end the list.
+    for (int i = 0; i < RecentFiles.rows;) {
+        if (RecentFiles.data[i] == Document.Name)
+            Mem<STRING>::Remove(RecentFiles, i);
+        else
+            ++i;
+    }
+    int n = 0;
+    while (n < RecentFiles.rows && !RecentFiles.data[n].empty())
+        ++n;
+    for (int i = 0; i < n; ++i)
+        for (int j = n - 1; j > i; --j)
+            if (RecentFiles.data[j] == RecentFiles.data[i]) {
+                Mem<STRING>::Remove(RecentFiles, j);
+                --n;
+            }
+
+    const int count = GetMenuItemCount(file);
+    int exitPosition = 0;
+    for (int k = 0; k < std::min(count, 20); ++k)
+        if (GetMenuItemID(file, k) == ExitCommand)
+            exitPosition = k;
+    while (GetMenuItemCount(file) > exitPosition)
+        DeleteMenu(file, exitPosition, MF_BYPOSITION);
+    AppendMenu(file, MF_STRING, ExitCommand, "&Exit");
+    if (n == 0)
+        return;
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    for (int k = 0; k < std::min(n, ShownRecentFiles); ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "&%d ", k + 1);
+        AppendMenu(file, MF_STRING, FirstRecentCommand + k, (text + RecentFiles.data[k]).c_str());
+    }
+}
+
+void TOpticalEditor::CmPrint()
+{
+    if (Document.SurfaceCount() < 2 || !Services().PrintSystem) {
+        MessageBeep(MB_SIMPLEBEEP);
+        return;
+    }
+    Services().PrintSystem(*this);
+}
+
+void TOpticalEditor::CmComponentLibrary()
+{
+    if (!Services().ComponentLibrary) {
+        MessageBeep(MB_SIMPLEBEEP);
+        return;
+    }
+    Services().ComponentLibrary(*this, Document);
 }
 
 void TOpticalEditor::CmSaveSystem()
@@ -197,7 +380,9 @@ void TOpticalEditor::CmSaveSystem()
         CmSaveSystemAs();
         return;
     }
-    if (Document.WriteFile(Document.Name.c_str()))
+    // A file marked read-only is not written, even where the user could.
+    const auto info = plat::GetFileInfo(Document.Name.c_str());
+    if (!(info && info->readOnly) && Document.WriteFile(Document.Name.c_str()))
         Document.LayoutChanged = 0;
     else
         MessageBox(GetHandle(), "File is marked as read-only!", "Warning", MB_OK | MB_ICONEXCLAMATION);

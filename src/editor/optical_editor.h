@@ -10,6 +10,7 @@
 #include "core/mem.h"
 #include "core/msgqueue.h"
 #include "core/str.h"
+#include "editor/animation/editor_host.h"
 #include "editor/canvas.h"
 #include "editor/services.h"
 #include "model/document.h"
@@ -102,6 +103,8 @@ public:
     void CmRecentFile(UINT id);
     void CmComponentLibrary();
     void CmExit();
+    // Rebuilds the File menu's items after "&Exit" from RecentFiles.
+    void BuildRecentFilesMenu();
     void DeleteTempFiles();
 
     // Edit commands.
@@ -158,6 +161,9 @@ public:
     void CmSaveCurrentStep();
     void CmSaveEachStep();
     void CmCancelSaving();
+    void StopAnimations();
+    int ReadLensAnimation(const STRING& fileName);
+    void AnimationStep();
 
     // Palettes (mode 0 hide, 1 show, 2 place again; a menu id toggles),
     // settings, help, about, the table editor.
@@ -189,10 +195,11 @@ public:
     TToolState ToolState;
     int CommandFlags[CommandCount];
     TOpticalViewer3D* Viewer3D = nullptr;
-    struct TReportState {
-        STRING FileName;
-        int Words[3] = {0, 0, 0};
-    } ReportState;
+    // The animations and reports, with their data.
+    EditorAnimationHost AnimationWindow{*this};
+    Animator Animations{AnimationWindow};
+    TCommonAnimationInfo& AnimationInfo = Animations.AnimationInfo;
+    Animator::TReportState& ReportState = Animations.ReportState;
     TSpotDiagram* SpotDiagram = nullptr;
     TSpotDiagramPar SpotSettings;
     TStatusBar* StatusBar = nullptr;
@@ -217,6 +224,12 @@ private:
                       const std::function<HWND(Folder*)>& window, UINT other);
     void SetFlag(UINT id, int value);
     void StopOptimization();
+    // Whether the Select tool is on (its menu item checked).
+    bool SelectToolActive() const;
+    // Ends a framing with the Select tool, as a press far outside it does.
+    void LeaveSelectionTool();
+    // Puts a replaced system's name first among the recent files.
+    void AddRecentFile(const STRING& oldName);
     // The canvas redraw: the selection highlighted, or the whole document.
     void DrawCanvas(bool selectionToo);
     void UpdateCanvasCorner();

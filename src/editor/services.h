@@ -7,6 +7,8 @@
 // window does nothing.
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "core/str.h"
 #include "platform/system/win32types.h"
@@ -21,6 +23,7 @@ class TShowTumoAberrationsDlg;
 class TShowPSFFolder;
 class TTestObjectFolder;
 class TOpticalViewer3D;
+class MovieWriter;
 
 struct EditorServices {
     // The table editor: made with the main window as parent on its document
@@ -47,6 +50,11 @@ struct EditorServices {
     std::function<void(TShowTumoAberrationsDlg*)> DeleteAberrations;
     std::function<void(TShowTumoAberrationsDlg*)> UpdateControls;
     std::function<void(TShowTumoAberrationsDlg*)> DrawAberrations;
+    // The Print System dialog and the component library, run modally with
+    // the main window as parent.
+    std::function<void(TOpticalEditor&)> PrintSystem;
+    std::function<void(TOpticalEditor&, TSystemImage&)> ComponentLibrary;
+
     // The PSF and MTF folder and the image-synthesis folder.
     std::function<void(TShowPSFFolder*)> PsfSystemChanged;
     std::function<void(TTestObjectFolder*)> TestObjectSystemChanged;
@@ -56,6 +64,9 @@ struct EditorServices {
     std::function<void()> CreateElementPalette;
     std::function<void()> DeleteElementPalette;
     std::function<TOpticalViewer3D*(TOpticalEditor&, TSystemImage&, TOpticalViewer3D*)> ShowSystem3D;
+    // The movie writer of the reports; empty: the editor's own on the
+    // layer's AVI calls.
+    std::function<std::unique_ptr<MovieWriter>(const std::string& fileName)> CreateMovieWriter;
 };
 
 EditorServices& Services();

@@ -85,7 +85,7 @@ void TOpticalEditor::CmRefresh()
         services.DrawAberrations(AberrationsWindow);
     if (Viewer3D && services.ShowSystem3D)
         services.ShowSystem3D(*this, Document, Viewer3D);
-    if (ReportState.Words[1])
+    if (ReportState.SaveEachStep)
         CmSaveCurrentStep();
     if (Document.Options.ViewPropertiesOfSelectedElements)
         ShowElementInfo(Document, *Canvas);

@@ -36,17 +36,17 @@ void WriteConfigSection(TRead1NF& writer, int j, const TConfigurationParameters&
     FILE* out = writer.BeginSection(ConfigHeader(j));
     if (!out)
         return;
-    std::fprintf(out, "Naper=%d; Dzr=%g\n", c.Naper, c.Dzr);
+    std::fprintf(out, "Naper=%d; Dzr=%.15g\n", c.Naper, c.Dzr);
     std::fprintf(out, "Unit=%d\n", c.Unit);
     std::fputs("AlfaM=", out);
     const int count = c.AlfaM.rows * c.AlfaM.cols;
     for (int i = 0; i < count; ++i)
-        std::fprintf(out, i ? ",%g" : "%g", c.Unit == 1 ? c.AlfaM.data[i] * 60 : c.AlfaM.data[i]);
+        std::fprintf(out, i ? ",%.15g" : "%.15g", c.Unit == 1 ? c.AlfaM.data[i] * 60 : c.AlfaM.data[i]);
     std::fputs(";\n", out);
     for (int i = 0; i < c.Displacement.rows; ++i) {
         const DPOINT3 d = c.Displacement.data[i];
         if (d.x != 0 || d.y != 0 || d.z != 0)
-            std::fprintf(out, "dX(%d)=%g ; dY(%d)=%g; dZ(%d)=%g;\n", i, d.x, i, d.y, i, d.z);
+            std::fprintf(out, "dX(%d)=%.15g ; dY(%d)=%.15g; dZ(%d)=%.15g;\n", i, d.x, i, d.y, i, d.z);
     }
     std::fputs("\n", out);
     writer.Commit();

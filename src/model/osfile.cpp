@@ -330,6 +330,8 @@ struct TiltProduct {
     }
 };
 
+// The writers put numbers down with 15 significant digits ("%.15g"): a
+// typed value comes back as typed, and saves and undo steps lose nothing.
 void WriteCommon(FILE* out, const TOpticalSystem& system)
 {
     const TOpticalSystemInformation& info = system.Info;
@@ -337,28 +339,28 @@ void WriteCommon(FILE* out, const TOpticalSystem& system)
     const std::string name = system.Name.substr(0, system.Name.find_first_of("\r\n"));
     std::fprintf(out, "Name=%s\n", name.c_str());
     std::fprintf(out, "MonochromeSystem=%d\n", info.MonochromeSystem);
-    std::fprintf(out, "LambdaW=%g\n", info.LambdaW);
+    std::fprintf(out, "LambdaW=%.15g\n", info.LambdaW);
     const int lines = info.Spectrum.rows * info.Spectrum.cols;
     for (int list = 0; list < 2; ++list) {
         std::fputs(list == 0 ? "Lambda=" : "Weight=", out);
         for (int k = 0; k < lines; ++k)
-            std::fprintf(out, "%s%g", k == 0 ? "" : ",",
+            std::fprintf(out, "%s%.15g", k == 0 ? "" : ",",
                          list == 0 ? info.Spectrum.data[k].Lambda : info.Spectrum.data[k].Weight);
         std::fputs("\n", out);
     }
-    std::fprintf(out, "Temperature=%g; Pressure=%g\n", info.Temperature, info.Pressure);
+    std::fprintf(out, "Temperature=%.15g; Pressure=%.15g\n", info.Temperature, info.Pressure);
     std::fprintf(out, "EnablePipe=%d\n", info.EnablePipe);
     if (system.SurfaceCount() > 0)
-        std::fprintf(out, "N1=%g\n", system.Surfaces.data[0]->General.IndexInFront);
+        std::fprintf(out, "N1=%.15g\n", system.Surfaces.data[0]->General.IndexInFront);
     std::fprintf(out, "Coord=%d\n", info.Coord);
     std::fprintf(out, "Difrac=%d\n", info.Difrac);
-    std::fprintf(out, "Discrete=%g\n", info.Discrete);
+    std::fprintf(out, "Discrete=%.15g\n", info.Discrete);
     std::fprintf(out, "ShowRecommendation=%d\n", info.ShowRecommendation);
     std::fprintf(out, "Nd=%d\n", info.Nd);
     std::fprintf(out, "Unit=%d\n", info.Unit);
     std::fputs("AlfaM=", out);
     for (int k = 0; k < Count(info.AlfaM); ++k)
-        std::fprintf(out, "%s%g", k == 0 ? "" : ",", info.AlfaM.data[k] * (info.Unit == 1 ? 60 : 1));
+        std::fprintf(out, "%s%.15g", k == 0 ? "" : ",", info.AlfaM.data[k] * (info.Unit == 1 ? 60 : 1));
     std::fputs(";\n", out);
     std::fprintf(out, "Nray=%d; DrawAllRays=%d\n", info.Nray, info.DrawAllRays);
     std::fprintf(out, "Nsurf=%d\n", system.SurfaceCount());
@@ -366,7 +368,7 @@ void WriteCommon(FILE* out, const TOpticalSystem& system)
     std::fprintf(out, "ObjectFinite=%d\n", info.ObjectFinite);
     std::fprintf(out, "ImageFinite=%d\n\n", info.ImageFinite);
     std::fprintf(out, "AutoSetPupilParameters=%d\n", info.AutoSetPupilParameters);
-    std::fprintf(out, "Naper=%d; Dentr=%g\n\n", info.Naper, info.Dentr);
+    std::fprintf(out, "Naper=%d; Dentr=%.15g\n\n", info.Naper, info.Dentr);
 }
 
 void PrintIfSet(FILE* out, const char* format, double v, double threshold = 0)
@@ -398,32 +400,32 @@ void WriteSurfaces(FILE* out, const TOpticalSystem& system)
             if (i + 1 < n)
                 position = product.Apply(system.Surfaces.data[i + 1]->General.Vertex - g.Vertex);
         }
-        std::fprintf(out, "{ R=%g; ", g.R);
+        std::fprintf(out, "{ R=%.15g; ", g.R);
         if (g.Type == 2)
-            std::fprintf(out, "Ex=%g; ", g.Ex);
+            std::fprintf(out, "Ex=%.15g; ", g.Ex);
         std::fprintf(out, "Glass=\"%s\"; ", g.Glass.c_str());
         if (g.Tau != 0 && g.Tau != 1)
-            std::fprintf(out, "Tau=%g; ", g.Tau);
-        PrintIfSet(out, "Dx=%g; ", position.x, 1e-10);
-        PrintIfSet(out, "Dy=%g; ", position.y, 1e-10);
-        PrintIfSet(out, "Dz=%g; ", position.z, 1e-10);
+            std::fprintf(out, "Tau=%.15g; ", g.Tau);
+        PrintIfSet(out, "Dx=%.15g; ", position.x, 1e-10);
+        PrintIfSet(out, "Dy=%.15g; ", position.y, 1e-10);
+        PrintIfSet(out, "Dz=%.15g; ", position.z, 1e-10);
         if (std::fabs(tilt.x) > 1e-10)
-            std::fprintf(out, "AlfaX=%g; ", tilt.x * RadiansToDegrees);
+            std::fprintf(out, "AlfaX=%.15g; ", tilt.x * RadiansToDegrees);
         if (std::fabs(tilt.y) > 1e-10)
-            std::fprintf(out, "AlfaY=%g; ", tilt.y * RadiansToDegrees);
+            std::fprintf(out, "AlfaY=%.15g; ", tilt.y * RadiansToDegrees);
         if (std::fabs(tilt.z) > 1e-10)
-            std::fprintf(out, "AlfaZ=%g; ", tilt.z * RadiansToDegrees);
-        std::fprintf(out, "DextY=%g; ", 2 * g.HalfDextY);
+            std::fprintf(out, "AlfaZ=%.15g; ", tilt.z * RadiansToDegrees);
+        std::fprintf(out, "DextY=%.15g; ", 2 * g.HalfDextY);
         if (g.BoundTypeExt != 0)
-            std::fprintf(out, "DextX=%g; BoundTypeExt=%d; ", 2 * g.HalfDextX, g.BoundTypeExt);
-        PrintIfSet(out, "BoundPosYExt=%g; ", g.BoundPosYExt);
-        PrintIfSet(out, "BoundPosXExt=%g; ", g.BoundPosXExt);
+            std::fprintf(out, "DextX=%.15g; BoundTypeExt=%d; ", 2 * g.HalfDextX, g.BoundTypeExt);
+        PrintIfSet(out, "BoundPosYExt=%.15g; ", g.BoundPosYExt);
+        PrintIfSet(out, "BoundPosXExt=%.15g; ", g.BoundPosXExt);
         if (g.HalfDintY != 0) {
-            std::fprintf(out, "DintY=%g; ", 2 * g.HalfDintY);
+            std::fprintf(out, "DintY=%.15g; ", 2 * g.HalfDintY);
             if (g.BoundTypeInt != 0)
-                std::fprintf(out, "DintX=%g; BoundTypeInt=%d; ", 2 * g.HalfDintX, g.BoundTypeInt);
-            PrintIfSet(out, "BoundPosYInt=%g; ", g.BoundPosYInt);
-            PrintIfSet(out, "BoundPosXInt=%g; ", g.BoundPosXInt);
+                std::fprintf(out, "DintX=%.15g; BoundTypeInt=%d; ", 2 * g.HalfDintX, g.BoundTypeInt);
+            PrintIfSet(out, "BoundPosYInt=%.15g; ", g.BoundPosYInt);
+            PrintIfSet(out, "BoundPosXInt=%.15g; ", g.BoundPosXInt);
         }
         std::fputs("}\n", out);
     }
@@ -438,14 +440,14 @@ void WriteSurfaceSection(FILE* out, const TSurface& s)
     if (zones > 0)
         std::fprintf(out, "NRasterZones=%d\n", zones);
     if (shape && type == 9)
-        std::fprintf(out, "FrenelHeight=%g\n", s.General.FrenelHeight);
+        std::fprintf(out, "FrenelHeight=%.15g\n", s.General.FrenelHeight);
     if (shape)
         std::fprintf(out, "TypeAspher=%d\n", type);
     if (Count(s.AsCoef) > 0)
         PrintList(out, "AsCoef", s.AsCoef, PrintCoefficient, ";\n\n");
     if (s.HOE && Count(s.HOE->Vh) > 0 && s.HOE->Vh.data[0] != 0) {
         const THOEParameters& h = *s.HOE;
-        std::fprintf(out, "Mhxy=%g; Wlh=%g; pD=%d; Quantum=%d; Nv=%d\n", h.Mhxy, h.Wlh, h.pD, h.Quantum, Count(h.Vh));
+        std::fprintf(out, "Mhxy=%.15g; Wlh=%.15g; pD=%d; Quantum=%d; Nv=%d\n", h.Mhxy, h.Wlh, h.pD, h.Quantum, Count(h.Vh));
         PrintList(out, "Vh", h.Vh, PrintCoefficient, ";\n");
     }
     if (s.Grating)
@@ -453,11 +455,11 @@ void WriteSurfaceSection(FILE* out, const TSurface& s)
                      static_cast<int>(s.Grating->nOrder));
     if (s.Hologram) {
         const THologramParameters& h = *s.Hologram;
-        std::fprintf(out, "Object_x=%g; Object_y=%g; Object_z=%g; OIndex=%g;\n", h.Object.z, h.Object.y, h.Object.x,
+        std::fprintf(out, "Object_x=%.15g; Object_y=%.15g; Object_z=%.15g; OIndex=%.15g;\n", h.Object.z, h.Object.y, h.Object.x,
                      h.OIndex);
-        std::fprintf(out, "Reference_x=%g; Reference_y=%g; Reference_z=%g; RIndex=%g;\n", h.Reference.z,
+        std::fprintf(out, "Reference_x=%.15g; Reference_y=%.15g; Reference_z=%.15g; RIndex=%.15g;\n", h.Reference.z,
                      h.Reference.y, h.Reference.x, h.RIndex);
-        std::fprintf(out, "LambdaConstr=%g; nOrder=%d;\n", h.LambdaConstr, h.nOrder);
+        std::fprintf(out, "LambdaConstr=%.15g; nOrder=%d;\n", h.LambdaConstr, h.nOrder);
     }
     std::fputs("\n", out);
 }

@@ -23,7 +23,7 @@ void WriteList(FILE* out, const char* key, const Mem<double>& list)
 {
     std::fprintf(out, "%s=", key);
     for (int k = 0; k < list.rows * list.cols; ++k)
-        std::fprintf(out, "%s%g", k == 0 ? "" : ", ", list.data[k]);
+        std::fprintf(out, "%s%.15g", k == 0 ? "" : ", ", list.data[k]);
     std::fprintf(out, "\n");
 }
 
@@ -86,7 +86,7 @@ int TRasterZone::WriteKeys(TRead1NF& writer, const std::string& header) const
     FILE* out = writer.BeginSection(header);
     if (!out)
         return 0;
-    std::fprintf(out, "HMikroLens=%g\n", HMikroLens);
+    std::fprintf(out, "HMikroLens=%.15g\n", HMikroLens);
     std::fprintf(out, "Packing=%d\n", Packing);
     WriteList(out, "PackCoef", PackCoef);
     std::fprintf(out, "MicroType=%d\n", MicroType);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "editor_fixture.h"
+#include "platform/commdlg/filedialog.h"
 
 namespace edtest {
 namespace {
@@ -141,9 +142,16 @@ TEST_F(Loading, SaveWritesTheSystemToItsFileAndUntitledAsksForAName)
     EXPECT_NE(ReadText(path).find("Glass=\"2.0\""), std::string::npos);
 
     e.Document.Name = ProgramDirectory + "/Untitled.os";
-    unbuilt.clear();
+    int asked = 0;
+    plat::test::SetFileDialogAnswerer([&](const plat::FileDialogRequest& r, std::vector<std::string>&) {
+        ++asked;
+        EXPECT_TRUE(r.save);
+        EXPECT_EQ(r.fileName, "");
+        return IDCANCEL;
+    });
     e.CmSaveSystem();
-    EXPECT_EQ(unbuilt, std::vector<std::string>{"CmSaveSystemAs"});
+    plat::test::SetFileDialogAnswerer({});
+    EXPECT_EQ(asked, 1);
     EXPECT_FALSE(fs::exists(ProgramDirectory + "/Untitled.os"));
 }
 

@@ -158,14 +158,7 @@ TEST_F(UndoMenu, WindowsPipesSelectionAndClipboardSetTheirFlags)
 TEST_F(Commands, EachIdReachesItsHandler)
 {
     const std::pair<UINT, const char*> rows[] = {
-        {10050, "CmOpenSystem"}, {10060, "CmSaveSystemAs"}, {10055, "CmPrint"}, {18002, "CmRecentFile"},
-        {10035, "CmUndo"}, {10025, "CmRedo"}, {10030, "CmSelect"}, {10020, "CmDelete"}, {13036, "CmCut"},
-        {13047, "CmCopy"}, {13056, "CmPaste"}, {10120, "CmNewSingleSurface"},
-        {10115, "CmNewElement"}, {13151, "CmComponentLibrary"}, {10105, "CmEditAsTable"},
-        {10017, "CmBeamAnimation"}, {11002, "CmLensAnimation"},
-        {10018, "CmEditAnimation"}, {12501, "CmViewReport"}, {12201, "CmSaveCurrentStep"},
-        {12202, "CmSaveEachStep"}, {12500, "CmCancelSaving"},
-        {10016, "CmAnimationPause"},
+        {13056, "CmPaste"}, {10120, "CmNewSingleSurface"}, {10115, "CmNewElement"},
     };
     for (const auto& [id, handler] : rows) {
         SCOPED_TRACE(id);
@@ -218,7 +211,7 @@ TEST_F(Commands, TheBuiltHandlersDoTheirWork)
     Post(10045);
     EXPECT_EQ(e.Document.SurfaceCount(), 2);
     EXPECT_EQ(BeepsSinceStart(), 0u);
-    EXPECT_TRUE(unbuilt.empty() || unbuilt == std::vector<std::string>{"BuildRecentFilesMenu"});
+    EXPECT_TRUE(unbuilt.empty());
 }
 
 TEST_F(Commands, AboutRunsItsDialogAndOkClosesIt)

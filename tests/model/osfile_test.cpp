@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -386,7 +388,11 @@ class GoldenTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GoldenTest, SampleWritesItsGoldenFileAndASecondCycleTheSameBytes)
 {
-    EXPECT_EQ(WrittenTwiceTheSame(Sample(GetParam())), ReadText(Golden(GetParam())));
+    const std::string written = WrittenTwiceTheSame(Sample(GetParam()));
+    // KALMO_UPDATE_GOLDEN=1 rewrites the golden files, as for the pictures.
+    if (const char* update = std::getenv("KALMO_UPDATE_GOLDEN"); update && std::string(update) == "1")
+        std::ofstream(Golden(GetParam()), std::ios::binary) << written;
+    EXPECT_EQ(written, ReadText(Golden(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, GoldenTest,
@@ -403,6 +409,27 @@ TEST_P(FuzzRegressionTest, WrittenFileReadsBackToTheSameFile)
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FuzzRegressionTest, ::testing::Values("regress-no-common.os", "regress-many-surfaces.os",
                                                                    "regress-weight-beyond-double.os"));
+
+// Saving keeps the digits a designer typed and those the optimizer found: a
+// radius, a thickness and the working wavelength read back to the last bits.
+TEST(OsFileWrite, NumbersKeepFifteenSignificantDigits)
+{
+    const SharedCatalogs catalogs;
+    TempDir dir;
+    TOpticalSystem system;
+    ASSERT_EQ(system.ReadFile(Sample("singlet.os").c_str(), 0), 1);
+    const double radius = 136.4853, far = 49.1234567890123, lambda = 0.5875618;
+    system.Surfaces.data[1]->General.R = radius;
+    system.Surfaces.data[2]->General.R = far;
+    system.Info.LambdaW = lambda;
+    const std::string path = dir.File("s.os");
+    ASSERT_EQ(system.WriteFile(path.c_str()), 1);
+    TOpticalSystem back;
+    ASSERT_EQ(back.ReadFile(path.c_str(), 0), 1);
+    EXPECT_EQ(back.Surfaces.data[1]->General.R, radius);
+    EXPECT_NEAR(back.Surfaces.data[2]->General.R, far, 1e-13 * far);
+    EXPECT_EQ(back.Info.LambdaW, lambda);
+}
 
 TEST(DeleteSection, RemovesOneSectionWholeAndKeepsTheRest)
 {

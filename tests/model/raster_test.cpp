@@ -261,8 +261,8 @@ const char kDefaultZoneLines[] =
     "Origin=0, 0, 0\n"
     "Angle=0, 0, 0\n"
     "LimitType=1\n"
-    "LimitUpper=1e+06, 100, 180\n"
-    "LimitLower=-1e+06, 0, -180\n"
+    "LimitUpper=1000000, 100, 180\n"
+    "LimitLower=-1000000, 0, -180\n"
     "\n";
 
 TEST_F(RasterZoneFile, WriteKeysOfTheDefaultZone)

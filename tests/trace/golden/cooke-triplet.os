@@ -1,15 +1,15 @@
 [Common]
 Name=Cooke triplet
 MonochromeSystem=1
-LambdaW=0.587562
-Lambda=0.587562
+LambdaW=0.5875618
+Lambda=0.5875618
 Weight=1
 Temperature=20; Pressure=760
 EnablePipe=0
 N1=1
 Coord=0
 Difrac=1
-Discrete=0.00205667
+Discrete=0.00205666724064161
 ShowRecommendation=1
 Nd=64
 Unit=0
@@ -22,7 +22,7 @@ ObjectFinite=0
 ImageFinite=1
 
 AutoSetPupilParameters=1
-Naper=6; Dentr=29.2056
+Naper=6; Dentr=29.2055967043651
 
 [Surfaces]
 { R=0; Glass="1.000000 "; Dx=20; DextY=60; }

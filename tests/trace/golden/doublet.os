@@ -1,15 +1,15 @@
 [Common]
 Name=Cemented achromat
 MonochromeSystem=0
-LambdaW=0.587562
-Lambda=0.486133,0.587562,0.656273
+LambdaW=0.5875618
+Lambda=0.4861327,0.5875618,0.6562725
 Weight=1,1,1
 Temperature=20; Pressure=760
 EnablePipe=0
 N1=1
 Coord=0
 Difrac=1
-Discrete=0.00232333
+Discrete=0.00232333214086075
 ShowRecommendation=1
 Nd=64
 Unit=0

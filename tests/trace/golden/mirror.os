@@ -1,15 +1,15 @@
 [Common]
 Name=Concave mirror
 MonochromeSystem=1
-LambdaW=0.587562
-Lambda=0.587562
+LambdaW=0.5875618
+Lambda=0.5875618
 Weight=1
 Temperature=20; Pressure=760
 EnablePipe=0
 N1=1
 Coord=0
 Difrac=1
-Discrete=0.00151244
+Discrete=0.00151243728347253
 ShowRecommendation=1
 Nd=64
 Unit=0
