@@ -18,7 +18,6 @@
 #include "platform/user/help.h"
 #include "platform/user/msgbox.h"
 
-TPropertiesGeneralInfoDlg* GeneralInfoDialog = nullptr;
 TPupilPropertiesDlg* PupilDialog = nullptr;
 int PupilOffsetX = 0, PupilOffsetY = 0;
 int OptimizationDone = 0;

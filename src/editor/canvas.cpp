@@ -7,6 +7,7 @@
 #include "editor/document_view.h"
 #include "editor/edit_surfaces.h"
 #include "editor/optical_editor.h"
+#include "editor/quick_tables.h"
 #include "editor/services.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/cursor.h"
@@ -190,10 +191,19 @@ void TEditGraph::UpdateScrollBars()
 
 double TEditGraph::PixelsPerInch() const { return GetDeviceCaps(plat::ScreenDC(), LOGPIXELSX); }
 
-// The quick decenter and tilt tables would show the drag's shift and turn;
-// the program has no such tables yet, so there is nothing to show.
-void TEditGraph::ShowShift(double, double) {}
-void TEditGraph::ShowRotation(double) {}
+// The quick decenter and tilt tables, when open, show the drag's shift and
+// turn.
+void TEditGraph::ShowShift(double dx, double dy)
+{
+    if (MainEditor && MainEditor->DecenterTable)
+        MainEditor->DecenterTable->ShowPosition(dx, dy);
+}
+
+void TEditGraph::ShowRotation(double dGamma)
+{
+    if (MainEditor && MainEditor->TiltTable)
+        MainEditor->TiltTable->ShowAngles(dGamma);
+}
 
 void TEditGraph::Draw(TSystemImage& document, COLORREF single, COLORREF lines, COLORREF fill, int full)
 {

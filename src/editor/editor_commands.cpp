@@ -25,7 +25,7 @@ const UINT CommandIds[CommandCount] = {
 #define EV_FLAGGED_AND_ID(id, fn) EV_COMMAND_AND_ID(id, fn), EV_COMMAND_ENABLE(id, CeCommand)
 
 DEFINE_RESPONSE_TABLE1(TOpticalEditor, TDecoratedFrame)
-    EV_WM_SIZE, EV_WM_MOVE, EV_WM_SHOWWINDOW, EV_WM_CLOSE, EV_WM_DESTROY,
+    EV_WM_SIZE, EV_WM_MOVE, EV_WM_SHOWWINDOW, EV_WM_CLOSE, EV_WM_DESTROY, EV_WM_ACTIVATE,
     // File, Edit, Alignment, Resource.
     EV_FLAGGED(10045, CmNewSystem), EV_FLAGGED(10050, CmOpenSystem), EV_FLAGGED(10065, CmSaveSystem),
     EV_FLAGGED(10060, CmSaveSystemAs), EV_FLAGGED(10055, CmPrint), EV_COMMAND(24310, CmExit),
@@ -68,53 +68,7 @@ END_RESPONSE_TABLE;
 UNBUILT(CmPaste)
 UNBUILT(CmNewSingleSurface)
 UNBUILT(CmNewElement)
-UNBUILT(CmAlignSurfaces)
-UNBUILT(CmFlipElement)
-UNBUILT(CmDecenterSurfaces)
-UNBUILT(CmTiltSurfaces)
-UNBUILT(CmInsertConfiguration)
-UNBUILT(CmAddConfiguration)
-UNBUILT(CmDeleteConfiguration)
-UNBUILT(CmLensCatalog)
-UNBUILT(CmBaseConfiguration)
-UNBUILT(CmNextConfiguration)
-UNBUILT(CmPreviousConfiguration)
-UNBUILT(CmSelectZoom)
-UNBUILT(CmZoomOut)
-UNBUILT(CmSetScale)
-UNBUILT(CmGeneralParameters)
-UNBUILT(CmSelectedElementsProperties)
-UNBUILT(CmCardinalPlanes)
-UNBUILT(CmRealBeams)
-UNBUILT(CmAberrations)
-UNBUILT(Cm3DImage)
-UNBUILT(CmPlaneOfBestInstallation)
-UNBUILT(CmTurnSystem)
-UNBUILT(CmSpotDiagram)
-UNBUILT(CmPsfAndMtf)
-UNBUILT(CmImageSynthesis)
-UNBUILT(CmNarcissus)
 #undef UNBUILT
-
-// The palettes come with their own commands: a palette that does not exist
-// is neither shown nor placed, and the menu's toggles beep.
-void TOpticalEditor::CmToolsPalette(UINT mode)
-{
-    if (mode > 2)
-        NotBuiltYet("CmToolsPalette");
-}
-
-void TOpticalEditor::CmZoomPalette(UINT mode)
-{
-    if (mode > 2)
-        NotBuiltYet("CmZoomPalette");
-}
-
-void TOpticalEditor::CmConfigurationsPalette(UINT mode)
-{
-    if (mode > 2)
-        NotBuiltYet("CmConfigurationsPalette");
-}
 
 void TOpticalEditor::InitCommandFlags() { std::fill(std::begin(CommandFlags), std::end(CommandFlags), 1); }
 
@@ -242,45 +196,12 @@ STRING TOpticalEditor::GetTitle()
     return title;
 }
 
-void TOpticalEditor::CmRefresh()
-{
-    if (!MainEditor)
-        return;
-    DrawCanvas(!Document.Options.BeamAnimationRunning && !Document.Options.LensAnimationRunning);
-    GetTitle();
-    Canvas->ShowImage();
-    for (TScrollBar* bar : {Canvas->HScrollBar, Canvas->VScrollBar})
-        if (bar && bar->GetHandle() && bar->IsWindowVisible())
-            bar->Invalidate();
-    UpdateUndoMenu();
-    if (StatusBar)
-        StatusBar->SetText(LastTraceWarning.c_str());
-    LastTraceWarning.clear();
-    if (ReportState.SaveEachStep)
-        CmSaveCurrentStep();
-}
-
 void TOpticalEditor::StopOptimization()
 {
     auto& services = Services();
     if (TableEditorFolder && services.OptimizationRunning && services.OptimizationRunning(TableEditorFolder) &&
         services.CmOptimize)
         services.CmOptimize(TableEditorFolder);
-}
-
-void TOpticalEditor::CmActualSize()
-{
-    if (Document.SurfaceCount() == 0) {
-        MessageBeep(MB_SIMPLEBEEP);
-        return;
-    }
-    auto& services = Services();
-    if (TableEditorFolder && services.OptimizationRunning && services.OptimizationRunning(TableEditorFolder))
-        Document.SelectConfiguration(CurrentConfigurationIndex);
-    Document.CalcBounds();
-    Canvas->UpdateScrollBars();
-    ToolState.ToolMode = 0;
-    CmRefresh();
 }
 
 void TOpticalEditor::CmTableEditor()

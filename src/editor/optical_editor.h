@@ -73,6 +73,8 @@ public:
     void EvSize(UINT sizeType, const TSize& size);
     void EvMove(const TPoint& origin);
     void EvShowWindow(bool show, UINT status);
+    // The palettes float above the frame whenever it comes to the top.
+    void EvActivate(UINT active, bool minimized, HWND other);
     void EvClose();
     void EvDestroy();
 
@@ -141,6 +143,8 @@ public:
     void CmAberrations();
     void Cm3DImage();
     STRING GetTitle();
+    // Called by the 3D view when it goes.
+    void Viewer3DClosed();
 
     // Tool commands, animations and reports.
     void CmPlaneOfBestInstallation();
@@ -209,6 +213,15 @@ private:
     static void NotBuiltYet(const char* operation, bool beep = true);
     void RestorePreviousSession();
     void SetMenuCheck(UINT id, bool checked);
+    void ToggleOption(int& option, UINT id);
+    void SwitchConfiguration(int k, void (TSystemImage::*step)());
+    template <class Palette>
+    void PaletteCommand(Palette*& palette, UINT mode, UINT menuId, int gap, const char* section);
+    template <class Table>
+    void ToggleQuickTable(Table*& table, UINT id);
+    template <class Folder>
+    void ToggleFolder(Folder*& folder, const std::function<Folder*(TOpticalEditor&, TSystemImage&)>& create,
+                      const std::function<HWND(Folder*)>& window, UINT other);
     void SetFlag(UINT id, int value);
     void StopOptimization();
     // Whether the Select tool is on (its menu item checked).

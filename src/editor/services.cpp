@@ -6,4 +6,14 @@ EditorServices& Services()
     return services;
 }
 
-void ResetServices() { Services() = EditorServices(); }
+EditorWindowServices& WindowServices()
+{
+    static EditorWindowServices services;
+    return services;
+}
+
+void ResetServices()
+{
+    Services() = EditorServices();
+    WindowServices() = EditorWindowServices();
+}

@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "core/str.h"
+#include "platform/system/win32types.h"
+
 class TOpticalEditor;
 class TSystemImage;
 struct TSpotDiagramPar;
@@ -79,3 +82,47 @@ struct TSpotDiagramPar {
     int Red = 0, Green = 0, Blue = 0;  // background
     double Mmin = 1e20, Mmax = -1e20, Smin = 1e20, Smax = -1e20;
 };
+
+class TNarcissDlg;
+
+// The narcissus analysis's parameters, in the dialog's order.
+struct TNarcissusParameters {
+    double BackgroundTemperature = 20.0;  // degrees Celsius
+    double HousingTemperature = 20.0;
+    double DetectorTemperature = -195.86;
+    double LightFraction = 0.01;  // per surface
+    double BandLow = 8.0;         // um
+    double BandHigh = 14.0;
+    int ScannerSurface = 0;
+    int Words[4] = {1, 0, 0, 0};
+};
+
+// The view and tool windows the main window opens and closes.
+struct EditorWindowServices {
+    // The general-information dialog: made on the document without parent,
+    // deleted; the table editor's own one shown.
+    std::function<TPropertiesGeneralInfoDlg*(TSystemImage&)> CreateGeneralInfo;
+    std::function<void(TPropertiesGeneralInfoDlg*)> DeleteGeneralInfo;
+    std::function<TPropertiesGeneralInfoDlg*(TSystemPropertiesFolder*)> OpenGeneralInfoDialog;
+    // The aberrations window: made modeless on the document; closed with
+    // IDCANCEL and deleted.
+    std::function<TShowTumoAberrationsDlg*(TOpticalEditor&, TSystemImage&)> CreateAberrations;
+    std::function<void(TShowTumoAberrationsDlg*)> CloseAberrations;
+    // The 3D view closed and deleted.
+    std::function<void(TOpticalViewer3D*)> CloseViewer3D;
+    // The PSF and MTF folder and the image-synthesis folder: made modeless
+    // on the document; their window (null when it has none).
+    std::function<TShowPSFFolder*(TOpticalEditor&, TSystemImage&)> CreatePsfFolder;
+    std::function<HWND(TShowPSFFolder*)> PsfFolderWindow;
+    std::function<TTestObjectFolder*(TOpticalEditor&, TSystemImage&)> CreateTestObjectFolder;
+    std::function<HWND(TTestObjectFolder*)> TestObjectFolderWindow;
+    // The narcissus dialog run modally on a copy of the document; the
+    // dialog sets NarcissusDialog while it runs. Closed by a configuration
+    // switch.
+    std::function<void(TOpticalEditor&, TSystemImage&, TNarcissusParameters&, int turned)> RunNarcissus;
+    std::function<void(TNarcissDlg*)> CloseNarcissus;
+    // The lens catalog dialog run modally on the catalog file.
+    std::function<void(TOpticalEditor&, const STRING& path)> RunLensCatalog;
+};
+
+EditorWindowServices& WindowServices();

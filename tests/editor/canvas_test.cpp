@@ -427,7 +427,7 @@ TEST_F(Canvas, LeavingTheSelectToolClearsTheSelectionUnlessItIsKept)
 TEST_F(Canvas, AZoomRectangleSetsTheViewAndAnEmptyOneLeavesTheTool)
 {
     TOpticalEditor& e = Open("cooke-triplet.os");
-    e.ToolState.ToolMode = ModeZoom;
+    e.CmSelectZoom();
     TPoint c(100, 100), d(200, 120);
     canvas->EvLButtonDown(MK_LBUTTON, c);
     canvas->EvMouseMove(MK_LBUTTON, d);
@@ -449,7 +449,7 @@ TEST_F(Canvas, AZoomRectangleSetsTheViewAndAnEmptyOneLeavesTheTool)
     TPoint a(100, 100), b(100, 140);
     canvas->EvLButtonDown(MK_LBUTTON, a);
     canvas->EvLButtonUp(0, b);
-    EXPECT_EQ(unbuilt.back(), "CmSelectZoom");
+    EXPECT_EQ(e.ToolState.ToolMode, ModeHover);  // the zoom tool left
 }
 
 TEST_F(Canvas, PanningMovesTheViewByTheDraggedPixels)
@@ -699,6 +699,9 @@ TEST_F(Canvas, AScriptedDragOfTheTripletsFirstLensIsSavedWithTheSystem)
     TOpticalEditor& e = OpenEditor(path);
     canvas = e.Canvas;
     doc = &e.Document;
+    // The drawing alone: the palettes, which have their own picture, hidden.
+    e.CmToolsPalette(0);
+    e.CmZoomPalette(0);
     // The start-up drawing once more, its text lines noted.
     golden::TextBoxes text(*canvas->GetDCs().image);
     e.CmRefresh();

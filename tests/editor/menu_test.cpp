@@ -158,18 +158,7 @@ TEST_F(UndoMenu, WindowsPipesSelectionAndClipboardSetTheirFlags)
 TEST_F(Commands, EachIdReachesItsHandler)
 {
     const std::pair<UINT, const char*> rows[] = {
-        {13056, "CmPaste"}, {10005, "CmAlignSurfaces"}, {102, "CmFlipElement"},
-        {10015, "CmDecenterSurfaces"}, {10010, "CmTiltSurfaces"}, {10120, "CmNewSingleSurface"},
-        {10115, "CmNewElement"}, {106, "CmInsertConfiguration"}, {107, "CmAddConfiguration"},
-        {108, "CmDeleteConfiguration"},
-        {101, "CmLensCatalog"}, {10140, "CmPlaneOfBestInstallation"}, {10142, "CmTurnSystem"},
-        {10135, "CmSpotDiagram"}, {10155, "CmAberrations"}, {10130, "CmPsfAndMtf"},
-        {10145, "CmImageSynthesis"}, {10172, "CmGeneralParameters"}, {10170, "CmGeneralParameters"},
-        {10143, "CmNarcissus"}, {10102, "CmBaseConfiguration"},
-        {10103, "CmNextConfiguration"}, {10104, "CmPreviousConfiguration"}, {10185, "CmSelectZoom"},
-        {10190, "CmZoomOut"}, {10177, "CmSelectedElementsProperties"}, {10165, "CmCardinalPlanes"},
-        {10175, "CmRealBeams"}, {10150, "Cm3DImage"}, {10095, "CmToolsPalette"}, {10085, "CmZoomPalette"},
-        {10086, "CmConfigurationsPalette"}, {13888, "CmSetScale"},
+        {13056, "CmPaste"}, {10120, "CmNewSingleSurface"}, {10115, "CmNewElement"},
     };
     for (const auto& [id, handler] : rows) {
         SCOPED_TRACE(id);
