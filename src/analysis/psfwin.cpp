@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/narciss_dlg.h"
 #include "analysis/psfwin_compute.h"
 #include "core/folders.h"
 #include "core/progress.h"
@@ -512,5 +513,25 @@ LRESULT TShowPSFFolder::EvColorScale(WPARAM scale, LPARAM) {
 void InstallPsfWindowServices() {
   Services().PsfSystemChanged = [](TShowPSFFolder* folder) {
     if (folder) folder->SystemChanged();
+  };
+  EditorWindowServices& windows = WindowServices();
+  windows.CreatePsfFolder = [](TOpticalEditor& editor, TSystemImage& document) {
+    auto* folder = new TShowPSFFolder(&editor, &document);
+    folder->Create();
+    folder->ShowWindow(SW_SHOW);
+    return folder;
+  };
+  windows.PsfFolderWindow = [](TShowPSFFolder* folder) { return folder ? folder->GetHandle() : HWND(nullptr); };
+  windows.RunNarcissus = [](TOpticalEditor& editor, TSystemImage& copy, TNarcissusParameters& editorPar,
+                            int turned) {
+    TNarcissPar par;
+    par.HousingTemperature = editorPar.HousingTemperature;
+    par.SceneTemperature = editorPar.BackgroundTemperature;
+    par.DetectorTemperature = editorPar.DetectorTemperature;
+    par.Fraction = editorPar.LightFraction;
+    par.MinWavelength = editorPar.BandLow;
+    par.MaxWavelength = editorPar.BandHigh;
+    par.Scanner = editorPar.ScannerSurface;
+    RunNarcissusDialog(&editor, copy, par, turned);
   };
 }

@@ -104,10 +104,6 @@ struct EditorWindowServices {
     std::function<TPropertiesGeneralInfoDlg*(TSystemImage&)> CreateGeneralInfo;
     std::function<void(TPropertiesGeneralInfoDlg*)> DeleteGeneralInfo;
     std::function<TPropertiesGeneralInfoDlg*(TSystemPropertiesFolder*)> OpenGeneralInfoDialog;
-    // The aberrations window: made modeless on the document; closed with
-    // IDCANCEL and deleted.
-    std::function<TShowTumoAberrationsDlg*(TOpticalEditor&, TSystemImage&)> CreateAberrations;
-    std::function<void(TShowTumoAberrationsDlg*)> CloseAberrations;
     // The 3D view closed and deleted.
     std::function<void(TOpticalViewer3D*)> CloseViewer3D;
     // The PSF and MTF folder and the image-synthesis folder: made modeless

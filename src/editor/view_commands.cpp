@@ -225,13 +225,13 @@ void TOpticalEditor::CmAberrations()
         return;
     }
     ZoomOff(*this);
-    auto& windows = WindowServices();
+    auto& services = Services();
     if (AberrationsWindow) {
-        if (windows.CloseAberrations)
-            windows.CloseAberrations(AberrationsWindow);
+        if (services.DeleteAberrations)
+            services.DeleteAberrations(AberrationsWindow);
         AberrationsWindow = nullptr;
-    } else if (windows.CreateAberrations) {
-        AberrationsWindow = windows.CreateAberrations(*this, Document);
+    } else if (services.CreateAberrations) {
+        AberrationsWindow = services.CreateAberrations(*this, Document);
     }
     SetMenuCheck(10155, AberrationsWindow != nullptr);
     SetToolsButton(*this, 10155, AberrationsWindow != nullptr);
