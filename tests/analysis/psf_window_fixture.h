@@ -13,7 +13,6 @@
 #include "platform/user/msgbox.h"
 #include "platform/user/queue.h"
 #include "platform/user/resource.h"
-#include "platform/user/screen.h"
 #include "platform/user/window.h"
 #include "resources/resources.h"
 #include "support/golden.h"
@@ -54,14 +53,7 @@ class AnalysisWindowTest : public ::testing::Test {
     Drain();
     RECT r;
     GetWindowRect(window, &r);
-    HBITMAP bits = plat::ComposeScreen(r);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bits);
-    golden::Image image = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bits);
-    return image;
+    return golden::FromScreen(r);
   }
 
   TWindow* owner = nullptr;

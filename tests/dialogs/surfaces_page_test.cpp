@@ -254,15 +254,7 @@ TEST_F(SurfacesPage, ColoursOfSelectedSpecialAndCursorCells)
     EXPECT_EQ(Colors(kRadiusColumn, 1).first, kRed);
     golden::Image shot = [&] {
         Grid().UpdateWindow();
-        TRect r = Grid().GetWindowRect();
-        HBITMAP b = plat::ComposeScreen(r);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, b);
-        golden::Image image = golden::FromDC(dc);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(b);
-        return image;
+        return golden::FromScreen(Grid().GetWindowRect());
     }();
     const TPoint origin = Grid().GetCellOrigin(cell.column, cell.row);
     EXPECT_EQ(shot.At(origin.x + 3, origin.y + 3) & 0xFFFFFF, 0x00FFFFu);  // cyan

@@ -12,7 +12,6 @@
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
-#include "platform/user/screen.h"
 #include "platform/user/statusbar.h"
 #include "support/golden.h"
 #include "trace/beams.h"
@@ -675,14 +674,7 @@ golden::Image FrameOnScreen(TOpticalEditor& e)
     e.ClientToScreen(topLeft);
     e.ClientToScreen(bottomRight);
     r = TRect(topLeft, bottomRight);
-    HBITMAP bits = plat::ComposeScreen(r);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bits);
-    golden::Image picture = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bits);
-    return picture;
+    return golden::FromScreen(r);
 }
 
 std::string MenuText(HMENU menu, UINT id)

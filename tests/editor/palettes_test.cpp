@@ -9,7 +9,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/cursor.h"
 #include "platform/user/menu.h"
-#include "platform/user/screen.h"
 #include "platform/user/statusbar.h"
 
 namespace edtest {
@@ -63,14 +62,7 @@ TEST_F(Palettes, ToolsAndZoomOpenBesideTheCanvasTopRight)
     // The frame as composed on the screen, from the canvas down (the caption
     // names a temporary folder).
     const TRect frame = e.GetWindowRect();
-    HBITMAP bits = plat::ComposeScreen(TRect(frame.left, canvas.top, frame.right, frame.bottom));
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bits);
-    const golden::Image picture = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bits);
-    EXPECT_GOLDEN(picture, "main-palettes");
+    EXPECT_GOLDEN(golden::FromScreen(TRect(frame.left, canvas.top, frame.right, frame.bottom)), "main-palettes");
 }
 
 TEST_F(Palettes, VerticalAndDefaultKeepTheTopLeftCorner)

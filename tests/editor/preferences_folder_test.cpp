@@ -5,7 +5,6 @@
 #include "editor_fixture.h"
 #include "platform/controls/button.h"
 #include "platform/controls/dialog.h"
-#include "platform/user/screen.h"
 #include "support/golden.h"
 
 namespace {
@@ -142,13 +141,7 @@ TEST_F(PreferencesFolder, LooksAsDesignedOnItsShowPage) {
     Drain();
     RECT r;
     GetWindowRect(f.GetHandle(), &r);
-    HBITMAP bits = plat::ComposeScreen(r);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bits);
-    picture = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bits);
+    picture = golden::FromScreen(r);
     Press(f, IDCANCEL);
     };
   });

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/gdi/png.h"
+#include "platform/user/screen.h"
 
 namespace golden {
 namespace {
@@ -91,6 +92,17 @@ Image FromDC(HDC dc) {
   image.pixels.assign(std::size_t(bm.bmWidth) * std::size_t(bm.bmHeight), 0);
   GetDIBits(dc, static_cast<HBITMAP>(bitmap), 0, UINT(bm.bmHeight), image.pixels.data(), &info, DIB_RGB_COLORS);
   for (auto& p : image.pixels) p &= 0x00FFFFFFu;
+  return image;
+}
+
+Image FromScreen(const RECT& r) {
+  HBITMAP bits = plat::ComposeScreen(r);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bits);
+  Image image = FromDC(dc);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bits);
   return image;
 }
 

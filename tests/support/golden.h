@@ -35,6 +35,8 @@ Image FromDC(HDC dc);
 // A DIB of any depth; indices resolve through its colour table, or through
 // palette (else the default palette) for DIB_PAL_COLORS.
 Image FromDib(const TDib& dib, HPALETTE palette = nullptr);
+// The screen's rectangle r as the layer composes it from its windows.
+Image FromScreen(const RECT& r);
 
 // Collects the text observer's boxes while it lives: those of one DC, or of
 // every DC when dc is null.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/controls/dialog.h"
-#include "platform/user/screen.h"
 #include "support/golden.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -96,14 +95,7 @@ class TableTest : public ::testing::Test {
   static golden::Image Screen(HWND window) {
     RECT r;
     GetWindowRect(window, &r);
-    HBITMAP bitmap = plat::ComposeScreen(r);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    golden::Image image = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    return image;
+    return golden::FromScreen(r);
   }
 
   std::size_t Beeps() const { return plat::BeepLog().size(); }

@@ -10,7 +10,6 @@
 #include "platform/user/input.h"
 #include "platform/user/queue.h"
 #include "platform/user/resource.h"
-#include "platform/user/screen.h"
 #include "platform/user/window.h"
 #include "support/golden.h"
 
@@ -54,16 +53,7 @@ class UiTest : public ::testing::Test {
     GetWindowRect(window, &r);
     return Screen(r);
   }
-  static golden::Image Screen(const RECT& r) {
-    HBITMAP bits = plat::ComposeScreen(r);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bits);
-    golden::Image image = golden::FromDC(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bits);
-    return image;
-  }
+  static golden::Image Screen(const RECT& r) { return golden::FromScreen(r); }
   // The colour of a window's client pixel (x, y) on the screen.
   static COLORREF ClientPixel(HWND window, int x, int y) {
     POINT p{x, y};
