@@ -4,22 +4,22 @@
 // buttons run the lens and the beam animation and stop them again; Save each
 // step records a movie that View report plays. Input is posted as the user
 // gives it; what the user does while a run pumps happens in the idle step.
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "animation_fixture.h"
 #include "../../support/golden.h"
+#include "core/msgqueue.h"
 #include "platform/commdlg/filedialog.h"
 #include "platform/gdi/png.h"
 #include "platform/media/avi.h"
 #include "platform/media/avi_reader.h"
 #include "platform/media/mciwnd.h"
 #include "platform/user/gadget.h"
-#include "platform/user/input.h"
 #include "platform/user/geometry.h"
-#include "core/msgqueue.h"
+#include "platform/user/input.h"
+#include "platform/user/menu.h"
 #include "ui/text_editor.h"
 
 namespace {
@@ -169,6 +169,10 @@ protected:
         EXPECT_TRUE(stopped);
     }
 
+    bool MenuChecked(UINT id) const
+    {
+        return (GetMenuState(GetMenu(editor->GetHandle()), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
     // The palettes' buttons take their states from the command enablers
     // once the queue has run empty.
     void Settle()
@@ -254,7 +258,8 @@ TEST_F(AnimationTrial, EditAnimationThenLensRunMovesTheLensAndLeavesTheSystemAsB
     bool beamGreyed = true, lensDown = true;
     RunFromPalette(AnimationCommand::Lens, editor->Document.Options.LensAnimationRunning, 8, [&](int step) {
         beamGreyed = beamGreyed && !beam->GetEnabled() && *editor->CommandFlag(AnimationCommand::Beam) == 0;
-        lensDown = lensDown && ToolsButton(AnimationCommand::Lens)->GetButtonState() == TButtonGadget::Down;
+        lensDown = lensDown && ToolsButton(AnimationCommand::Lens)->GetButtonState() == TButtonGadget::Down &&
+                   MenuChecked(AnimationCommand::Lens);
         if (step >= 4 && moved.pixels.empty()) {
             moved = CanvasPicture();
             beamDuring = Picture(ButtonOnScreen(AnimationCommand::Beam));
@@ -271,6 +276,7 @@ TEST_F(AnimationTrial, EditAnimationThenLensRunMovesTheLensAndLeavesTheSystemAsB
     // back as they were.
     EXPECT_EQ(editor->Document.Options.LensAnimationRunning, 0);
     EXPECT_EQ(ToolsButton(AnimationCommand::Lens)->GetButtonState(), TButtonGadget::Up);
+    EXPECT_FALSE(MenuChecked(AnimationCommand::Lens));
     EXPECT_TRUE(beam->GetEnabled());
     ExpectSamePlacement(Placed(), before);
     EXPECT_EQ(editor->Document.Name, scratch.File("cooke-triplet.os"));
