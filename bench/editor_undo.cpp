@@ -61,10 +61,9 @@ void BeamSizing(benchmark::State& state)
     const double x = (doc.Surfaces.data[2]->General.Vertex.x + doc.Surfaces.data[3]->General.Vertex.x) / 2;
     TInsertedElementInfo info;
     InsertPlaceholderSurfaces(doc, 1, 2, x, 0, info);
-    int passed = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(passed = MeasureBeam(doc, 3, info));
-    state.counters["rays"] = passed;
+        benchmark::DoNotOptimize(MeasureBeam(doc, 3, info));
+    state.counters["rays"] = MeasureBeam(doc, 3, info);
 }
 BENCHMARK(BeamSizing)->Unit(benchmark::kMillisecond);
 

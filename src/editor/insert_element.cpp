@@ -64,29 +64,7 @@ TIntersectionPoint InFrame(const TSurface& s, const TIntersectionPoint& hit, con
 
 }  // namespace
 
-TInsertedElementInfo& TInsertedElementInfo::operator=(const TInsertedElementInfo& source)
-{
-    if (this == &source)
-        return *this;
-    SystemSnapshot = source.SystemSnapshot;
-    Spare = source.Spare;
-    PrecedingSurface = source.PrecedingSurface;
-    Position = source.Position;
-    ChiefRay = source.ChiefRay;
-    UpperRay = source.UpperRay;
-    LowerRay = source.LowerRay;
-    ChiefRayPath = source.ChiefRayPath;
-    Aperture = source.Aperture;
-    TopZ = source.TopZ;
-    TopY = source.TopY;
-    Symmetry = source.Symmetry;
-    AutoAlign = source.AutoAlign;
-    View = source.View;
-    AlignElement = source.AlignElement;
-    return *this;
-}
-
-TInsertedElementInfo::~TInsertedElementInfo() = default;
+TOwnedWindow::~TOwnedWindow() = default;
 
 void InsertPlaceholderSurfaces(TSystemImage& doc, int kind, int p, double x, double y, TInsertedElementInfo& info)
 {

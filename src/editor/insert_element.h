@@ -12,20 +12,25 @@
 class TSystemImage;
 class TWindow;
 
+// A window its holder owns and deletes. A copy of the holder starts without
+// one: the window stays with its owner, so nothing is deleted twice.
+class TOwnedWindow {
+public:
+    TOwnedWindow() = default;
+    TOwnedWindow(const TOwnedWindow&) {}
+    TOwnedWindow& operator=(const TOwnedWindow&) { return *this; }
+    ~TOwnedWindow();
+
+    std::unique_ptr<TWindow> Window;
+};
+
 // Lengths in mm. The ray points are relative to Position, in the frame of
 // the placeholder surface; ChiefRayPath is the chief ray's hit there in
 // system coordinates.
 class TInsertedElementInfo {
 public:
-    TInsertedElementInfo() = default;
-    // A copy takes every field but the attached object, which stays with
-    // its owner, so that nothing is deleted twice.
-    TInsertedElementInfo(const TInsertedElementInfo& source) { *this = source; }
-    TInsertedElementInfo& operator=(const TInsertedElementInfo& source);
-    ~TInsertedElementInfo();
-
     TSystemImage* SystemSnapshot = nullptr;  // none from the editor
-    std::unique_ptr<TWindow> AttachedObject;  // the folder's preview window
+    TOwnedWindow AttachedObject;             // the folder's preview window
     int Spare = 0;
     int PrecedingSurface = -1;  // the element goes after this surface
     DPOINT3 Position;           // the clicked top (x, y, 0)

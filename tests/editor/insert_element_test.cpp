@@ -153,13 +153,13 @@ TEST_F(Placeholder, WithoutAPassingRayTheAperturesStayThoseOfThePrecedingSurface
 TEST(InsertedElementInfo, ACopyLeavesTheAttachedObjectWithItsOwner)
 {
     TInsertedElementInfo info;
-    info.AttachedObject = std::make_unique<TWindow>(nullptr, "preview");
+    info.AttachedObject.Window = std::make_unique<TWindow>(nullptr, "preview");
     info.PrecedingSurface = 4;
     info.Aperture = 12.5;
     info.UpperRay.Point = {1, 2, 3};
     const TInsertedElementInfo copy = info;
-    EXPECT_EQ(copy.AttachedObject, nullptr);
-    EXPECT_NE(info.AttachedObject, nullptr);
+    EXPECT_EQ(copy.AttachedObject.Window, nullptr);
+    EXPECT_NE(info.AttachedObject.Window, nullptr);
     EXPECT_EQ(copy.PrecedingSurface, 4);
     EXPECT_EQ(copy.Aperture, 12.5);
     EXPECT_EQ(copy.UpperRay.Point.y, 2);
