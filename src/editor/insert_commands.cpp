@@ -138,7 +138,9 @@ void TOpticalEditor::RunElementFolder(const TInsertedElementInfo& info, int star
 bool TOpticalEditor::WaitForFrame(bool framed)
 {
     for (;;) {
-        if (MainEditor != this || !MessageQueue.ProcessMessages() || MainEditor != this)
+        // A command run from the pump may have ended it (a nested placement).
+        if (MainEditor != this || !MessageQueue.ProcessMessages() || MainEditor != this ||
+            MessageQueue.Count() <= 0)
             return false;
         if ((Canvas->IsSelectionEnabled() != 0) == framed)
             return true;
@@ -175,6 +177,8 @@ int TOpticalEditor::InsertInteractively(int kind, TInsertedElementInfo* info)
     DrawRays(Document, *Canvas);
     MessageQueue.ProcessMessages();
     MessageQueue.End(true);
+    if (MainEditor != this)
+        return CancelPlacement();
     EnableToolsButton(*this, CmSelectTool, true);
 
     double x = 0, y = 0;

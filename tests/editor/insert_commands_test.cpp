@@ -251,6 +251,17 @@ TEST_F(Insertion, NewSingleSurfaceEndsAWaitingNewElementFirst)
     EXPECT_EQ(editor->MessageQueue.Count(), 0);
 }
 
+TEST_F(Insertion, EscInTheNewSingleSurfaceThatEndedNewElementEndsBoth)
+{
+    Script({[&] { PostMessage(editor->GetHandle(), WM_COMMAND, 10120, 0); }, [&] { Esc(); }});
+    Command(10115);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(Doc().SurfaceCount(), 9);
+    EXPECT_EQ(UndoText(), "Undo Insert single surface (ctrl-Z)");
+    EXPECT_FALSE(Checked(10115));
+    EXPECT_FALSE(Checked(10120));
+}
+
 TEST_F(Insertion, ThePlacementCursorFollowsTheKind)
 {
     const std::pair<int, const char*> kinds[] = {
