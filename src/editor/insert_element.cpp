@@ -102,8 +102,8 @@ void InsertPlaceholderSurfaces(TSystemImage& doc, int kind, int p, double x, dou
     first->EditData->Selected = 1;
     for (int e = 0; e < doc.ElementCount(); ++e) {
         TOpticalElement& element = doc.Elements.data[e];
-        if (std::find(element.Surfaces.data, element.Surfaces.data + element.SurfaceCount(), first) !=
-            element.Surfaces.data + element.SurfaceCount())
+        TSurface** end = element.Surfaces.data + element.SurfaceCount();
+        if (std::find(element.Surfaces.data, end, first) != end)
             element.Selected = 1;
     }
     RestorePupils(doc.Info, pupils);
