@@ -90,6 +90,7 @@ public:
     int* CommandFlag(UINT id);
     // Recomputes the flags, check marks and Undo and Redo texts.
     void UpdateUndoMenu();
+    void UpdatePaletteButtons(bool empty);
 
     // File commands and loading.
     int LoadSystem(STRING name, int draw, int read);

@@ -365,7 +365,11 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT:
       w->text = lp ? reinterpret_cast<const char*>(lp) : "";
       w->ncDirty = true;
-      plat::win::UpdateView(*w);
+      // A caption shows its new text at once, as the title bar does.
+      if ((w->style & WS_CAPTION) == WS_CAPTION && plat::win::Showing(*w))
+        plat::win::PaintNonClient(*w);
+      else
+        plat::win::UpdateView(*w);
       return TRUE;
     case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
     case WM_GETTEXT: {
