@@ -363,6 +363,7 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND: return DefSysCommand(h, wp, lp);
     case WM_NCLBUTTONDOWN: return DefNcButtonDown(h, wp, lp);
     case WM_SETTEXT:
+      if (const char* text = lp ? reinterpret_cast<const char*>(lp) : ""; w->text == text) return TRUE;
       w->text = lp ? reinterpret_cast<const char*>(lp) : "";
       w->ncDirty = true;
       // A caption shows its new text at once, as the title bar does.
