@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "graphics/palette.h"
 #include "platform/user/cursor.h"
 #include "platform/user/decframe.h"
 #include "ui_fixture.h"
@@ -106,6 +107,16 @@ TEST_F(ControlBar, TheNoteComesOnTheSeventhTickBelowThePointerWithItsShadow) {
   EXPECT_EQ(bar->GetHintWindow(), nullptr);
   ASSERT_EQ(TicksToNote(20), 6);  // this tick noticed the button already
   // Deleting the bar with its note showing deletes both windows once.
+}
+
+TEST_F(ControlBar, WithAPaletteTheNoteTakesItsNearestColours) {
+  const PALETTEENTRY entries[] = {{250, 250, 0, 0}, {50, 50, 50, 0}, {0, 0, 255, 0}};
+  TOPalette palette(entries, 3);
+  bar->SetHintPalette(&palette);
+  RestOn(901);
+  ASSERT_NE(TicksToNote(20), 0);
+  EXPECT_EQ(bar->GetHintWindow()->GetBackgroundColor(), TColor(250, 250, 0));
+  EXPECT_EQ(bar->GetHintWindow()->GetShadow()->GetBackgroundColor(), TColor(50, 50, 50));
 }
 
 TEST_F(ControlBar, AButtonWithoutIdOrStringAndABarWithHintsOffShowNoNote) {
