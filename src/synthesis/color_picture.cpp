@@ -153,7 +153,8 @@ void TColorPicture::DrawColors() {
 }
 
 void TColorPicture::DrawScaleAxes() {
-  if (Image->PixelSize == 0) return;
+  // Without a scale or without colours there is no plane to measure.
+  if (Image->PixelSize == 0 || Image->Colors.rows < 2 || Image->Colors.cols < 2) return;
   TOFont font("MS Serif", int(0.6 * InterfaceFontHeight(GetHandle())), 0, false);
   double scale = 1.0;
   if (TheTestImage) {

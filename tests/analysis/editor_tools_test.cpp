@@ -96,15 +96,15 @@ std::string Cell(TNarcissDlg& dialog, int column, int row)
 // The page of the PSF and MTF window as a user works it.
 class PsfPage {
 public:
-    explicit PsfPage(TShowPSFFolder& folder) : folder_(folder), page_(folder.Page()->GetHandle()) {}
+    // drain: runs the posted messages.
+    PsfPage(TShowPSFFolder& folder, void (*drain)())
+        : folder_(folder), page_(folder.Page()->GetHandle()), drain_(drain)
+    {
+    }
     void Press(int id)
     {
         SendMessage(page_, WM_COMMAND, WPARAM(id), 0);
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
+        drain_();
     }
     void Choose(int id)
     {
@@ -137,6 +137,7 @@ public:
 private:
     TShowPSFFolder& folder_;
     HWND page_;
+    void (*drain_)();
 };
 
 TEST_F(EditorTools, PsfAndMtfOfTheTripletFromTheToolsMenu)
@@ -145,7 +146,7 @@ TEST_F(EditorTools, PsfAndMtfOfTheTripletFromTheToolsMenu)
     const std::vector<std::string> before = WorkingFiles();
     e.CmPsfAndMtf();
     ASSERT_NE(PsfFolder, nullptr);
-    PsfPage page(*PsfFolder);
+    PsfPage page(*PsfFolder, &EditorTools::Drain);
 
     page.Press(12090);
     auto* map = dynamic_cast<TColorPicture*>(page.Newest());

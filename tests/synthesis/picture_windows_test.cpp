@@ -72,6 +72,7 @@ TEST_F(PictureWindows, PictureShowsTheColoursPixelForPixelAndZoomed) {
   GetClientRect(p.GetHandle(), &client);
   EXPECT_EQ(client.right, 256);
   EXPECT_EQ(client.bottom, 256);
+  EXPECT_EQ(p.GetWindowRect().TopLeft(), TPoint(40, 40));
   golden::Image shown = Shown(p);
   ASSERT_EQ(shown.width, 256);
   for (auto [x, y] : {std::pair{0, 0}, {17, 3}, {128, 128}, {254, 254}, {254, 0}})
