@@ -198,7 +198,7 @@ TEST_F(Read1NFTest, OneReaderFindsSectionsInAnyOrder)
 
 TEST_F(Read1NFTest, TheFirstBindingOfANameTakesItsValues)
 {
-    const std::string path = Write("names.txt", "alpha=1; A=2; Alfa=3; AL=4; \xC0b=5\n");
+    const std::string path = Write("names.txt", "alpha=1; A=2; Alfa=3; AL=4; \xC0" "b=5\n");
     TRead1NF reader;
     ASSERT_NE(reader.Open(path, 0), nullptr);
     int alpha = 0, again = 0, a = 0, alfa = 0, empty = 0, cyrillic = 0;
