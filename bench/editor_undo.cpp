@@ -1,6 +1,8 @@
 // Undo in the editor: CmUndo with its refresh on the Cooke triplet and on a
 // generated system of 200 surfaces. Each step first saves the step to go
-// back from (outside the timing).
+// back from (outside the timing). And the beam sizing of an insertion: three
+// beams of 51 rays traced to a placeholder between the triplet's first two
+// lenses.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/insert_element.h"
 #include "editor_bench.h"
 
 namespace {
@@ -47,6 +50,22 @@ void Undo(benchmark::State& state, const char* file)
 }
 BENCHMARK_CAPTURE(Undo, triplet, "os/cooke-triplet.os")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Undo, surfaces200, "many.os")->Unit(benchmark::kMillisecond);
+
+void BeamSizing(benchmark::State& state)
+{
+    bench::EditorWindow& shared = Shared();
+    TSystemImage& doc = shared.window->Document;
+    shared.window->LoadSystem((shared.program / "os/cooke-triplet.os").string(), 0, 1);
+    doc.BeamSet.BeamCount = 3;
+    doc.BeamSet.RaysPerBeam = 51;
+    const double x = (doc.Surfaces.data[2]->General.Vertex.x + doc.Surfaces.data[3]->General.Vertex.x) / 2;
+    TInsertedElementInfo info;
+    InsertPlaceholderSurfaces(doc, 1, 2, x, 0, info);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MeasureBeam(doc, 3, info));
+    state.counters["rays"] = MeasureBeam(doc, 3, info);
+}
+BENCHMARK(BeamSizing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

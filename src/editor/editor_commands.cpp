@@ -62,14 +62,6 @@ DEFINE_RESPONSE_TABLE1(TOpticalEditor, TDecoratedFrame)
     EV_COMMAND(10016, CmAnimationPause), EV_COMMAND(13152, CmNothing),
 END_RESPONSE_TABLE;
 
-// Handlers whose commands are built with their own subsystems: they beep.
-#define UNBUILT(name) \
-    void TOpticalEditor::name() { NotBuiltYet(#name); }
-UNBUILT(CmPaste)
-UNBUILT(CmNewSingleSurface)
-UNBUILT(CmNewElement)
-#undef UNBUILT
-
 void TOpticalEditor::InitCommandFlags() { std::fill(std::begin(CommandFlags), std::end(CommandFlags), 1); }
 
 void TOpticalEditor::InitToolState()

@@ -118,6 +118,11 @@ public:
     void CmNewSingleSurface();
     void CmNewElement();
     void CmEditAsTable();
+    // Lets the user pick the surface to insert after and the place of the
+    // new top, then puts |kind| placeholder surfaces there (one per kind 1,
+    // one plane for -1) and sizes them to the beam; info (or an own record)
+    // is filled. 1 inserted; 0 cancelled or no valid choice.
+    int InsertInteractively(int kind, TInsertedElementInfo* info);
 
     // Alignment, view and configuration commands.
     void CmAlignSurfaces();
@@ -228,6 +233,17 @@ private:
     bool SelectToolActive() const;
     // Ends a framing with the Select tool, as a press far outside it does.
     void LeaveSelectionTool();
+    // The insertion commands' Tools buttons: their state (the palette's, else
+    // the menu check's), and pressed or released with or without the check.
+    bool ToolsButtonDown(UINT id) const;
+    void SetInsertButton(UINT id, bool down, bool check);
+    // The placement's waits: messages pumped until the canvas frames a
+    // selection (framed) or the frame is gone; false when Esc, the end of
+    // the pump or the end of the window cancelled it.
+    bool WaitForFrame(bool framed);
+    int CancelPlacement();
+    // The insert-element folder, or without it its Cancel.
+    void RunElementFolder(const TInsertedElementInfo& info, int startPage);
     // Puts a replaced system's name first among the recent files.
     void AddRecentFile(const STRING& oldName);
     // The canvas redraw: the selection highlighted, or the whole document.

@@ -24,6 +24,7 @@ class TShowPSFFolder;
 class TTestObjectFolder;
 class TOpticalViewer3D;
 class MovieWriter;
+class TInsertedElementInfo;
 
 struct EditorServices {
     // The table editor: made with the main window as parent on its document
@@ -54,6 +55,11 @@ struct EditorServices {
     // the main window as parent.
     std::function<void(TOpticalEditor&)> PrintSystem;
     std::function<void(TOpticalEditor&, TSystemImage&)> ComponentLibrary;
+    // The insert-element folder, run modally with the main window as parent
+    // on a copy of the placement's record, opened at its start page (0 new
+    // element, 5 paste from the clipboard): it replaces the placeholder
+    // surface by the element and saves the step, or takes it out (Cancel).
+    std::function<void(TOpticalEditor&, TInsertedElementInfo, int startPage)> ElementFolder;
 
     // The PSF and MTF folder and the image-synthesis folder.
     std::function<void(TShowPSFFolder*)> PsfSystemChanged;

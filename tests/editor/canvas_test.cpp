@@ -582,12 +582,17 @@ TEST_F(Canvas, KeysCallTheEditCommands)
 {
     Open("cooke-triplet.os");
     canvas->SetFocus();
+    const POINT lens = Pixel((VertexX(1) + VertexX(2)) / 2, 0);
+    TPoint p(lens.x, lens.y);
+    canvas->EvMouseMove(0, p);
+    // Ctrl+Shift+Insert copies the lens under the pointer and pastes it: the
+    // placement shows its help box and waits, until Esc.
     struct Case {
         std::vector<UINT> held;
         UINT key;
-        std::vector<std::string> called;
+        std::vector<std::string> captions;
     } cases[] = {
-        {{VK_CONTROL, VK_SHIFT}, VK_INSERT, {"CmPaste"}},
+        {{VK_CONTROL, VK_SHIFT}, VK_INSERT, {"Help"}},
         {{}, 'A', {}},
     };
     for (const Case& c : cases) {
@@ -596,14 +601,22 @@ TEST_F(Canvas, KeysCallTheEditCommands)
             plat::test::PostInput(WM_KEYDOWN, k);
         Drain();
         // A held Shift starts a keyboard drag first; the key itself then counts.
-        unbuilt.clear();
+        boxes.clear();
         plat::test::PostInput(WM_KEYDOWN, c.key);
         plat::test::PostInput(WM_KEYUP, c.key);
         for (UINT k : c.held)
             plat::test::PostInput(WM_KEYUP, k);
+        plat::test::PostInput(WM_KEYDOWN, VK_ESCAPE);
         Drain();
-        EXPECT_EQ(unbuilt, c.called);
+        std::vector<std::string> captions;
+        for (const auto& box : boxes)
+            captions.push_back(box.caption);
+        EXPECT_EQ(captions, c.captions);
     }
+    ASSERT_NE(ElementClipboard, nullptr);
+    EXPECT_EQ(ElementClipboard->SurfaceCount(), 2);
+    delete ElementClipboard;
+    ElementClipboard = nullptr;
 }
 
 TEST_F(Canvas, TheFocalSummaryOpensAboveTheFrame)

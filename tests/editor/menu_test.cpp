@@ -153,20 +153,23 @@ TEST_F(UndoMenu, WindowsPipesSelectionAndClipboardSetTheirFlags)
     }
 }
 
-// The rows of the command table whose handlers belong to later work: each
-// posted id reaches its own handler, which beeps.
-TEST_F(Commands, EachIdReachesItsHandler)
+// The insertion commands: each posted id starts its placement (the help
+// box), which Esc ends; Paste without a clipboard does nothing.
+TEST_F(Commands, TheInsertionIdsReachTheirHandlers)
 {
-    const std::pair<UINT, const char*> rows[] = {
-        {13056, "CmPaste"}, {10120, "CmNewSingleSurface"}, {10115, "CmNewElement"},
-    };
-    for (const auto& [id, handler] : rows) {
+    editor->Canvas->SetFocus();
+    Post(13056);
+    EXPECT_TRUE(boxes.empty());
+    RenewElementClipboard().MakeNew();
+    for (UINT id : {13056u, 10120u, 10115u}) {
         SCOPED_TRACE(id);
-        unbuilt.clear();
-        const std::size_t beeps = plat::BeepLog().size();
-        Post(id);
-        EXPECT_EQ(unbuilt, std::vector<std::string>{handler});
-        EXPECT_EQ(plat::BeepLog().size(), beeps + 1);
+        boxes.clear();
+        editor->PostMessage(WM_COMMAND, id);
+        plat::test::PostInput(WM_KEYDOWN, VK_ESCAPE);
+        Drain();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Help");
+        EXPECT_EQ(editor->MessageQueue.Count(), 0);
     }
     unbuilt.clear();
     const std::size_t beeps = plat::BeepLog().size();
