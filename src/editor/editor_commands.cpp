@@ -9,6 +9,7 @@
 #include "editor/document_view.h"
 #include "editor/optical_editor.h"
 #include "editor/startup.h"
+#include "editor/view_commands.h"
 #include "model/system.h"
 #include "platform/user/help.h"
 #include "platform/user/msgbox.h"
@@ -117,8 +118,11 @@ void TOpticalEditor::UpdateUndoMenu()
                         10160, 10165, 10175, 10150, 10170, 10177})
             SetFlag(id, 0);
     } else {
+        // A running animation greys the other one's command and button.
         SetFlag(11002, Document.Options.BeamAnimationRunning ? 0 : 1);
         SetFlag(10017, Document.Options.LensAnimationRunning ? 0 : 1);
+        EnableToolsButton(*this, 11002, !Document.Options.BeamAnimationRunning);
+        EnableToolsButton(*this, 10017, !Document.Options.LensAnimationRunning);
         const int psf = Document.Info.EnablePipe ? 0 : 1;
         SetFlag(10130, psf);
         SetFlag(10145, psf);

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const ReportFilter = "Report (*.avi)|*.avi|All files (*.*)|*.*|";
-
 bool FileExists(const STRING& fileName)
 {
     FILE* file = std::fopen(fileName.c_str(), "r");
@@ -175,11 +173,14 @@ void Animator::RunBeam(int raysPerBeam, int continuous, int nstep, double low, d
         if (!host_.Queue().ProcessMessages())
             break;
     }
-    // A stopping command has done the end work already.
-    if (beamActive_)
+    // A stopping command has done the end work already, drawing with the
+    // run's rays per beam; the remembered count is put back and drawn.
+    if (beamActive_) {
         EndBeam(raysPerBeam);
-    else
+    } else if (document.BeamSet.RaysPerBeam != raysPerBeam) {
         document.BeamSet.RaysPerBeam = raysPerBeam;
+        host_.CmRefresh();
+    }
 }
 
 void Animator::EndBeam(int raysPerBeam)
@@ -194,6 +195,9 @@ void Animator::EndBeam(int raysPerBeam)
         host_.CmRefresh();
     }
     document.Options.BeamAnimationRunning = 0;
+    // The redraws above still greyed the lens animation.
+    if (host_.PaletteExists())
+        host_.EnableButton(AnimationCommand::Lens, true);
     beamActive_ = false;
 }
 

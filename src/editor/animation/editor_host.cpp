@@ -3,8 +3,9 @@
 #include "editor/animation/editor_host.h"
 
 #include "editor/optical_editor.h"
+#include "editor/palettes.h"
+#include "editor/view_commands.h"
 #include "graphics/dib.h"
-#include "platform/commdlg/filedialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiclasses.h"
 #include "platform/media/mciwnd.h"
@@ -12,14 +13,26 @@
 #include "platform/user/geometry.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/paint.h"
+#include "ui/file_chooser.h"
 #include "ui/text_editor.h"
 
 namespace {
 const char* const ReportFilter = "Report (*.avi)|*.avi|All files (*.*)|*.*|";
 }
 
+bool EditorAnimationHost::PaletteExists() { return editor_.ToolState.ToolsPalette != nullptr; }
+
+bool EditorAnimationHost::ButtonDown(UINT id)
+{
+    const TToolsBox* tools = editor_.ToolState.ToolsPalette;
+    return tools && tools->GetButtonState(int(id)) == TButtonGadget::Down;
+}
+
+void EditorAnimationHost::SetButtonDown(UINT id, bool down) { SetToolsButton(editor_, int(id), down); }
+
 void EditorAnimationHost::EnableButton(UINT id, bool enable)
 {
+    EnableToolsButton(editor_, int(id), enable);
     if (int* flag = editor_.CommandFlag(id))
         *flag = enable ? 1 : 0;
 }
@@ -51,12 +64,9 @@ void EditorAnimationHost::Beep() { MessageBeep(MB_OK); }
 
 bool EditorAnimationHost::ChooseReportFile(bool save, STRING& fileName)
 {
-    TOpenSaveDialog::TData data(save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY : OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                                ReportFilter, nullptr, "avi");
-    const int answer = save ? TFileSaveDialog(&editor_, data).Execute() : TFileOpenDialog(&editor_, data).Execute();
-    if (answer != IDOK)
-        return false;
-    fileName = data.FileName;
+    TFileName chooser(&editor_, ReportFilter, save ? 1 : 0);
+    chooser.SetDefaultExt("avi");
+    fileName = chooser.Execute();
     return !fileName.empty();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// The main window as the animations' host. Until the Tools palette exists
-// its three animation buttons are kept here, so the runs have their state.
+// The main window as the animations' host: the run state is in the Tools
+// palette's buttons.
 
-#include <map>
 #include <memory>
 
 #include "editor/animation/animator.h"
@@ -13,9 +12,9 @@ class EditorAnimationHost : public AnimationHost {
 public:
     explicit EditorAnimationHost(TOpticalEditor& editor) : editor_(editor) {}
 
-    bool PaletteExists() override { return true; }
-    bool ButtonDown(UINT id) override { return buttons_[id]; }
-    void SetButtonDown(UINT id, bool down) override { buttons_[id] = down; }
+    bool PaletteExists() override;
+    bool ButtonDown(UINT id) override;
+    void SetButtonDown(UINT id, bool down) override;
     void EnableButton(UINT id, bool enable) override;
     void SetMenuCheck(UINT id, bool checked) override;
     void CmRefresh() override;
@@ -36,5 +35,4 @@ public:
 
 private:
     TOpticalEditor& editor_;
-    std::map<UINT, bool> buttons_;
 };

@@ -120,19 +120,25 @@ TEST_F(AnimationTest, BeamStoppedByItsCommandRestoresFieldsAndRays)
     host.document.BeamSet.RaysPerBeam = 5;
     host.document.SaveUndoStep("fields");
     WriteAnimation("[Beam]\nNray=9; Beam=0.5, 2; NStep=3;\n");
+    std::vector<int> rays;
     host.onRefresh = [&] {
-        // The stopping command's own end redraws with the run's rays.
-        EXPECT_EQ(host.document.BeamSet.RaysPerBeam, 9);
+        rays.push_back(host.document.BeamSet.RaysPerBeam);
         if (host.refreshes == 10)
             animator.CmBeamAnimation();
     };
     animator.CmBeamAnimation();
-    EXPECT_EQ(host.refreshes, 11);
+    // The stopping command's own end redraws with the run's rays; the
+    // stopped loop puts the rays back and draws them.
+    std::vector<int> expected(11, 9);
+    expected.push_back(5);
+    EXPECT_EQ(rays, expected);
     EXPECT_EQ(host.undos, 1);
     EXPECT_EQ(host.document.BeamSet.RaysPerBeam, 5);
     ASSERT_EQ(host.document.Info.AlfaM.rows, 2);
     EXPECT_EQ(host.document.Info.AlfaM.data[1], 7);
     EXPECT_EQ(host.queue.Count(), 0);
+    // The lens animation, greyed while the beam ran, is offered again.
+    EXPECT_TRUE(host.enabled[AnimationCommand::Lens]);
 }
 
 TEST_F(AnimationTest, BeamOfZeroWidthEndsAtOnce)
