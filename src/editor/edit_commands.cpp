@@ -7,6 +7,7 @@
 
 #include "editor/document_view.h"
 #include "editor/optical_editor.h"
+#include "editor/palettes.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
 
@@ -77,6 +78,8 @@ void TOpticalEditor::CmSelect()
         CmSelectZoom();
     SwitchTool(ToolState, this, SelectCommand, 0);
     const bool down = !SelectToolActive();
+    if (ToolState.ToolsPalette)
+        ToolState.ToolsPalette->SetButtonState(SelectCommand, down ? TButtonGadget::Down : TButtonGadget::Up);
     if (down) {
         ToolState.ToolMode = ModeSelect;
     } else {

@@ -8,6 +8,7 @@
 #include "core/winutil.h"
 #include "editor/document_view.h"
 #include "editor/optical_editor.h"
+#include "editor/palettes.h"
 #include "editor/startup.h"
 #include "editor/view_commands.h"
 #include "model/system.h"
@@ -72,13 +73,16 @@ void TOpticalEditor::InitToolState()
 
 void TOpticalEditor::SwitchTool(TToolState& tools, TWindow*, int newCommand, int keepCommand)
 {
-    // The Tools palette, whose buttons would be released here, is not built
-    // yet.
-    if (tools.ActiveTool != 0 && tools.ActiveTool != newCommand && tools.ActiveTool == CmSelectTool &&
-        keepCommand != CmSelectTool && MainEditor) {
-        DrawRays(MainEditor->Document, *MainEditor->Canvas);
-        MainEditor->Canvas->EnableSelection(false);
-        tools.ToolMode = ModeHover;
+    if (tools.ActiveTool != 0 && tools.ActiveTool != newCommand) {
+        if (tools.ActiveTool != keepCommand && tools.ToolsPalette) {
+            tools.ToolsPalette->SetButtonState(tools.ActiveTool, TButtonGadget::Up);
+            tools.ToolsPalette->SetButtonState(keepCommand, TButtonGadget::Up);
+        }
+        if (tools.ActiveTool == CmSelectTool && keepCommand != CmSelectTool && MainEditor) {
+            DrawRays(MainEditor->Document, *MainEditor->Canvas);
+            MainEditor->Canvas->EnableSelection(false);
+            tools.ToolMode = ModeHover;
+        }
     }
     tools.ActiveTool = newCommand;
 }
@@ -106,6 +110,46 @@ HMENU TOpticalEditor::Menu() const { return GetHandle() ? GetMenu(GetHandle()) :
 void TOpticalEditor::SetMenuCheck(UINT id, bool checked)
 {
     CheckMenuItem(Menu(), id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// The palettes' buttons follow the document, the tools and the windows open.
+void TOpticalEditor::UpdatePaletteButtons(bool empty)
+{
+    const int c = Document.CurrentConfiguration, n = Document.ConfigurationCount();
+    if (TToolsBox* tools = ToolState.ToolsPalette) {
+        tools->EnableAllButtons(!empty);
+        if (empty) {
+            tools->EnableButton(10090, SystemLoaded == 1);
+        } else {
+            tools->EnableButton(11002, !Document.Options.BeamAnimationRunning);
+            tools->EnableButton(10017, !Document.Options.LensAnimationRunning);
+            tools->EnableButton(10130, !Document.Info.EnablePipe);
+            tools->EnableButton(10145, !Document.Info.EnablePipe);
+            tools->EnableButton(10020, Canvas->IsSelectionEnabled() && c == 0);
+            tools->EnableButton(10120, c == 0);
+            tools->EnableButton(10115, c == 0);
+        }
+        tools->SetButtonState(10090, TableEditorFolder ? TButtonGadget::Down : TButtonGadget::Up);
+        tools->SetButtonState(10150, Viewer3D ? TButtonGadget::Down : TButtonGadget::Up);
+        if (tools->GetButtonState(10130) == TButtonGadget::Down)
+            tools->EnableButton(10145, false);
+        if (tools->GetButtonState(10145) == TButtonGadget::Down)
+            tools->EnableButton(10130, false);
+    }
+    if (TAlignmentBox* zoom = ToolState.ZoomPalette)
+        zoom->EnableAllButtons(Document.SurfaceCount() > 0);
+    if (TConfigBox* config = ToolState.ConfigurationsPalette) {
+        if (empty)
+            config->EnableAllButtons(false);
+        if (n <= 1) {
+            config->EnableAllButtons(false);
+            config->EnableButton(106, true);
+        } else {
+            config->EnableButton(10104, c > 0);
+            config->EnableButton(10103, c < n - 1);
+            config->EnableButton(108, c != 0);
+        }
+    }
 }
 
 void TOpticalEditor::UpdateUndoMenu()
@@ -143,6 +187,7 @@ void TOpticalEditor::UpdateUndoMenu()
         SetMenuCheck(10170, false);
     }
     SetMenuCheck(10150, Viewer3D != nullptr);
+    UpdatePaletteButtons(empty);
     // The PSF window and image synthesis exclude each other.
     if (PsfFolder)
         SetFlag(10145, 0);

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "core/files.h"
 #include "core/folders.h"
 #include "core/winutil.h"
+#include "editor/palettes.h"
 #include "model/glasscatalog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/fileinfo.h"
+#include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
 
 STRING HelpFileName;
@@ -243,6 +246,11 @@ void TOpticalEditor::EvMove(const TPoint&)
 void TOpticalEditor::EvShowWindow(bool show, UINT)
 {
     DefaultProcessing();
+    // The palettes that waited for the frame come up with it.
+    for (auto [palette, id] : {std::pair<TWindow*, UINT>{ToolState.ToolsPalette, 10095},
+                               {ToolState.ZoomPalette, 10085}, {ToolState.ConfigurationsPalette, 10086}})
+        if (show && palette && (GetMenuState(Menu(), id, MF_BYCOMMAND) & MF_CHECKED))
+            palette->ShowWindow(SW_SHOWNA);
     const UINT mode = show ? 2 : 0;
     CmToolsPalette(mode);
     CmZoomPalette(mode);

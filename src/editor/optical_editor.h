@@ -90,6 +90,8 @@ public:
     int* CommandFlag(UINT id);
     // Recomputes the flags, check marks and Undo and Redo texts.
     void UpdateUndoMenu();
+    // Its steps for the palettes' buttons; empty: no surfaces or no system.
+    void UpdatePaletteButtons(bool empty);
 
     // File commands and loading.
     int LoadSystem(STRING name, int draw, int read);

@@ -14,6 +14,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/resource.h"
 #include "platform/user/tinycaption.h"
+#include "ui/control_bar.h"
 
 namespace {
 
@@ -24,6 +25,14 @@ constexpr int ToolsButtons[][2] = {
     {10017, 10017}, {11002, 11002}, {10016, 10016}, {10145, 10145}, {10150, 10150}, {10130, 10130}};
 constexpr int ZoomButtons[][2] = {{13888, 13888}, {10185, 10185}, {10190, 10190}, {10160, 10160}};
 constexpr int ConfigButtons[][2] = {{10104, 10210}, {10103, 10200}, {106, 106}, {108, 108}};
+
+// A palette's button: the editor's commands and UpdateUndoMenu set its
+// state and enabling, the command enablers of the idle step do not.
+class TPaletteButton : public TButtonGadget {
+public:
+    using TButtonGadget::TButtonGadget;
+    void CommandEnable() override {}
+};
 
 }  // namespace
 
@@ -53,6 +62,7 @@ TToolBarWnd::TToolBarWnd(TWindow* parent, const char* title, TOToolBox* client)
 
 TToolBarWnd::~TToolBarWnd()
 {
+    DropHint();
     if (GetHandle())
         KillTimer(TimerId);
 }
@@ -92,7 +102,7 @@ void TToolBarWnd::AddButtons(const int (*buttons)[2], int count)
 {
     for (int k = 0; k < count; ++k) {
         HBITMAP glyph = LoadBitmap(Instance(), MAKEINTRESOURCE(buttons[k][1]));
-        Box->Insert(*new TButtonGadget(glyph, buttons[k][0], TButtonGadget::Command, true));
+        Box->Insert(*new TPaletteButton(glyph, buttons[k][0], TButtonGadget::Command, true));
     }
 }
 
@@ -122,9 +132,26 @@ void TToolBarWnd::EvTimer(UINT id)
             ++TickCount;
         return;
     }
-    if (!HintText.empty() || button->GetId() <= 0)
+    if (!HintWindow && button->GetId() > 0)
+        ShowHint(cursor, button->GetId());
+}
+
+// The note under the cursor.
+void TToolBarWnd::ShowHint(const POINT& cursor, int id)
+{
+    HintText = plat::LoadStringText(Instance(), UINT(id + HintOffset));
+    if (HintText.empty())
         return;
-    HintText = plat::LoadStringText(Instance(), UINT(button->GetId() + HintOffset));
+    HintWindow = new TShowHelpWnd(this, TPoint(cursor.x, cursor.y + 3), HintText.c_str(), TColor(255, 255, 64),
+                                  TColor(64, 64, 64), nullptr);
+    HintWindow->Show();
+}
+
+void TToolBarWnd::DropHint()
+{
+    delete HintWindow;
+    HintWindow = nullptr;
+    HintText.clear();
 }
 
 TButtonGadget* TToolBarWnd::Button(int id) const { return dynamic_cast<TButtonGadget*>(Box->GadgetWithId(id)); }
@@ -261,18 +288,23 @@ void TOpticalEditor::PaletteCommand(Palette*& palette, UINT mode, UINT menuId, i
     }
     if (menuId != 10086 && ToolState.ZoomPalette && ToolState.ZoomPalette->GetButtonState(10185) != 0)
         CmSelectZoom();
-    const bool visible = palette->IsWindowVisible();
+    // Before the frame appears (the start-up's questions) a palette shown
+    // waits for it with its menu item checked.
+    const bool waiting = !IsWindowVisible() && (GetMenuState(Menu(), menuId, MF_BYCOMMAND) & MF_CHECKED);
+    const bool visible = palette->IsWindowVisible() || waiting;
     const bool show = mode == 1 || (mode == 2 && visible) || (mode > 2 && !visible);
     if (!show) {
         palette->ShowWindow(SW_HIDE);
         SetMenuCheck(menuId, false);
         return;
     }
+    SetMenuCheck(menuId, true);
+    if (!IsWindowVisible() && !palette->IsWindowVisible())
+        return;
     palette->ShowWindow(SW_SHOWNA);
     // Above the main frame, which may have come up after it.
     palette->SetWindowPos(::GetWindowLong(palette->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetMenuCheck(menuId, true);
     const TRect r = palette->GetWindowRect();
     onScreen(TPoint(r.left + canvas.right - CanvasCorner.x, r.top + canvas.top - CanvasCorner.y));
     if (menuId == 10086 && Document.ConfigurationCount() == 1) {

@@ -9,6 +9,8 @@
 #include "platform/user/floatframe.h"
 #include "platform/user/gadget.h"
 
+class TShowHelpWnd;
+
 class TOToolBox : public TToolBox {
 public:
     TOToolBox(TWindow* parent, int columns, int rows, int direction);
@@ -40,8 +42,9 @@ public:
     // only.
     void SetOrientation(int orientation);
     int GetOrientation() const { return Orientation; }
-    // The hint shown now (empty: none).
+    // The hint shown now (empty: none) and its window.
     const std::string& GetHintText() const { return HintText; }
+    TShowHelpWnd* GetHintWindow() const { return HintWindow; }
 
     void CmAlwaysOnTop();
     void CmHorizontal();
@@ -59,7 +62,8 @@ private:
     HINSTANCE Instance() const;
     void FitToBox();
     void Relayout(int orientation, int columns, int rows);
-    void DropHint() { HintText.clear(); }
+    void ShowHint(const POINT& cursor, int id);
+    void DropHint();
 
     TGadget* LastButton = nullptr;
     int Orientation = 0;
@@ -67,6 +71,7 @@ private:
     int HintDelay = 5;
     int HintOffset = 0;
     std::string HintText;
+    TShowHelpWnd* HintWindow = nullptr;
 
     DECLARE_RESPONSE_TABLE(TToolBarWnd);
 };

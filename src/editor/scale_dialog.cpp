@@ -4,6 +4,7 @@
 
 #include "editor/dialog_utilities.h"
 #include "editor/optical_editor.h"
+#include "editor/palettes.h"
 #include "ui/bound_fields.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 constexpr int ScaleField = 102;
 constexpr int ApplyButton = 10205;
 // The Zoom palette, when it exists; the dialog opens below it.
-TWindow* ZoomPaletteWindow(TOpticalEditor&) { return nullptr; }
+TWindow* ZoomPaletteWindow(TOpticalEditor& editor) { return editor.ToolState.ZoomPalette; }
 
 }  // namespace
 

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "core/folders.h"
+#include "editor/canvas.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
 #include "model/glasscatalog.h"
 #include "model/system.h"
 #include "platform/user/app.h"
 #include "platform/user/help.h"
+#include "platform/user/input.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/queue.h"
 #include "platform/user/resource.h"
@@ -161,6 +163,25 @@ protected:
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
+    }
+
+    // A world point of the canvas on the screen.
+    POINT Screen(double x, double y) const
+    {
+        TPoint p = editor->Canvas->WorldToPixel(x, y);
+        editor->Canvas->ClientToScreen(p);
+        return POINT{p.x, p.y};
+    }
+    // A drag with the left button as input, in four moves.
+    static void Drag(POINT from, POINT to)
+    {
+        plat::test::PostInput(WM_MOUSEMOVE, 0, from);
+        plat::test::PostInput(WM_LBUTTONDOWN, MK_LBUTTON, from);
+        for (int k = 1; k <= 4; ++k)
+            plat::test::PostInput(WM_MOUSEMOVE, MK_LBUTTON,
+                                  POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4});
+        plat::test::PostInput(WM_LBUTTONUP, 0, to);
+        Drain();
     }
 
     // The texts of the boxes shown so far.

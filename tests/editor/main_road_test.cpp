@@ -23,22 +23,6 @@ protected:
         PostMessage(editor->GetHandle(), WM_COMMAND, id, 0);
         Drain();
     }
-    POINT Screen(double x, double y)
-    {
-        TPoint p = editor->Canvas->WorldToPixel(x, y);
-        editor->Canvas->ClientToScreen(p);
-        return POINT{p.x, p.y};
-    }
-    void Drag(POINT from, POINT to)
-    {
-        plat::test::PostInput(WM_MOUSEMOVE, 0, from);
-        plat::test::PostInput(WM_LBUTTONDOWN, MK_LBUTTON, from);
-        for (int k = 1; k <= 4; ++k)
-            plat::test::PostInput(WM_MOUSEMOVE, MK_LBUTTON,
-                                  POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4});
-        plat::test::PostInput(WM_LBUTTONUP, 0, to);
-        Drain();
-    }
     void Keys(std::initializer_list<UINT> held, UINT key)
     {
         for (UINT k : held)

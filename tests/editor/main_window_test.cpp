@@ -7,6 +7,7 @@
 
 #include <ctime>
 
+#include "editor/palettes.h"
 #include "editor/startup.h"
 #include "editor_fixture.h"
 #include "platform/gdi/gdi.h"
@@ -115,6 +116,22 @@ TEST_F(Restore, NoRestoresNothingAndStartsANewSystem)
     EXPECT_EQ(e.Document.SurfaceCount(), 2);
     EXPECT_FALSE(fs::exists(scratch.File("a.os")));
     EXPECT_TRUE(fs::exists(working.File("Undo.txt")));
+}
+
+TEST_F(Restore, ThePalettesComeUpWithTheFrameAfterTheQuestion)
+{
+    bool frameShown = true, paletteShown = true;
+    plat::test::SetMessageBoxAnswerer([&](const plat::MessageBoxCall&) {
+        frameShown = MainEditor->IsWindowVisible();
+        paletteShown = MainEditor->ToolState.ToolsPalette && MainEditor->ToolState.ToolsPalette->IsWindowVisible();
+        return IDNO;
+    });
+    TOpticalEditor& e = OpenEditor();
+    EXPECT_FALSE(frameShown);
+    EXPECT_FALSE(paletteShown);
+    EXPECT_TRUE(e.ToolState.ToolsPalette->IsWindowVisible());
+    EXPECT_TRUE(e.ToolState.ZoomPalette->IsWindowVisible());
+    EXPECT_FALSE(e.ToolState.ConfigurationsPalette->IsWindowVisible());
 }
 
 TEST_F(Restore, OnlyTheRingsOwnFilesCount)

@@ -1,12 +1,15 @@
 // The floating palettes beside the canvas: placement, layouts, settings,
 // status texts and hints, button states and the main window's commands.
+#include <algorithm>
 #include <set>
 
 #include "editor/palettes.h"
 #include "editor/view_commands.h"
 #include "editor_fixture.h"
 #include "support/golden.h"
+#include "ui/control_bar.h"
 #include "platform/gdi/gdi.h"
+#include "platform/controls/scrollbarctl.h"
 #include "platform/user/cursor.h"
 #include "platform/user/menu.h"
 #include "platform/user/statusbar.h"
@@ -20,6 +23,7 @@ protected:
     {
         const std::string copy = scratch.File("cooke-triplet.os");
         fs::copy_file(SamplePath("cooke-triplet.os"), copy);
+        SetCursorPos(0, 0);  // off the palettes, whose status texts would show
         return OpenEditor(copy);
     }
     static int Columns(TToolBarWnd& palette, TGadgetWindow& box)
@@ -38,6 +42,38 @@ protected:
     {
         return (GetMenuState(GetMenu(editor->GetHandle()), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
     }
+    // The frame as composed on the screen, from the canvas down (the caption
+    // names a temporary folder), and the canvas alone with the palettes.
+    golden::Image Picture()
+    {
+        Drain();
+        const TRect frame = editor->GetWindowRect(), canvas = editor->Canvas->GetWindowRect();
+        return golden::FromScreen(TRect(frame.left, canvas.top, frame.right, frame.bottom));
+    }
+    golden::Image CanvasPicture()
+    {
+        Drain();
+        return golden::FromScreen(editor->Canvas->GetWindowRect());
+    }
+    // A point inside the k-th button of a palette, on the screen.
+    static POINT OnButton(TToolBarWnd& palette, int k)
+    {
+        TGadgetWindow& box = Box(palette);
+        TGadget* g = box.FirstGadget();
+        for (int i = 0; i < k; ++i)
+            g = box.NextGadget(*g);
+        TPoint p = g->GetBounds().TopLeft().OffsetBy(6, 6);
+        box.ClientToScreen(p);
+        return POINT{p.x, p.y};
+    }
+    static void Click(POINT p)
+    {
+        plat::test::PostInput(WM_MOUSEMOVE, 0, p);
+        plat::test::PostInput(WM_LBUTTONDOWN, MK_LBUTTON, p);
+        plat::test::PostInput(WM_LBUTTONUP, 0, p);
+        Drain();
+    }
+    double X(int i) const { return editor->Document.Surfaces.data[i]->General.Vertex.x; }
 };
 
 TEST_F(Palettes, ToolsAndZoomOpenBesideTheCanvasTopRight)
@@ -59,10 +95,7 @@ TEST_F(Palettes, ToolsAndZoomOpenBesideTheCanvasTopRight)
     EXPECT_EQ(Columns(*e.ToolState.ZoomPalette, Box(*e.ToolState.ZoomPalette)), 4);
     EXPECT_TRUE(Checked(10095));
     EXPECT_TRUE(Checked(10085));
-    // The frame as composed on the screen, from the canvas down (the caption
-    // names a temporary folder).
-    const TRect frame = e.GetWindowRect();
-    EXPECT_GOLDEN(golden::FromScreen(TRect(frame.left, canvas.top, frame.right, frame.bottom)), "main-palettes");
+    EXPECT_GOLDEN(Picture(), "main-palettes");
 }
 
 TEST_F(Palettes, VerticalAndDefaultKeepTheTopLeftCorner)
@@ -115,11 +148,15 @@ TEST_F(Palettes, RestingOnAButtonNamesItThenHintsIt)
     }
     zoom.EvTimer(TToolBarWnd::TimerId);
     EXPECT_EQ(zoom.GetHintText(), "Custom zoom");
+    ASSERT_NE(zoom.GetHintWindow(), nullptr);
+    const TRect note = zoom.GetHintWindow()->GetWindowRect();
+    EXPECT_EQ(note.top, centre.y + 3 + 17);
     TPoint next = box.NextGadget(*first)->GetBounds().TopLeft().OffsetBy(4, 4);
     box.ClientToScreen(next);
     SetCursorPos(next.x, next.y);
     zoom.EvTimer(TToolBarWnd::TimerId);
     EXPECT_EQ(zoom.GetHintText(), "");
+    EXPECT_EQ(zoom.GetHintWindow(), nullptr);
     EXPECT_EQ(e.StatusBar->GetText(), "Zoom select elements");
 }
 
@@ -130,8 +167,60 @@ TEST_F(Palettes, ConfigWithOneConfigurationLeavesOnlyInsert)
     TConfigBox& config = *e.ToolState.ConfigurationsPalette;
     EXPECT_TRUE(config.IsWindowVisible());
     TGadgetWindow& box = Box(config);
-    for (TGadget* g = box.FirstGadget(); g; g = box.NextGadget(*g))
+    for (TGadget* g = box.FirstGadget(); g; g = box.NextGadget(*g)) {
         EXPECT_EQ(g->GetEnabled(), g->GetId() == 106) << g->GetId();
+        // Every button has its glyph (20 x 20 inside its 27 x 27), the
+        // stepping ones 10210 and 10200 too.
+        TSize size;
+        g->GetDesiredSize(size);
+        EXPECT_EQ(size, TSize(27, 27)) << g->GetId();
+    }
+}
+
+TEST_F(Palettes, UpdateUndoMenuKeepsTheButtonsInStep)
+{
+    TOpticalEditor& e = OpenTriplet();
+    TToolsBox& tools = *e.ToolState.ToolsPalette;
+    const auto enabled = [&](TToolBarWnd& palette, int id) {
+        TGadget* g = Box(palette).GadgetWithId(id);
+        return g && g->GetEnabled();
+    };
+    // Delete only with the rubber band on, in the base configuration.
+    e.UpdateUndoMenu();
+    EXPECT_FALSE(enabled(tools, 10020));
+    e.Canvas->EnableSelection(true);
+    e.UpdateUndoMenu();
+    EXPECT_TRUE(enabled(tools, 10020));
+    answers["New configuration will be created."] = IDYES;
+    SendMessage(e.GetHandle(), WM_COMMAND, 106, 0);
+    ASSERT_EQ(e.Document.CurrentConfiguration, 1);
+    e.Canvas->EnableSelection(true);
+    e.UpdateUndoMenu();
+    for (int id : {10020, 10120, 10115})
+        EXPECT_FALSE(enabled(tools, id)) << id;
+    TConfigBox& config = *e.ToolState.ConfigurationsPalette;
+    EXPECT_TRUE(enabled(config, 10104));
+    EXPECT_FALSE(enabled(config, 10103));
+    EXPECT_TRUE(enabled(config, 108));
+    SendMessage(e.GetHandle(), WM_COMMAND, 10102, 0);  // back to the base
+    e.UpdateUndoMenu();
+    for (int id : {10120, 10115})
+        EXPECT_TRUE(enabled(tools, id)) << id;
+    EXPECT_FALSE(enabled(config, 108));
+    // The table editor's button is down while it is open.
+    static char folder;
+    Services().CreateTableEditor = [](TOpticalEditor&) { return reinterpret_cast<TSystemPropertiesFolder*>(&folder); };
+    Services().CloseTableEditor = [](TSystemPropertiesFolder*) {};
+    SendMessage(e.GetHandle(), WM_COMMAND, 10090, 0);
+    EXPECT_EQ(tools.GetButtonState(10090), TButtonGadget::Down);
+    SendMessage(e.GetHandle(), WM_COMMAND, 10090, 0);
+    EXPECT_EQ(TableEditorFolder, nullptr);
+    EXPECT_EQ(tools.GetButtonState(10090), TButtonGadget::Up);
+    // The Select button follows the Select tool.
+    SendMessage(e.GetHandle(), WM_COMMAND, 10030, 0);
+    EXPECT_EQ(tools.GetButtonState(10030), TButtonGadget::Down);
+    SendMessage(e.GetHandle(), WM_COMMAND, 10030, 0);
+    EXPECT_EQ(tools.GetButtonState(10030), TButtonGadget::Up);
 }
 
 TEST_F(Palettes, CloseHidesAndTheCommandBringsItBackAtItsPlace)
@@ -171,6 +260,65 @@ TEST_F(Palettes, ButtonsFollowTheirCommands)
     const double width = e.Document.Xmax - e.Document.Xmin;
     SendMessage(zoom.GetHandle(), WM_COMMAND, 10190, 0);
     EXPECT_NEAR(e.Document.Xmax - e.Document.Xmin, 2 * width, 1e-9);
+}
+
+// The scripted run: the start-up picture, the hint of the Zoom palette's
+// first button, a zoom rectangle around the second lens, one click on the
+// horizontal bar, and Actual size back to the start-up picture.
+TEST_F(Palettes, ZoomRoadHintRectangleScrollAndActualSizeBack)
+{
+    TOpticalEditor& e = OpenTriplet();
+    TSystemImage& d = e.Document;
+    EXPECT_GOLDEN(Picture(), "main-palettes");
+    const golden::Image start = CanvasPicture();
+
+    // Resting on Custom zoom: its status text, then its yellow note.
+    TAlignmentBox& zoom = *e.ToolState.ZoomPalette;
+    const POINT first = OnButton(zoom, 0);
+    SetCursorPos(first.x, first.y);
+    for (int tick = 0; tick < 10 && !zoom.GetHintWindow(); ++tick)
+        zoom.EvTimer(TToolBarWnd::TimerId);
+    ASSERT_NE(zoom.GetHintWindow(), nullptr);
+    EXPECT_EQ(zoom.GetHintText(), "Custom zoom");
+    const TRect palette = zoom.GetWindowRect(), note = zoom.GetHintWindow()->GetWindowRect();
+    const TRect shadow = zoom.GetHintWindow()->GetShadow()->GetWindowRect();
+    Drain();
+    EXPECT_GOLDEN(golden::FromScreen(TRect(std::min(palette.left, note.left), palette.top,
+                                           std::max({palette.right, note.right, shadow.right}), shadow.bottom)),
+                  "palette-hint");
+
+    // The zoom tool from the palette, a rectangle around the second lens.
+    Click(OnButton(zoom, 1));
+    ASSERT_EQ(zoom.GetButtonState(10185), TButtonGadget::Down);
+    zoom.EvTimer(TToolBarWnd::TimerId);
+    // The rectangle is higher than the canvas's shape: its height fills the
+    // canvas, widened from the corner where the drag began.
+    const double left = X(3) - 1.5, right = X(4) + 1.5;
+    Drag(Screen(left, 14), Screen(right, -14));
+    EXPECT_NEAR(d.Ymax - d.Ymin, 28, 2);
+    EXPECT_NEAR(d.Xmin, left, 1);
+    EXPECT_GT(d.Xmax, right);
+    TScrollBar& bar = *e.Canvas->HScrollBar;
+    ASSERT_TRUE(bar.IsWindowVisible());
+    EXPECT_TRUE(e.Canvas->VScrollBar->IsWindowVisible());
+
+    // A click on the bar's right part: one page, a tenth of the system (in
+    // whole steps of 0.1 mm).
+    TSystemImage whole;
+    whole.Assign(d, 0);
+    whole.CalcBounds();
+    const double step = (whole.Xmax - whole.Xmin) / 10, before = d.Xmin;
+    const TRect track = bar.GetWindowRect();
+    Click(POINT{track.right - 20, (track.top + track.bottom) / 2});
+    EXPECT_NEAR(d.Xmin - before, step, 0.2);
+
+    // Actual size from the palette: the start-up picture again.
+    Click(OnButton(zoom, 3));
+    SetCursorPos(0, 0);
+    zoom.EvTimer(TToolBarWnd::TimerId);
+    EXPECT_FALSE(bar.IsWindowVisible());
+    const golden::Image back = CanvasPicture();
+    EXPECT_TRUE(back.pixels == start.pixels);
 }
 
 }  // namespace

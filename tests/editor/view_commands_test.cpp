@@ -3,6 +3,7 @@
 // other subsystems.
 #include <cmath>
 
+#include "editor/palettes.h"
 #include "editor/quick_tables.h"
 #include "editor/scale_dialog.h"
 #include "editor/tool_commands.h"
@@ -11,6 +12,7 @@
 #include "platform/controls/edit.h"
 #include "platform/user/menu.h"
 #include "platform/user/statusbar.h"
+#include "support/golden.h"
 
 namespace edtest {
 namespace {
@@ -393,6 +395,7 @@ TEST_F(ToolCommands, NarcissusHandsOverATurnedCopyAndWarnsOfAnOddBand)
     e.CmNarcissus();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(BeepsSinceStart(), beeps + 1);
+    EXPECT_EQ(boxes.back().text, "Narcissus effect can't be calculated for this system.\n           Image is not finite!\n");
     EXPECT_EQ(boxes.back().caption, "Warning");
     EXPECT_EQ(boxes.back().flags & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
 }
@@ -465,6 +468,26 @@ TEST_F(ViewCommands, TheScaleDialogShowsTheScaleAndZoomsToATypedOne)
     dialog.Destroy();
 }
 
+TEST_F(ViewCommands, TheScaleDialogOpensBelowTheZoomPalette)
+{
+    TOpticalEditor& e = OpenSample("cooke-triplet.os");
+    const auto placeOfDialog = [&] {
+        TScaleSystemDlg dialog(&e);
+        dialog.Create();
+        const TRect place = dialog.GetWindowRect();
+        dialog.Destroy();
+        return place;
+    };
+    const TRect palette = e.ToolState.ZoomPalette->GetWindowRect(), below = placeOfDialog();
+    EXPECT_EQ(below.right, palette.right);
+    EXPECT_EQ(below.top, palette.bottom);
+    delete e.ToolState.ZoomPalette;
+    e.ToolState.ZoomPalette = nullptr;
+    const TRect bare = placeOfDialog();
+    EXPECT_EQ(bare.Size(), below.Size());
+    EXPECT_NE(bare.TopLeft(), below.TopLeft());
+}
+
 }  // namespace
 }  // namespace edtest
 
@@ -504,6 +527,13 @@ TEST_F(QuickTables, TheDecenterTableFollowsTheSelectionAndMovesBySbsOrAbs)
     SelectSurface(d, 2);
     table.ShowPosition(0, 0);
     EXPECT_EQ(Caption(table), "Decenter - surface N3");
+    Drain();
+    EXPECT_GOLDEN(golden::FromScreen(table.GetWindowRect()), "quick-position");
+    RECT field;
+    GetWindowRect(GetDlgItem(table.GetHandle(), 10260), &field);
+    POINT corner{field.left, field.top};
+    ScreenToClient(table.GetHandle(), &corner);
+    EXPECT_EQ(TRect(corner, TSize(field.right - field.left, field.bottom - field.top)), TRect(8, 21, 68, 41));
     // Unchanged values: no moved flag, the step all the same.
     d.Moved = 0;
     table.CmApply();

@@ -362,11 +362,18 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_SYSCOMMAND: return DefSysCommand(h, wp, lp);
     case WM_NCLBUTTONDOWN: return DefNcButtonDown(h, wp, lp);
-    case WM_SETTEXT:
-      w->text = lp ? reinterpret_cast<const char*>(lp) : "";
+    case WM_SETTEXT: {
+      const char* text = lp ? reinterpret_cast<const char*>(lp) : "";
+      if (w->text == text) return TRUE;
+      w->text = text;
       w->ncDirty = true;
-      plat::win::UpdateView(*w);
+      // A caption shows its new text at once, as the title bar does.
+      if ((w->style & WS_CAPTION) == WS_CAPTION && plat::win::Showing(*w))
+        plat::win::PaintNonClient(*w);
+      else
+        plat::win::UpdateView(*w);
       return TRUE;
+    }
     case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
     case WM_GETTEXT: {
       if (!lp || wp == 0) return 0;
