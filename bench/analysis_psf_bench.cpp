@@ -1,20 +1,31 @@
 // The analysis computations of the PSF window and the narcissus analysis,
 // one core: the optimizer's narcissus value (per call) and the dialog's
 // table on 30 surfaces, the MTF of a 2048 plane against one FFT2D, the sum
-// of three 2048 planes from their files, and the sections report at 2048.
+// of three 2048 planes from their files (time and heap held), the sections
+// report at 2048, and the window's first "Color map" of three lines at Nd
+// 256 against one monochromatic ComputePSF.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
+#include "alloc_counter.h"
 #include "analysis/narciss_compute.h"
+#include "analysis/psfwin.h"
 #include "analysis/psfwin_compute.h"
 #include "best_time.h"
 #include "core/fft.h"
 #include "core/folders.h"
+#include "gui_bench.h"
 #include "model/document.h"
+#include "psf/advisor.h"
+#include "psf/psf_engine.h"
+#include "resources/resources.h"
+#include "synthesis/state.h"
 
 namespace {
 
@@ -104,9 +115,18 @@ void BM_SumOverWavelengths(benchmark::State& state) {
     planes.data[k].WriteMatrix(m);
   }
   double t = 0;
-  for (auto _ : state) t = BestSeconds([&] { benchmark::DoNotOptimize(SumOverWavelengths(planes)); });
+  std::size_t held = 0;
+  for (auto _ : state) {
+    t = BestSeconds([&] { benchmark::DoNotOptimize(SumOverWavelengths(planes)); });
+    PeakBytes = LiveBytes;
+    const std::size_t before = LiveBytes;
+    benchmark::DoNotOptimize(SumOverWavelengths(planes));
+    held = PeakBytes - before;
+  }
   for (int k = 0; k < 3; ++k) std::remove(planes.data[k].FileName.c_str());
   state.counters["sum_ms"] = t * 1e3;
+  // The heap held at the peak, in planes of 2048 x 2048 floats.
+  state.counters["peak_planes"] = double(held) / (double(N) * N * sizeof(float));
 }
 BENCHMARK(BM_SumOverWavelengths)->Iterations(1);
 
@@ -141,6 +161,77 @@ void BM_SectionsReport(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionsReport)->Iterations(1);
 
+const std::string kTriplet =
+    (std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "os" / "cooke-triplet.os").string();
+
+// The Cooke triplet with three lines, diffraction PSF at Nd 256.
+void LoadThreeLines(TSystemImage& doc) {
+  doc.ReadFile(kTriplet.c_str(), 0);
+  doc.Info.MonochromeSystem = 0;
+  doc.Info.Spectrum = Mem<TSpectralInfo>(3, 1);
+  const double lines[3] = {0.4861327, 0.5875618, 0.6562725};
+  for (int k = 0; k < 3; ++k) doc.Info.Spectrum.data[k] = TSpectralInfo{lines[k], 1.0};
+  doc.Info.Nd = 256;
+  doc.Info.Difrac = 1;
+  doc.Prepare(0, 1, 0);
+  doc.ComputeDiscrete();
+}
+
+// The first "Color map" of a new window (computation, plane files, colours)
+// against one monochromatic ComputePSF of the same system and size; the
+// picture window itself is left out (a recorder stands for it).
+void BM_FirstColorMap(benchmark::State& state) {
+  InitProgramFolders();
+  const std::string keptWorking = WorkingDirectory;
+  WorkingDirectory = (std::filesystem::temp_directory_path() / ("kalmo-bench-psf-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(std::string(WorkingDirectory));
+  const psf::RecommendFunction keptRecommend = psf::RecommendDiscrete;
+  psf::RecommendDiscrete = [](TOpticalSystem&, double*, int*, int) { return 1; };
+  int pictures = 0;
+  PsfPictureServices().OpenColorPicture = [&](TWindow*, const std::string&, int, int, int, int) { ++pictures; };
+  TSystemImage doc;
+  LoadThreeLines(doc);
+  double colorMap = 1e30, mono = 0, files = 0;
+  for (auto _ : state) {
+    for (int run = 0; run < 3; ++run) {
+      auto* folder = new TShowPSFFolder(&bench::Owner(), &doc);
+      folder->Create();
+      bench::Drain();
+      const auto t0 = std::chrono::steady_clock::now();
+      SendMessage(folder->Page()->GetHandle(), WM_COMMAND, WPARAM(12090), 0);
+      colorMap = std::min(colorMap, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      delete folder;
+      bench::Drain();
+    }
+    TSystemImage one;
+    LoadThreeLines(one);
+    one.Info.MonochromeSystem = 1;
+    one.Prepare(0, 1, 0);
+    one.PsfRe = Mem<float>(256, 256);
+    one.PsfIm = Mem<float>(256, 256);
+    mono = BestSeconds([&] { benchmark::DoNotOptimize(ComputePSF(one, 0, 0, 1)); }, 3);
+    // The three planes of 256 x 256 as the page writes them.
+    Mem<float> plane(256, 256);
+    files = BestSeconds([&] {
+      for (int k = 0; k < 3; ++k) {
+        TFileData img;
+        img.FileName = WorkingDirectory + "/bench-psf" + std::to_string(k) + ".img";
+        img.WriteMatrix(plane);
+      }
+    }, 3);
+  }
+  std::filesystem::remove_all(std::string(WorkingDirectory));
+  WorkingDirectory = keptWorking;
+  PsfPictureServices() = TPsfPictureServices();
+  psf::RecommendDiscrete = keptRecommend;
+  state.counters["color_map_ms"] = colorMap * 1e3;
+  state.counters["mono_psf_ms"] = mono * 1e3;
+  state.counters["plane_files_ms"] = files * 1e3;
+  state.counters["ratio"] = (colorMap - files) / mono;
+  state.counters["pictures"] = pictures;
+}
+BENCHMARK(BM_FirstColorMap)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunWithWidgets(argc, argv, resources::ProgramResources()); }

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "analysis/distortion_compute.h"
-#include "analysis/element_palette.h"
+#include "graphics/element_palette.h"
 #include "analysis/view_indication.h"
 #include "core/folders.h"
 #include "core/winutil.h"
@@ -82,7 +82,7 @@ TShowTumoAberrationsDlg::TShowTumoAberrationsDlg(TWindow* parent, TSystemImage* 
     const TColor background(s.BkColor[0], s.BkColor[1], s.BkColor[2]);
     const char* titles[2] = {"Meridional *", "Sagittal *"};
     for (int i = 0; i < 2; ++i) {
-        Graphs[i] = new TCGraph(this, this, 1, 1, 10, 10, WS_CHILD | WS_VISIBLE, background, &AnalysisPalette());
+        Graphs[i] = new TCGraph(this, this, 1, 1, 10, 10, WS_CHILD | WS_VISIBLE, background, &ElementPalette());
         Graphs[i]->SetDuplicateParent(parent);
         Graphs[i]->SetDuplicateTitle(titles[i]);
     }
@@ -267,7 +267,7 @@ void TShowTumoAberrationsDlg::SetInk(bool distortionMargin)
 
 void TShowTumoAberrationsDlg::DrawFans()
 {
-    AnalysisPalette().SetRange(9, 13);
+    ElementPalette().SetRange(9, 13);
     SetInk();
     AberrationChoice choice{View, ScaleCommand, BeamChoice, WavelengthChoice};
     ComputeAberrationFans(*Document, choice, Curves, Limits);
@@ -295,7 +295,7 @@ void TShowTumoAberrationsDlg::DrawGraph(TCGraph& graph, bool sagittal, double lo
     const bool severalLines = WavelengthChoice < 0;
     const std::vector<double>& values = sagittal ? Curves.Sagittal : Curves.Meridional;
     for (int c = 0; c < Curves.Curves; ++c) {
-        const TColor colour = AberrationCurveColor(AnalysisPalette(), c, Curves.Curves, severalLines);
+        const TColor colour = AberrationCurveColor(ElementPalette(), c, Curves.Curves, severalLines);
         graph.SetPen(PS_INSIDEFRAME, 1, colour);
         graph.SetMarkerSizePixels(3, 3);
         TCurvePen pen(&graph, colour, 1, PS_INSIDEFRAME);

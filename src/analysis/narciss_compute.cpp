@@ -257,21 +257,23 @@ double ComputeNarcissusFunction(TOpticalSystem& system, int count)
         return 0;
     count = std::clamp(count, 0, n - 1);
     const double r = system.Info.EntrancePupilDiameter / 2;
-    auto trace = [&](TCurrentRay ray, int first, int last, std::vector<double>& y, DPOINT3* direction) {
-        Mem<TIntersectionPoint> path;
+    Mem<TIntersectionPoint> path;
+    // Heights (and directions, when asked) in the frame of each surface.
+    auto trace = [&](TCurrentRay ray, int first, int last, std::vector<double>& y, std::vector<DPOINT3>* directions) {
         if (!system.TraceParaxialRay(ray, first, last, &path))
             return false;
         for (int i = first; i <= last; ++i) {
             const TIntersectionPoint local = system.ToSurfaceFrame(i, path.data[i - first]);
             y[std::size_t(i)] = local.Point.y;
-            if (direction && i == last)
-                *direction = local.Direction;
+            if (directions)
+                (*directions)[std::size_t(i)] = local.Direction;
         }
         return true;
     };
     std::vector<double> parallel(std::size_t(n), 0.0), marginal(std::size_t(n), 0.0);
+    std::vector<DPOINT3> forward(static_cast<std::size_t>(n)), directions(static_cast<std::size_t>(n));
     const TCurrentRay start = system.SetupRayToSurface(0, r, 0, r, 0, 0);
-    trace(start, 0, n - 1, parallel, nullptr);
+    const bool whole = trace(start, 0, n - 1, parallel, &forward);
     marginal = parallel;
     const double y0 = parallel[std::size_t(n - 1)];
     if (std::fabs(y0) > 0.001) {
@@ -296,9 +298,17 @@ double ComputeNarcissusFunction(TOpticalSystem& system, int count)
         const TSurface& surface = *system.Surfaces.data[j];
         if (ReturnsNothing(surface))
             continue;
+        // The way to surface j is the start of the whole forward trace, which
+        // a trace ending there repeats step by step (it fails only where the
+        // ray runs along that surface's vertex plane).
         std::vector<double> y(std::size_t(n), 0.0);
         DPOINT3 d;
-        trace(start, 0, j, y, &d);
+        if (whole && forward[std::size_t(j)].x != 0) {
+            std::copy(parallel.begin(), parallel.begin() + j + 1, y.begin());
+            d = forward[std::size_t(j)];
+        } else if (trace(start, 0, j, y, &directions)) {
+            d = directions[std::size_t(j)];
+        }
         double Kj = limit(y, 0, j, NoLimit);
         const double yj = y[std::size_t(j)];
         double u = d.y / d.x;

@@ -3,6 +3,7 @@
 #include "core/numfmt.h"
 #include "editor/dialog_utilities.h"
 #include "editor/optical_editor.h"
+#include "editor/view_commands.h"
 #include "model/document.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/gauge.h"
@@ -207,5 +208,9 @@ void TNarcissDlg::CmHelp() { WinHelp(GetHandle(), HelpFileName.c_str(), HELP_CON
 
 int RunNarcissusDialog(TWindow* parent, TSystemImage& copy, TNarcissPar& par, int turned) {
   TNarcissDlg dialog(parent, &copy, &par, turned);
-  return dialog.Execute();
+  // The editor's configuration commands close the dialog through this.
+  NarcissusDialog = &dialog;
+  const int result = dialog.Execute();
+  NarcissusDialog = nullptr;
+  return result;
 }

@@ -58,5 +58,5 @@ class TNarcissDlg : public TColorDlg {
   DECLARE_RESPONSE_TABLE(TNarcissDlg);
 };
 
-// Runs the dialog modally over parent: the editor's hook.
+// Runs the dialog modally over parent, as NarcissusDialog: the editor's hook.
 int RunNarcissusDialog(TWindow* parent, TSystemImage& copy, TNarcissPar& par, int turned);

@@ -8,6 +8,7 @@
 #include "analysis/psfwin_compute.h"
 #include "core/folders.h"
 #include "core/progress.h"
+#include "core/winutil.h"
 #include "editor/dialog_utilities.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
@@ -27,6 +28,8 @@
 #include "platform/user/queue.h"
 #include "psf/advisor.h"
 #include "synthesis/color.h"
+#include "synthesis/color_picture.h"
+#include "synthesis/plot3d.h"
 #include "synthesis/state.h"
 #include "ui/gauge.h"
 
@@ -61,6 +64,20 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp) 
 }
 
 }  // namespace
+
+void TPsfPictureServices::OpenSharedColorPicture(TWindow* parent, const std::string& title, int x, int y, int w,
+                                                 int h) {
+  if (!TheTestImage || !TheTestImage->ColorImage) return;
+  constexpr unsigned style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  TColorPicture* picture = TheTestImage->ColorImage->OpenPicture(parent, x, y, w, h, style, RGB(0, 0, 0));
+  if (picture) picture->UpdateCaption(title);
+}
+
+void TPsfPictureServices::OpenSurfacePlot(TWindow* parent, const std::string& title, int x, int y, int w, int h,
+                                          const Mem<float>& m, int n, double step, double scale, double height,
+                                          int mode, int levels) {
+  ::Show3DPlotWindow(parent, title.c_str(), x, y, w, h, m.data, n, step, scale, height, mode, levels);
+}
 
 TPsfPictureServices& PsfPictureServices() {
   static TPsfPictureServices services;
@@ -127,7 +144,10 @@ TShowPSF::TShowPSF(TShowPSFFolder* folder, TSystemImage* document)
     : TBookMarkDlg(folder, "ShowPSF"), TTestPSF(folder, document, nullptr), folder_(folder), document_(document) {}
 
 // Only the files this page wrote go, by their names.
-TShowPSF::~TShowPSF() { DeletePlaneFiles(*this); }
+TShowPSF::~TShowPSF() {
+  DeletePlaneFiles(*this);
+  if (wroteSections_) DeleteFileIfExists(SectionsFile());
+}
 
 void TShowPSF::SetupWindow() {
   TBookMarkDlg::SetupWindow();
@@ -323,7 +343,9 @@ void TShowPSF::CmColorMap() {
     MessageBeep(0);
     return;
   }
+  PsfColorMapRequest = 1;
   const int computed = Compute();
+  PsfColorMapRequest = 0;
   if (ClosedMeanwhile()) return;
   if (computed && State != -1) ShowColorMap();
 }
@@ -379,6 +401,7 @@ void TShowPSF::WriteSections() {
   in.SystemName = FileNameOf(document_->Name);
   std::FILE* f = std::fopen(SectionsFile().c_str(), "w+");
   if (!f) return;
+  wroteSections_ = true;
   WriteSectionsReport(f, in);
   std::fclose(f);
   auto* editor = new TTextEditor(this, in.Psf ? "Concentration" : "MTF sections", SectionsFile().c_str(), 0, 0, 0,
@@ -534,4 +557,5 @@ void InstallPsfWindowServices() {
     par.Scanner = editorPar.ScannerSurface;
     RunNarcissusDialog(&editor, copy, par, turned);
   };
+  windows.CloseNarcissus = [](TNarcissDlg* dialog) { dialog->CmClose(); };
 }

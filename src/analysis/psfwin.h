@@ -22,12 +22,20 @@ class TShowPSFFolder;
 
 // The windows of image synthesis the page opens: the colour picture of the
 // shared colour image (after ComputeColors) and the 3D plot of a matrix.
+// They start as the real windows; tests may put recorders in their place.
 // Empty slots open nothing.
 struct TPsfPictureServices {
-  std::function<void(TWindow* parent, const std::string& title, int x, int y, int w, int h)> OpenColorPicture;
+  std::function<void(TWindow* parent, const std::string& title, int x, int y, int w, int h)> OpenColorPicture =
+      OpenSharedColorPicture;
   std::function<void(TWindow* parent, const std::string& title, int x, int y, int w, int h, const Mem<float>& m,
                      int n, double step, double scale, double height, int mode, int levels)>
-      Show3DPlotWindow;
+      Show3DPlotWindow = OpenSurfacePlot;
+
+  // The shared colour image's picture window, captioned title.
+  static void OpenSharedColorPicture(TWindow* parent, const std::string& title, int x, int y, int w, int h);
+  static void OpenSurfacePlot(TWindow* parent, const std::string& title, int x, int y, int w, int h,
+                              const Mem<float>& m, int n, double step, double scale, double height, int mode,
+                              int levels);
 };
 TPsfPictureServices& PsfPictureServices();
 
@@ -101,6 +109,7 @@ class TShowPSF : public TBookMarkDlg, public TTestPSF {
   TSystemImage* document_;
   std::unique_ptr<TMultiEdit> fields_;
   int computing_ = 0;
+  bool wroteSections_ = false;
 
   DECLARE_RESPONSE_TABLE(TShowPSF);
 };

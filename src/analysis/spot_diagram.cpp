@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "analysis/aberr_compute.h"
-#include "analysis/element_palette.h"
+#include "graphics/element_palette.h"
 #include "analysis/view_indication.h"
 #include "editor/dialog_utilities.h"
 #include "editor/optical_editor.h"
@@ -52,7 +52,7 @@ TSpotDiagram::TSpotDiagram(TWindow* parent, TSystemImage* document, TSpotDiagram
     ClampSpotSettings(*Settings);
     ScaleCommand = Settings->ScaleMode == 1 ? CmScaleKeep : Settings->ScaleMode == 2 ? CmScaleFixed : CmScaleAuto;
     Picture = new TCGraph(this, this, 0, 0, 10, 10, WS_CHILD | WS_VISIBLE,
-                          TColor(Settings->Red, Settings->Green, Settings->Blue), &AnalysisPalette());
+                          TColor(Settings->Red, Settings->Green, Settings->Blue), &ElementPalette());
 }
 
 TSpotDiagram::~TSpotDiagram() = default;
@@ -112,7 +112,7 @@ void TSpotDiagram::DrawSpots()
     Picture->Clear();
     Picture->SetPen(PS_INSIDEFRAME, 1, ink);
     Picture->SetPlotArea(1, 1, -1, -1, 1);
-    AnalysisPalette().SetRange(9, 13);
+    ElementPalette().SetRange(9, 13);
     DrawScaleBar(picture, ink);
     for (int b = 0; b < int(picture.Beams.size()); ++b)
         DrawBox(picture, b);
@@ -157,7 +157,7 @@ void TSpotDiagram::DrawBox(const SpotPicture& picture, int beam)
     Picture->LineTo(0, picture.MerMin / 2, false);
     Picture->LineTo(0, picture.MerMax / 2, true);
     for (const DPOINT3& spot : picture.Beams[std::size_t(beam)].Spots)
-        Picture->DrawMarker(spot.x, spot.y, AnalysisPalette().GetColor(spot.z));
+        Picture->DrawMarker(spot.x, spot.y, ElementPalette().GetColor(spot.z));
     TOFont font("Arial", 12, 0, false);
     font.Create();
     Picture->SetFont(font);

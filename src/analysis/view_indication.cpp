@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "analysis/aberr_compute.h"
-#include "analysis/element_palette.h"
+#include "graphics/element_palette.h"
 #include "editor/dialog_utilities.h"
 #include "model/document.h"
 
@@ -40,7 +40,7 @@ LegendContent ComputeLegend(const TSystemImage& doc, int beam, int wavelength, i
         c.Title = "Lambda";
         const bool mono = mode == 1 && info.MonochromeSystem;
         c.Count = mono ? 1 : lines;
-        TOPalette& palette = AnalysisPalette();
+        TOPalette& palette = ElementPalette();
         palette.SetRange(9, 13);
         for (int i = 0; i < c.Count; ++i) {
             const double x = mono ? 0.83 : mode == 0 ? double(i + 2) / (c.Count + 1) : double(i + 1) / c.Count;

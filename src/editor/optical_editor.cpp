@@ -25,7 +25,6 @@ TSystemPropertiesFolder* TableEditorFolder = nullptr;
 TShowPSFFolder* PsfFolder = nullptr;
 TTestObjectFolder* TestObjectFolder = nullptr;
 bool WorkingDirectoryIsOurs = true;
-std::function<void(const char*)> TOpticalEditor::UnbuiltObserver;
 
 namespace {
 
@@ -306,10 +305,3 @@ void TOpticalEditor::DeleteTempFiles()
     Document.ResetUndoRing();
 }
 
-void TOpticalEditor::NotBuiltYet(const char* operation, bool beep)
-{
-    if (UnbuiltObserver)
-        UnbuiltObserver(operation);
-    if (beep)
-        MessageBeep(MB_SIMPLEBEEP);
-}

@@ -188,10 +188,6 @@ public:
     bool ReadSettings();
     void WriteSettings();
 
-    // Sees the name of every operation that is still to be built when it is
-    // called (the handlers among them then beep); for tests.
-    static std::function<void(const char* operation)> UnbuiltObserver;
-
     POINT InsertMarks[2];
     TPoint CanvasCorner;
     TEditGraph* Canvas = nullptr;
@@ -215,9 +211,6 @@ public:
     TShowTumoAberrationsDlg* AberrationsWindow = nullptr;
 
 private:
-    // An operation still to be built: the observer hears of it; a command
-    // handler beeps.
-    static void NotBuiltYet(const char* operation, bool beep = true);
     void RestorePreviousSession();
     void SetMenuCheck(UINT id, bool checked);
     void ToggleOption(int& option, UINT id);

@@ -17,7 +17,7 @@ TSystemImage& RenewElementClipboard()
 
 int TSystemImage::Assign(const TSystemImage& source, int allConfigurations)
 {
-    const int copied = Duplicate(*this, source);
+    const int copied = Copy(*this, source);
     TOpticalSystem::Prepare(0, 1, 1);
     Prepare();
     BuildElements(0);

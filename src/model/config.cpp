@@ -1,6 +1,7 @@
 // The configurations of a document and their "[Config_n]" sections in the
 // system file.
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,25 @@ void WriteConfigSection(TRead1NF& writer, int j, const TConfigurationParameters&
     writer.Commit();
 }
 
+// The field values up to the last non-zero one (at least one, at most the
+// file's capacity) and one displacement row per element, missing rows zero.
+void FitConfiguration(TConfigurationParameters& c, int elements)
+{
+    const int n = std::min(c.AlfaM.rows * c.AlfaM.cols, MaxFieldValues);
+    int count = 1;
+    for (int i = 0; i < n; ++i)
+        if (c.AlfaM.data[i] != 0)
+            count = i + 1;
+    Mem<double> alfa(count, 1);
+    for (int i = 0; i < count && i < n; ++i)
+        alfa.data[i] = c.AlfaM.data[i];
+    c.AlfaM = alfa;
+    Mem<DPOINT3> rows(elements, 1);
+    for (int i = 0; i < elements && i < c.Displacement.rows; ++i)
+        rows.data[i] = c.Displacement.data[i];
+    c.Displacement = rows;
+}
+
 // Reads the section the reader stands in into c, for elements elements.
 void ReadConfigSection(TRead1NF& reader, int elements, TConfigurationParameters& c)
 {
@@ -63,16 +83,13 @@ void ReadConfigSection(TRead1NF& reader, int elements, TConfigurationParameters&
     reader.BindDouble("AlfaM", alfa);
     reader.BindDouble3("dX", "dY", "dZ", dx, dy, dz);
     reader.Read(0);
-    int count = 1;
+    c.AlfaM = Mem<double>(MaxFieldValues, 1);
     for (int i = 0; i < MaxFieldValues; ++i)
-        if (alfa[i] != 0)
-            count = i + 1;
-    c.AlfaM = Mem<double>(count, 1);
-    for (int i = 0; i < count; ++i)
         c.AlfaM.data[i] = c.Unit == 1 ? alfa[i] / 60 : alfa[i];
     c.Displacement = Mem<DPOINT3>(elements, 1);
     for (int i = 0; i < elements; ++i)
         c.Displacement.data[i] = {dx.data[i], dy.data[i], dz.data[i]};
+    FitConfiguration(c, elements);
 }
 
 }  // namespace
@@ -242,4 +259,20 @@ int TSystemImage::ReadFile(const char* pathText, int nameMode, int, int* read)
     }
     reader.Close();
     return result;
+}
+
+void TSystemImage::RestoreFrom(const TOpticalSystem& base, const Mem<TConfigurationParameters>& rows)
+{
+    const STRING name = Name;
+    Copy(*this, base);
+    Name = name;
+    Configurations = Mem<TConfigurationParameters>();
+    Prepare();
+    BuildElements(0);
+    StoreConfiguration(-1);
+    for (int j = 1; j < rows.rows; ++j) {
+        Configurations.Resize(j + 1, 1);
+        Configurations.data[j] = rows.data[j];
+        FitConfiguration(Configurations.data[j], ElementCount());
+    }
 }

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "core/codepage.h"
-#include "core/folders.h"
-#include "core/winutil.h"
 #include "model/document.h"
 #include "model/glassref.h"
 #include "platform/user/msgbox.h"
@@ -157,14 +155,18 @@ int TSystemImage::TurnSystem()
     const int c = CurrentConfiguration;
     const int keptCoord = Info.Coord;
     Info.Coord = 1;
-    const std::string path = WorkingDirectory + "/~~Turn.tmp";
-    int turned = WriteFile(path.c_str());
+    // The document as its file would hold it: the surfaces of the base
+    // configuration with absolute positions, and every configuration's row.
+    StoreConfiguration(-1);
+    SelectConfiguration(0);
+    TOpticalSystem base;
+    Copy(base, *this, 0);
+    SelectConfiguration(c);
+    const Mem<TConfigurationParameters> rows = Configurations;
     const int n = ConfigurationCount();
     Mem<TConfigurationParameters> table(n, 1);
-    for (int i = 0; turned && i < n; ++i) {
-        ReadFile(path.c_str(), 2, 0, &turned);
-        if (!turned)
-            break;
+    for (int i = 0; i < n; ++i) {
+        RestoreFrom(base, rows);
         SelectConfiguration(i);
         Reverse();
         TOpticalSystem::Prepare(0, 1, 1);
@@ -174,13 +176,10 @@ int TSystemImage::TurnSystem()
         StoreConfiguration(-1);
         table.data[i] = Configurations.data[i];
     }
-    DeleteFileIfExists(path);
-    if (turned) {
-        Configurations = table;
-        SelectConfiguration(c);
-    }
+    Configurations = table;
+    SelectConfiguration(c);
     Info.Coord = keptCoord;
-    return turned ? 1 : 0;
+    return 1;
 }
 
 TSystemImage* TSystemImage::CopyUpToSurface(int k)

@@ -124,8 +124,7 @@ public:
     // Edits of the whole surface list.
     void InsertComponent(TOpticalSystem* component, int after, DPOINT3 offset, int followBeam);
     void FlipSelected(DocumentView* view = nullptr);
-    // 1 turned; 0 when the temporary copy could not be made (nothing
-    // changed).
+    // Turns every configuration; returns 1.
     int TurnSystem();
     // A new document (the caller's) folded back at surface k.
     TSystemImage* CopyUpToSurface(int k);
@@ -145,6 +144,10 @@ public:
 
 private:
     void MoveElementsTo(int k);
+    // What reading back the document's own file gives: the surfaces and
+    // settings of base (the name stays), configuration 0 from them and the
+    // others from rows.
+    void RestoreFrom(const TOpticalSystem& base, const Mem<TConfigurationParameters>& rows);
 };
 
 // The internal element clipboard, none at start.

@@ -1,11 +1,12 @@
-// The optical-system file (.os): reading a system from it and writing a
-// system into it in place.
+// The optical-system file (.os): reading a system from it, writing a system
+// into it in place, and copying a system as the file would carry it.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -282,14 +283,18 @@ void SetSpectrum(TOpticalSystemInformation& info, const double* lambda, double* 
 }
 
 // "%15.9g" with every blank removed.
-void PrintCoefficient(FILE* out, double v)
+std::string CoefficientText(double v)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%15.9g", v);
+    std::string kept;
     for (const char* c = text; *c; ++c)
         if (*c != ' ')
-            std::fputc(*c, out);
+            kept += *c;
+    return kept;
 }
+
+void PrintCoefficient(FILE* out, double v) { std::fputs(CoefficientText(v).c_str(), out); }
 
 void PrintList(FILE* out, const char* key, const Mem<double>& list, void (*print)(FILE*, double), const char* end)
 {
@@ -482,35 +487,53 @@ struct CommonValues {
     double lambda[MaxSpectralLines] = {}, weight[MaxSpectralLines] = {};
 };
 
+// The settings "[Common]" keeps as plain numbers under their own names.
+using Info = TOpticalSystemInformation;
+constexpr std::pair<const char*, int Info::*> IntSettings[] = {
+    {"MonochromeSystem", &Info::MonochromeSystem},
+    {"EnablePipe", &Info::EnablePipe},
+    {"Coord", &Info::Coord},
+    {"Difrac", &Info::Difrac},
+    {"ShowRecommendation", &Info::ShowRecommendation},
+    {"Nd", &Info::Nd},
+    {"Unit", &Info::Unit},
+    {"Nray", &Info::Nray},
+    {"DrawAllRays", &Info::DrawAllRays},
+    {"TurnSystem", &Info::TurnSystem},
+    {"ObjectFinite", &Info::ObjectFinite},
+    {"ImageFinite", &Info::ImageFinite},
+    {"AutoSetPupilParameters", &Info::AutoSetPupilParameters},
+    {"Naper", &Info::Naper},
+};
+constexpr std::pair<const char*, double Info::*> DoubleSettings[] = {
+    {"LambdaW", &Info::LambdaW},
+    {"Temperature", &Info::Temperature},
+    {"Pressure", &Info::Pressure},
+    {"Discrete", &Info::Discrete},
+    {"Dentr", &Info::Dentr},
+};
+
 void BindCommon(TRead1NF& reader, TOpticalSystemInformation& info, CommonValues& common)
 {
     reader.BindChars("Name", common.name);
-    reader.BindInt("MonochromeSystem", &info.MonochromeSystem);
-    reader.BindDouble("LambdaW", &info.LambdaW);
+    for (const auto& [key, field] : IntSettings)
+        reader.BindInt(key, &(info.*field));
+    for (const auto& [key, field] : DoubleSettings)
+        reader.BindDouble(key, &(info.*field));
+    reader.BindDouble("Discrette", &info.Discrete);
     reader.BindDouble("Lambda", common.lambda);
     reader.BindDouble("Weight", common.weight);
-    reader.BindDouble("Temperature", &info.Temperature);
-    reader.BindDouble("Pressure", &info.Pressure);
-    reader.BindInt("EnablePipe", &info.EnablePipe);
     reader.BindDouble("N1", &info.N1);
-    reader.BindInt("Coord", &info.Coord);
-    reader.BindInt("Difrac", &info.Difrac);
-    reader.BindDouble("Discrete", &info.Discrete);
-    reader.BindDouble("Discrette", &info.Discrete);
-    reader.BindInt("ShowRecommendation", &info.ShowRecommendation);
-    reader.BindInt("Nd", &info.Nd);
-    reader.BindInt("Unit", &info.Unit);
     reader.BindDouble("AlfaM", info.AlfaM);
-    reader.BindInt("Nray", &info.Nray);
-    reader.BindInt("DrawAllRays", &info.DrawAllRays);
     reader.BindInt("Nsurf", &common.count);
     reader.BindInt("Npow", &common.count);
-    reader.BindInt("TurnSystem", &info.TurnSystem);
-    reader.BindInt("ObjectFinite", &info.ObjectFinite);
-    reader.BindInt("ImageFinite", &info.ImageFinite);
-    reader.BindInt("AutoSetPupilParameters", &info.AutoSetPupilParameters);
-    reader.BindInt("Naper", &info.Naper);
-    reader.BindDouble("Dentr", &info.Dentr);
+}
+
+// The bounds the reader puts on the PSF side and the field values.
+void LimitCommon(TOpticalSystemInformation& info)
+{
+    info.Nd = std::min(std::max(info.Nd, 64), 2048);
+    info.AlfaM = FirstValues(info.AlfaM, std::min(std::max(UsedLength(info.AlfaM), 1), MaxFieldValues));
 }
 
 // "[Common]": every key the file lacks leaves its field as it was. The
@@ -521,8 +544,7 @@ void ReadCommon(TRead1NF& reader, TOpticalSystemInformation& info, CommonValues&
         BindCommon(reader, info, common);
         reader.Read(0);
     }
-    info.Nd = std::min(std::max(info.Nd, 64), 2048);
-    info.AlfaM = FirstValues(info.AlfaM, std::max(UsedLength(info.AlfaM), 1));
+    LimitCommon(info);
     if (info.Unit == 1)
         for (int k = 0; k < Count(info.AlfaM); ++k)
             info.AlfaM.data[k] *= 1.0 / 60;
@@ -554,6 +576,114 @@ void ReadSurfaces(TRead1NF& reader, TOpticalSystem& system, int count)
     reader.Close();
     system.Surfaces.data[0]->General.IndexBehind = system.Info.N1;
     ApplyTilts(system, table, coord);
+}
+
+// A coefficient list as the file gives it back: n values of 9 digits.
+Mem<double> CoefficientsAsRead(const Mem<double>& list, int n)
+{
+    Mem<double> read = FirstValues(list, n);
+    for (int k = 0; k < n; ++k)
+        read.data[k] = std::strtod(CoefficientText(read.data[k]).c_str(), nullptr);
+    return read;
+}
+
+DPOINT3 WithoutTinyParts(DPOINT3 v)
+{
+    for (double* c : {&v.x, &v.y, &v.z})
+        if (std::fabs(*c) <= 1e-10)
+            *c = 0;
+    return v;
+}
+
+// The general parameters as the table line of the writer gives them back:
+// what the line leaves out is 0, the apertures get the reader's defaults.
+TGeneralParameters GeneralAsRead(const TGeneralParameters& source, int coord)
+{
+    TGeneralParameters g = source;
+    g.Glass = core::LowerCp1251(source.Glass);
+    g.Reflect = g.Glass == "refl";
+    g.Curvature = g.R == 0 ? 0 : 1 / g.R;
+    g.Ex = source.Type == 2 ? source.Ex : 0;
+    g.Type = g.Ex != 0 ? 2 : g.R == 0 ? 0 : 1;
+    g.FrenelHeight = 0;
+    if (coord == 1)
+        g.Vertex = WithoutTinyParts(g.Vertex);
+    g.Tilt = WithoutTinyParts(g.Tilt);
+    if (g.HalfDextY <= 0)
+        g.HalfDextY = 0.5e-5;
+    if (g.BoundTypeExt == 0 || g.HalfDextX <= 0)
+        g.HalfDextX = g.HalfDextY;
+    if (g.HalfDintY == 0 || g.BoundTypeInt == 0)
+        g.HalfDintX = 0;
+    if (g.HalfDintY == 0) {
+        g.BoundTypeInt = 0;
+        g.BoundPosXInt = g.BoundPosYInt = 0;
+    }
+    if (g.Tau == 1)
+        g.Tau = 0;
+    g.IndexBehind = g.IndexInFront = 1.0;
+    return g;
+}
+
+// What the surface's own section gives back: shape, holographic phase,
+// grating and hologram records.
+void SectionAsRead(const TSurface& source, TSurface& s)
+{
+    const int type = source.General.Type;
+    if (Count(source.AsCoef) > 0 || type == 6) {
+        s.General.Type = type;
+        if (type == 9)
+            s.General.FrenelHeight = source.General.FrenelHeight;
+        const int used = type == 7 || type == 8 ? 3 : std::min(UsedLength(source.AsCoef), MaxCoefficients);
+        s.AsCoef = used > 0 ? CoefficientsAsRead(source.AsCoef, used) : Mem<double>();
+        s.Special = used > 0;
+    }
+    const THOEParameters* hoe = source.HOE.get();
+    if (hoe && Count(hoe->Vh) > 0 && hoe->Vh.data[0] != 0) {
+        THOEParameters read;
+        read.Mhxy = hoe->Mhxy;
+        read.Wlh = hoe->Wlh;
+        read.pD = hoe->pD;
+        read.Quantum = hoe->Quantum;
+        read.Vh = CoefficientsAsRead(hoe->Vh, std::min(Count(hoe->Vh), MaxHOECoefficients));
+        s.SetHOEParameters(read, Count(read.Vh));
+    }
+    if (source.Grating && source.Grating->Spacing != 0)
+        s.Grating = std::make_unique<TGratingParameters>(
+            TGratingParameters{source.Grating->Spacing, source.Grating->nOrder, 1.0});
+    if (source.Hologram && source.Hologram->LambdaConstr > 0) {
+        const THologramParameters& h = *source.Hologram;
+        s.Hologram = std::make_unique<THologramParameters>();
+        s.Hologram->Object = h.Object;
+        s.Hologram->Reference = h.Reference;
+        s.Hologram->LambdaConstr = h.LambdaConstr;
+        s.Hologram->nOrder = h.nOrder;
+        s.Hologram->OIndex = h.OIndex;
+        s.Hologram->RIndex = h.RIndex;
+    }
+    s.RasterZones = source.RasterZones;
+}
+
+// The settings the file keeps, taken as the reader takes them; the others
+// stay the target's own.
+void SettingsAsRead(TOpticalSystemInformation& info, const TOpticalSystem& source)
+{
+    const TOpticalSystemInformation& from = source.Info;
+    for (const auto& [key, field] : IntSettings)
+        info.*field = from.*field;
+    for (const auto& [key, field] : DoubleSettings)
+        info.*field = from.*field;
+    info.N1 = source.SurfaceCount() > 0 ? source.Surfaces.data[0]->General.IndexInFront : 1.0;
+    info.WorkFlag = 1;
+    info.AlfaM = from.AlfaM;
+    LimitCommon(info);
+    double lambda[MaxSpectralLines] = {}, weight[MaxSpectralLines] = {};
+    for (int k = 0; k < MaxSpectralLines && k < from.Spectrum.rows * from.Spectrum.cols; ++k) {
+        lambda[k] = from.Spectrum.data[k].Lambda;
+        weight[k] = from.Spectrum.data[k].Weight;
+    }
+    SetSpectrum(info, lambda, weight);
+    info.GeometryTemperature = info.Temperature;
 }
 
 }  // namespace
@@ -590,6 +720,36 @@ int TOpticalSystem::ReadFile(const char* path, int nameMode, int* read)
     if (read)
         *read = 1;
     return Prepare(0, 1, 1) >= 0 ? 1 : 0;
+}
+
+int TOpticalSystem::Copy(TOpticalSystem& target, const TOpticalSystem& source, int prepare)
+{
+    if (&target == &source) {
+        TOpticalSystem kept;
+        Copy(kept, source, 0);
+        return Copy(target, kept, prepare);
+    }
+    const STRING oldName = target.Name;
+    const std::string name = source.Name.substr(0, std::min(source.Name.find_first_of("\r\n"), std::size_t(NameCapacity - 1)));
+    target.DeleteSurfaces();
+    SettingsAsRead(target.Info, source);
+    target.Name = name.empty() ? oldName : STRING(name);
+    for (int i = 0; i < source.SurfaceCount(); ++i) {
+        const TSurface& from = *source.Surfaces.data[i];
+        TSurface* s = target.AddSurface(new TSurface());
+        const TGeneralParameters g = GeneralAsRead(from.General, target.Info.Coord);
+        s->SetGeneralParameters(&g);
+        s->General.Curvature = g.Curvature;
+        s->Special = 0;
+        if (HasExtraData(from))
+            SectionAsRead(from, *s);
+    }
+    if (target.SurfaceCount() > 0)
+        target.Surfaces.data[0]->General.IndexBehind = target.Info.N1;
+    SystemModified = 1;
+    if (!prepare)
+        return 1;
+    return target.Prepare(0, 1, 1) >= 0 ? 1 : 0;
 }
 
 int TOpticalSystem::WriteFile(const char* path)

@@ -231,6 +231,13 @@ public:
     // Copies source into target through a temporary system file: 1 copied;
     // 0 when the file could not be written (target untouched) or read back.
     static int Duplicate(TOpticalSystem& target, const TOpticalSystem& source);
+    // The same copy made in memory: target gets what the system file keeps
+    // of source, as the reader would give it back (its other settings stay;
+    // coefficient lists at the file's 9 digits, lengths and tilts without
+    // the file's rounding). With prepare 1 the
+    // result is the preparation's, as Duplicate's; prepare 0 leaves the
+    // target unprepared and returns 1.
+    static int Copy(TOpticalSystem& target, const TOpticalSystem& source, int prepare = 1);
     // Moves surfaces first..last (mode 1; else first to the end) by the
     // displacement in system coordinates; tilts stay.
     void ShiftSurfaces(int first, int last, double dx, double dy, double dz, int mode);

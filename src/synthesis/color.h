@@ -8,6 +8,7 @@
 
 #include "core/mem.h"
 #include "core/str.h"
+#include "platform/system/win32types.h"
 #include "synthesis/imagefile.h"
 
 struct COLORVECTOR {
@@ -40,6 +41,7 @@ class TColorRGB {
 };
 
 class TColorPicture;
+class TWindow;
 
 // A window that shows a colour image. The image tells each one it goes,
 // after which the window must not use it.
@@ -75,6 +77,11 @@ class TColorImage : public TColorRGB {
   // 1 on success; 0 without planes, for a plane file that cannot be read or
   // has another size, an unknown scale, or TV colour without three planes.
   int ComputeColors(int mode);
+  // A new picture window of this image (its client width x height), built
+  // and offering its commands; the window shown before keeps its picture
+  // and offers none. Null when the window cannot be made.
+  TColorPicture* OpenPicture(TWindow* parent, int x, int y, int width, int height, unsigned style,
+                             COLORREF background);
   float MapWavelength(float nm) const { return MapScale * nm + MapOffset; }
   // Luminance to display values over any array of colour vectors, with
   // this image's settings.

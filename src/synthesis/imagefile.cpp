@@ -1,5 +1,6 @@
 #include "synthesis/imagefile.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -178,6 +179,35 @@ int TFileData::Read(float* buffer, int rowLength, int rowCount) {
   const bool ok = ReadFloats(f, buffer, static_cast<std::size_t>(rowLength) * static_cast<std::size_t>(rowCount));
   std::fclose(f);
   Stream = nullptr;
+  if (!ok) return 0;
+  header.Stream = nullptr;
+  *this = header;
+  return 1;
+}
+
+int TFileData::AddTo(Mem<float>& sum, float factor) {
+  TFileData header;
+  std::FILE* f = OpenAndReadHeader(*this, header);
+  if (!f) return 0;
+  if (header.Width != sum.rows || header.Height != sum.cols || !BodyFits(f, header.Width, header.Height)) {
+    std::fclose(f);
+    return 0;
+  }
+  // A block that stays in the cache while it is added.
+  constexpr std::size_t Block = 1 << 14;
+  std::vector<float> block(Block);
+  const std::size_t n = std::size_t(sum.rows) * std::size_t(sum.cols);
+  float* s = sum.data;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < n; done += Block) {
+    const std::size_t count = std::min(Block, n - done);
+    ok = ReadFloats(f, block.data(), count);
+    if (!ok) break;
+    const float* v = block.data();
+    float* out = s + done;
+    for (std::size_t i = 0; i < count; ++i) out[i] += factor * v[i];
+  }
+  std::fclose(f);
   if (!ok) return 0;
   header.Stream = nullptr;
   *this = header;

@@ -36,6 +36,11 @@ struct TFileData {
   // The header into the descriptor, then rowCount rows of rowLength values
   // into buffer; 0 as ReadMatrix, and when the file holds fewer values.
   int Read(float* buffer, int rowLength, int rowCount);
+  // Adds factor times the plane to sum, reading the file in blocks of a
+  // fixed size, and takes the header into the descriptor. 0, with the
+  // descriptor unchanged, as ReadMatrix and when the plane's shape is not
+  // sum's; sum is then untouched unless the file broke off mid-way.
+  int AddTo(Mem<float>& sum, float factor);
 };
 
 // Bytes of the header that starts every image file.

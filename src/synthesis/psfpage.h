@@ -23,6 +23,9 @@ class PsfSource {
 // The PSF engine (ComputePSF).
 PsfSource& EnginePsfSource();
 
+// 1 while a page computes for its colour map, else 0.
+inline int PsfColorMapRequest = 0;
+
 class TTestPSF : public TTestObject {
  public:
   // folder: null when the page does not belong to an image-synthesis folder.

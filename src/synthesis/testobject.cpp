@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/fft.h"
 #include "platform/user/msgbox.h"
@@ -17,61 +18,59 @@ namespace {
 // N, the side of every matrix of image synthesis.
 int Side() { return TheTestImage ? TheTestImage->ImageSize : 0; }
 
-std::size_t Count(const Mem<float>& m) { return std::size_t(m.rows) * std::size_t(m.cols); }
-
 void SortByWavelength(Mem<TFileData>& planes) {
   for (int i = 0; i < planes.rows; ++i)
     for (int j = i + 1; j < planes.rows; ++j)
       if (planes.data[i].Wavelength > planes.data[j].Wavelength) std::swap(planes.data[i], planes.data[j]);
 }
 
-// Reads plane k of the list; it must have the shape of like when like is set.
-bool ReadPlane(Mem<TFileData>& planes, int k, Mem<float>& out, const Mem<float>* like) {
-  if (!planes.data[k].ReadMatrix(out)) return false;
-  return !like || (out.rows == like->rows && out.cols == like->cols);
+// Each plane's share of the integral over wavelength: trapezoid steps
+// weighted by the lines' weights over their total; planes that span no
+// interval share as their weights, or equally with no weight at all.
+std::vector<float> WavelengthFactors(const Mem<TFileData>& planes) {
+  const int n = planes.rows;
+  std::vector<double> c(std::size_t(n), 0.0);
+  double total = 0, weights = planes.data[0].Weight;
+  for (int k = 0; k + 1 < n; ++k) {
+    const double w1 = planes.data[k].Weight, w2 = planes.data[k + 1].Weight;
+    const double h = (double(planes.data[k + 1].Wavelength) - planes.data[k].Wavelength) / 2;
+    c[std::size_t(k)] += w1 * h;
+    c[std::size_t(k) + 1] += w2 * h;
+    total += (w1 + w2) * h;
+    weights += w2;
+  }
+  std::vector<float> factors(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k)
+    factors[std::size_t(k)] = float(total != 0     ? c[std::size_t(k)] / total
+                                    : weights != 0 ? planes.data[k].Weight / weights
+                                                   : 1.0 / n);
+  return factors;
+}
+
+// The headers first: wavelengths and weights as the files give them.
+bool ReadHeaders(Mem<TFileData>& planes) {
+  for (int k = 0; k < planes.rows; ++k)
+    if (!planes.data[k].Read(nullptr, 0, 0)) return false;
+  return true;
 }
 
 }  // namespace
 
 Mem<float> IntegrateOverWavelength(Mem<TFileData>& planes) {
-  Mem<float> result, next, current;
+  // One array, returned in place: a copy of the sum would double what is held.
+  Mem<float> result;
   if (planes.rows == 0) return result;
   SortByWavelength(planes);
-  if (!ReadPlane(planes, 0, current, nullptr)) return result;
-  if (planes.rows == 1) return current;
-  result.Resize(unsigned(current.rows), unsigned(current.cols));
-  // The weighted sum beside the integral, for planes that span no wavelength.
-  Mem<float> weighted(current.rows, current.cols);
-  double total = 0, weights = planes.data[0].Weight;
-  for (std::size_t i = 0; i < Count(current); ++i) weighted.data[i] = planes.data[0].Weight * current.data[i];
-  for (int k = 0; k + 1 < planes.rows; ++k) {
-    if (!ReadPlane(planes, k + 1, next, &current)) return Mem<float>();
-    const double l1 = planes.data[k].Wavelength, l2 = planes.data[k + 1].Wavelength;
-    const double w1 = planes.data[k].Weight, w2 = planes.data[k + 1].Weight;
-    const double h = (l2 - l1) / 2;
-    total += (w1 + w2) * h;
-    weights += w2;
-    for (std::size_t i = 0; i < Count(current); ++i) {
-      result.data[i] += float((next.data[i] * w2 + current.data[i] * w1) * h);
-      weighted.data[i] += float(w2 * next.data[i]);
+  if (!ReadHeaders(planes)) return result;
+  result.Resize(unsigned(std::max(planes.data[0].Width, 0)), unsigned(std::max(planes.data[0].Height, 0)));
+  const std::vector<float> factors = WavelengthFactors(planes);
+  // Plane by plane in blocks: the sum is all that is held.
+  for (int k = 0; k < planes.rows; ++k)
+    if (!planes.data[k].AddTo(result, factors[std::size_t(k)])) {
+      result.Resize(0, 0);
+      break;
     }
-    current.Swap(next);
-  }
-  if (total != 0) {
-    for (std::size_t i = 0; i < Count(result); ++i) result.data[i] = float(result.data[i] / total);
-    return result;
-  }
-  if (weights != 0) {
-    for (std::size_t i = 0; i < Count(weighted); ++i) weighted.data[i] = float(weighted.data[i] / weights);
-    return weighted;
-  }
-  // No weight at all: the plain mean of the planes.
-  Mem<float> mean(current.rows, current.cols);
-  for (int k = 0; k < planes.rows; ++k) {
-    if (!ReadPlane(planes, k, next, &mean)) return Mem<float>();
-    for (std::size_t i = 0; i < Count(mean); ++i) mean.data[i] += next.data[i] / float(planes.rows);
-  }
-  return mean;
+  return result;
 }
 
 TTestObject::TTestObject(TWindow* parent) : Parent(parent) {}

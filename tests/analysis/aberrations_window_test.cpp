@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "analysis/aberr_compute.h"
-#include "analysis/element_palette.h"
+#include "graphics/element_palette.h"
 #include "analysis/view_indication.h"
 #include "analysis/window_fixture.h"
 #include "editor/text_report.h"
@@ -246,8 +246,8 @@ TEST_F(AberrationsWindow, Reports)
 TEST_F(AberrationsWindow, LegendContents)
 {
     ASSERT_EQ(doc.ReadFile(Fixture("singlet-fields.os").c_str(), 0), 1);
-    AnalysisPalette().SetRange(9, 13);
-    const TOPalette& palette = AnalysisPalette();
+    ElementPalette().SetRange(9, 13);
+    const TOPalette& palette = ElementPalette();
     LegendContent c = ComputeLegend(doc, -1, 0, 0, false);
     EXPECT_EQ(c.Title, "Beams");
     EXPECT_EQ(c.Texts, (std::vector<std::string>{"0", "5", "10"}));

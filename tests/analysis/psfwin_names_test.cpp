@@ -8,9 +8,11 @@
 #include "analysis/psfwin.h"
 #include "analysis/psf_window_fixture.h"
 #include "core/folders.h"
+#include "core/progress.h"
 #include "editor/services.h"
 #include "psf/advisor.h"
 #include "synthesis/state.h"
+#include "ui/gauge.h"
 
 TEST_F(AnalysisWindowTest, ServiceNames) {
   TSystemImage document;
@@ -31,6 +33,12 @@ TEST_F(AnalysisWindowTest, ServiceNames) {
   psf::RecommendDiscrete = [](TOpticalSystem&, double*, int*, int) { return 1; };
   auto* folder = new TShowPSFFolder(owner, &document);
   ASSERT_TRUE(folder->Create());
+  ASSERT_NE(TheTestImage, nullptr);
+  EXPECT_NE(TheTestImage->ColorImage, nullptr);
+  EXPECT_EQ(ImageGauge, static_cast<ProgressGauge*>(folder->Gauge()));
+  TTestPSF* page = folder->Page();
+  EXPECT_EQ(page->State, 0);
+  EXPECT_EQ(PsfColorMapRequest, 0);
   folder->SystemChanged();
   InstallPsfWindowServices();
   Services().PsfSystemChanged(folder);

@@ -4,7 +4,7 @@
 #include "analysis/spot_diagram.h"
 
 #include "analysis/aberr_compute.h"
-#include "analysis/element_palette.h"
+#include "graphics/element_palette.h"
 #include "analysis/window_fixture.h"
 #include "editor/services.h"
 #include "editor/text_report.h"
@@ -17,8 +17,8 @@ namespace {
 
 int CountColour(const golden::Image& image, double value)
 {
-    AnalysisPalette().SetRange(9, 13);
-    const COLORREF c = AnalysisPalette().GetColor(value);
+    ElementPalette().SetRange(9, 13);
+    const COLORREF c = ElementPalette().GetColor(value);
     const std::uint32_t want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
     int count = 0;
     for (std::uint32_t p : image.pixels)

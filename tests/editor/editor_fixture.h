@@ -90,7 +90,6 @@ protected:
             const auto answer = answers.find(box.text);
             return answer != answers.end() ? answer->second : IDOK;
         });
-        TOpticalEditor::UnbuiltObserver = [this](const char* name) { unbuilt.push_back(name); };
         ResetServices();
         SystemLoaded = 1;
         WorkingDirectoryIsOurs = true;
@@ -102,7 +101,6 @@ protected:
         CloseEditor();
         app.reset();
         ResetServices();
-        TOpticalEditor::UnbuiltObserver = nullptr;
         plat::test::SetMessageBoxAnswerer(nullptr);
         plat::test::SetHelpAnswerer(nullptr);
         plat::test::SetHelpProgramDirectory("");
@@ -208,7 +206,6 @@ protected:
     std::vector<plat::MessageBoxCall> boxes;
     std::map<std::string, int> answers;
     std::vector<std::string> helpPages;
-    std::vector<std::string> unbuilt;
     std::size_t beepsBefore = 0;
     STRING keptProgram, keptWorking;
 };

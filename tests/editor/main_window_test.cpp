@@ -176,10 +176,8 @@ TEST_F(MainWindow, ExitOfAnUnchangedSystemAsksNothingAndLeavesNoWorkFiles)
     WriteText(working.File("print.tmp"), "report");
     ASSERT_TRUE(e.Document.WriteFile(working.File("~~system.tmp").c_str()));
     ASSERT_FALSE(ListUndoFiles().rows == 0);
-    unbuilt.clear();
     ASSERT_TRUE(ExitEditor());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(unbuilt.empty());
     EXPECT_TRUE(fs::exists(program.File("RerAve2D.ini")));  // the settings, written at exit
     EXPECT_EQ(WorkingFiles(), std::vector<std::string>{});
     EXPECT_EQ(MainEditor, nullptr);

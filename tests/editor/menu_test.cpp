@@ -16,7 +16,6 @@ protected:
         ASSERT_EQ(editor->LoadSystem(SamplePath("cooke-triplet.os"), 0, 1), 1);
         Drain();
         boxes.clear();
-        unbuilt.clear();
         beepsBefore = plat::BeepLog().size();
     }
     void TearDown() override
@@ -171,10 +170,8 @@ TEST_F(Commands, TheInsertionIdsReachTheirHandlers)
         EXPECT_EQ(boxes[0].caption, "Help");
         EXPECT_EQ(editor->MessageQueue.Count(), 0);
     }
-    unbuilt.clear();
     const std::size_t beeps = plat::BeepLog().size();
     Post(13152);  // does nothing
-    EXPECT_TRUE(unbuilt.empty());
     EXPECT_EQ(plat::BeepLog().size(), beeps);
 }
 
@@ -214,7 +211,6 @@ TEST_F(Commands, TheBuiltHandlersDoTheirWork)
     Post(10045);
     EXPECT_EQ(e.Document.SurfaceCount(), 2);
     EXPECT_EQ(BeepsSinceStart(), 0u);
-    EXPECT_TRUE(unbuilt.empty());
 }
 
 TEST_F(Commands, AboutRunsItsDialogAndOkClosesIt)

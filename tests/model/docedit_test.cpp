@@ -226,13 +226,15 @@ TEST_F(Edits, TurningTwiceRestoresEveryConfiguration)
     EXPECT_TRUE(work.Names().empty());
 }
 
-TEST_F(Edits, ATurnWhoseCopyCannotBeWrittenChangesNothing)
+TEST_F(Edits, ATurnNeedsNoTemporaryFile)
 {
+    // Where the turn's copy once went, nothing can be written.
     std::filesystem::create_directory(work.File("~~Turn.tmp"));
-    TSurface* first = doc.Surfaces.data[0];
-    EXPECT_EQ(doc.TurnSystem(), 0);
-    EXPECT_EQ(doc.Surfaces.data[0], first);
-    EXPECT_EQ(doc.Info.TurnSystem, 0);
+    const DPOINT3 last = Vertex(doc, doc.SurfaceCount() - 1);
+    EXPECT_EQ(doc.TurnSystem(), 1);
+    EXPECT_EQ(doc.Info.TurnSystem, 1);
+    EXPECT_NEAR(Vertex(doc, 0).x, last.x, 1e-9);
+    EXPECT_EQ(work.Names(), std::vector<std::string>{"~~Turn.tmp"});
 }
 
 TEST_F(Edits, FoldingAtASurfaceRetracesTheWay)

@@ -1,6 +1,6 @@
-#include "analysis/element_palette.h"
+#include "graphics/element_palette.h"
 
-TOPalette& AnalysisPalette()
+TOPalette& ElementPalette()
 {
     static const TColorBand bands[14] = {
         {40, RGB(15, 63, 255), RGB(255, 255, 255)},   {30, RGB(31, 31, 0), RGB(255, 255, 0)},

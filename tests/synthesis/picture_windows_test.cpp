@@ -1,0 +1,158 @@
+// The windows that show image-synthesis results: the colour picture of a
+// colour image and the 3D surface plot of a matrix.
+#include <cmath>
+#include <memory>
+
+#include "graphics/surface_plot.h"
+#include "platform/user/app.h"
+#include "platform/user/geometry.h"
+#include "support/golden.h"
+#include "synthesis/color_picture.h"
+#include "synthesis/plot3d.h"
+#include "synthesis_fixture.h"
+
+namespace {
+
+constexpr unsigned kPopup = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+
+double Spot(int x, int y, int n, double width) {
+  const double u = (x - n / 2) / width, v = (y - n / 2) / width;
+  return std::exp(-(u * u + v * v));
+}
+
+class PictureWindows : public SynthesisTest {
+ protected:
+  void SetUp() override {
+    SynthesisTest::SetUp();
+    plat::test::EnsureGui();
+    image = std::make_unique<TColorImage>(0.55f, 0.55f, 0.001f, 0.001f);
+  }
+  void TearDown() override {
+    pictures.clear();
+    image.reset();
+    SynthesisTest::TearDown();
+  }
+  // A grey picture of a plane n x n of values f(x, y).
+  template <class F>
+  void Fill(int n, F f) {
+    image->Clear();
+    image->AddPlane(Plane("p.img", n, n, 0.55f, 1, f));
+    ASSERT_EQ(image->ComputeColors(GrayScale + LineSpectrum), 1);
+  }
+  TColorPicture* Open(int x = 40, int y = 40) {
+    TColorPicture* p = image->OpenPicture(nullptr, x, y, 256, 256, kPopup, RGB(0, 0, 0));
+    EXPECT_NE(p, nullptr);
+    pictures.emplace_back(p);
+    return p;
+  }
+  static golden::Image Shown(const TColorPicture& p) { return golden::FromDC(*p.GetDCs().image); }
+  static COLORREF Colour(const golden::Image& shown, int x, int y) {
+    const std::uint32_t c = shown.At(x, y);
+    return RGB((c >> 16) & 255, (c >> 8) & 255, c & 255);
+  }
+  COLORREF Expected(int c, int r) const {
+    const COLORVECTOR& v = image->Colors.data[c + r * image->Colors.rows];
+    return RGB(int(v.R), int(v.G), int(v.B));
+  }
+  static std::string Caption(HWND window) {
+    char text[128] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+  }
+
+  std::unique_ptr<TColorImage> image;
+  std::vector<std::unique_ptr<TColorPicture>> pictures;
+};
+
+TEST_F(PictureWindows, PictureShowsTheColoursPixelForPixelAndZoomed) {
+  TheTestImage->PictureFlagB = 0;  // no axes over the colours
+  Fill(256, [](int x, int y) { return 0.1 + x + 3.0 * y; });
+  TColorPicture& p = *Open();
+  RECT client;
+  GetClientRect(p.GetHandle(), &client);
+  EXPECT_EQ(client.right, 256);
+  EXPECT_EQ(client.bottom, 256);
+  EXPECT_EQ(p.GetWindowRect().TopLeft(), TPoint(40, 40));
+  golden::Image shown = Shown(p);
+  ASSERT_EQ(shown.width, 256);
+  for (auto [x, y] : {std::pair{0, 0}, {17, 3}, {128, 128}, {254, 254}, {254, 0}})
+    EXPECT_EQ(Colour(shown, x, y), Expected(x, y)) << x << "," << y;
+  // The last image row and column are no interpolation base.
+  EXPECT_EQ(Colour(shown, 255, 10), RGB(0, 0, 0));
+  EXPECT_EQ(Colour(shown, 10, 255), RGB(0, 0, 0));
+  EXPECT_EQ(p.Title, "");
+
+  // Zoom 2 shows the quarter around the centre, halfway pixels blended.
+  p.Zoom = 2;
+  p.Build(true);
+  EXPECT_EQ(p.ViewLeft, 64);
+  EXPECT_EQ(p.ViewBottom, 191);
+  shown = Shown(p);
+  EXPECT_EQ(Colour(shown, 0, 0), Expected(64, 64));
+  EXPECT_EQ(Colour(shown, 20, 40), Expected(74, 84));
+  const int a = GetRValue(Expected(64, 64)), b = GetRValue(Expected(65, 64));
+  EXPECT_EQ(GetRValue(Colour(shown, 1, 0)), int(a + (b - a) * 0.5));
+}
+
+TEST_F(PictureWindows, NewestPictureOffersTheCommandsAndOutlivesNothing) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture* first = Open();
+  TColorPicture* second = Open(60, 60);
+  EXPECT_FALSE(first->IsPopupMenuEnabled());
+  EXPECT_TRUE(second->IsPopupMenuEnabled());
+  EXPECT_EQ(image->Picture, second);
+  EXPECT_EQ(TheTestImage->LastPicture, second);
+  second->UpdateCaption("Real PSF (Y=0)");
+  EXPECT_EQ(Caption(second->GetHandle()).rfind("Real PSF (Y=0) (1:", 0), 0u) << Caption(second->GetHandle());
+
+  pictures.pop_back();  // the newest closed
+  EXPECT_EQ(image->Picture, nullptr);
+  EXPECT_EQ(TheTestImage->LastPicture, nullptr);
+  // The image goes while a picture still shows it: the picture keeps its
+  // last picture and draws nothing more.
+  const golden::Image before = Shown(*first);
+  image.reset();
+  EXPECT_EQ(first->Image, nullptr);
+  first->Build(true);
+  EXPECT_EQ(Shown(*first).pixels, before.pixels);
+}
+
+TEST_F(PictureWindows, PictureOfASpotWithItsAxes) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 5); });
+  golden::TextBoxes text;
+  TColorPicture& p = *Open();
+  p.UpdateCaption("Real PSF (Y=0)");
+  EXPECT_GOLDEN(Shown(p), "color-picture-spot", text);
+}
+
+TEST_F(PictureWindows, SurfacePlotOfAMatrix) {
+  const int n = 64;
+  std::vector<float> data(std::size_t(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) data[std::size_t(x + y * n)] = float(Spot(x, y, n, 6));
+  TheTestImage->PlotScale = 2;
+  std::unique_ptr<TGraphics3D> plot(
+      Show3DPlotWindow(nullptr, "Real PSF (Y=0)", 50, 60, 270, 270, data.data(), n, 0.002, 1.0, 0.032, 1, 128));
+  ASSERT_NE(plot, nullptr);
+  data.assign(data.size(), 0.0f);  // the plot keeps its own copy
+  EXPECT_EQ(Caption(plot->GetHandle()), "Real PSF (Y=0)");
+  EXPECT_EQ(plot->GetWindowRect().TopLeft(), TPoint(50, 60));
+  EXPECT_EQ(plot->View(), 1);
+  EXPECT_EQ(plot->SurfaceGridNu, 128);
+  EXPECT_EQ(plot->SurfaceGridNv, 128);
+  double xmin, xmax, ymin, ymax;
+  plot->VisibleRange(&xmin, &xmax, &ymin, &ymax);
+  EXPECT_DOUBLE_EQ(xmin, -0.032);  // half = 32 pixels of 0.002, x over the plot scale
+  EXPECT_DOUBLE_EQ(xmax, 0.032);
+  EXPECT_DOUBLE_EQ(ymin, -0.064);
+  EXPECT_DOUBLE_EQ(ymax, 0.064);
+  EXPECT_NEAR(plot->ZMax(), 1.0, 1e-6);
+  EXPECT_GOLDEN(golden::FromDib(*plot->Image()), "surface-plot-spot");
+
+  std::unique_ptr<TGraphics3D> isolines(
+      Show3DPlotWindow(nullptr, "Map", 50, 60, 270, 270, data.data(), n, 0.002, 1.0, -1.0, 3, 128));
+  ASSERT_NE(isolines, nullptr);
+  EXPECT_EQ(isolines->View(), 3);
+}
+
+}  // namespace
