@@ -26,7 +26,7 @@ public:
     Mem() = default;
     Mem(int r, int c) { Rebuild(r, c, [](int, int) { return nullptr; }); }
     Mem(const Mem& source) { *this = source; }
-    virtual ~Mem() { Release(); }
+    ~Mem() { Release(); }
 
     Mem& operator=(const Mem& source)
     {
@@ -51,6 +51,9 @@ public:
         if (r > INT_MAX || c > INT_MAX || (c != 0 && r > INT_MAX / c))
             throw std::bad_alloc();
         const int nr = static_cast<int>(r), nc = static_cast<int>(c);
+        // The same shape keeps the block: every cell would be copied over.
+        if (nr == rows && nc == cols && owner)
+            return nr * nc;
         Rebuild(nr, nc, [&](int i, int j) { return i < rows && j < cols ? At(i, j) : nullptr; });
         return nr * nc;
     }

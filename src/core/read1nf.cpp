@@ -318,6 +318,7 @@ void TRead1NF::Read(int closeAfter)
     // After a rewrite the reader reads the new content from its start.
     if (readAtStart_) Compose();
     if (input_) {
+        IndexBindings();
         long long element = 0;
         LineSource::Piece piece;
         while (lines_->Next(piece)) {
@@ -329,6 +330,27 @@ void TRead1NF::Read(int closeAfter)
         }
     }
     if (closeAfter) Close();
+}
+
+void TRead1NF::IndexBindings()
+{
+    firstBinding_.fill(-1);
+    nextBinding_.assign(bindings_.size(), -1);
+    for (std::size_t i = bindings_.size(); i-- > 0;) {
+        const std::string& name = bindings_[i].name;
+        if (name.empty()) continue;
+        int& first = firstBinding_[static_cast<unsigned char>(name[0])];
+        nextBinding_[i] = first;
+        first = static_cast<int>(i);
+    }
+}
+
+// The first binding of the name key (not empty), or null.
+const TRead1NF::Binding* TRead1NF::FindBinding(std::string_view key) const
+{
+    for (int i = firstBinding_[static_cast<unsigned char>(key[0])]; i >= 0; i = nextBinding_[i])
+        if (bindings_[i].name == key) return &bindings_[i];
+    return nullptr;
 }
 
 // The statements of one line. element is the running element counter.
@@ -348,14 +370,7 @@ void TRead1NF::ReadLine(std::string_view line, bool table, long long& element)
             element = core::CutToInt(core::ReadDecimal(index.text));
             SkipToDelimiter(line, at);
         }
-        const std::string_view key(name.text, name.length);
-        const Binding* binding = nullptr;
-        // The first byte decides most comparisons at once.
-        for (const Binding& b : bindings_)
-            if (!b.name.empty() && b.name[0] == key[0] && b.name == key) {
-                binding = &b;
-                break;
-            }
+        const Binding* binding = FindBinding(std::string_view(name.text, name.length));
         if (!binding) continue;
         for (;;) {
             char end;

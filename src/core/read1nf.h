@@ -16,6 +16,7 @@
 // rename. A rewrite that fails leaves the old file as it was and makes Close
 // return false.
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -172,11 +173,18 @@ private:
     void Compose();
     bool Materialise(std::string_view appended);
     void DropPending();
+    void IndexBindings();
+    const Binding* FindBinding(std::string_view key) const;
     void ReadLine(std::string_view line, bool table, long long& element);
     void Store(const Binding& binding, long long element, std::string_view line, std::size_t& at, char& delimiter);
     void ClearOutput();
 
     std::vector<Binding> bindings_;
+    // The bindings by the first byte of their names, in binding order:
+    // firstBinding_[b] is the first whose name begins with b, nextBinding_[i]
+    // the next after binding i with the same first byte (-1: none).
+    std::array<int, 256> firstBinding_{};
+    std::vector<int> nextBinding_;
     std::string targetPath_;  // the file a rewrite replaces (links resolved)
     FILE* input_ = nullptr;
     // The data file's content: as read at Open, then as last put together.

@@ -12,8 +12,11 @@ inline bool ReadWholeFile(const std::string& path, std::string& bytes)
         return false;
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    // A short read is the end of the file (or an error): no read after it.
+    do {
+        n = std::fread(buffer, 1, sizeof buffer, f);
         bytes.append(buffer, n);
+    } while (n == sizeof buffer);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;

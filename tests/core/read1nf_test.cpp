@@ -196,6 +196,27 @@ TEST_F(Read1NFTest, OneReaderFindsSectionsInAnyOrder)
     }
 }
 
+TEST_F(Read1NFTest, TheFirstBindingOfANameTakesItsValues)
+{
+    const std::string path = Write("names.txt", "alpha=1; A=2; Alfa=3; AL=4; \xC0" "b=5\n");
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    int alpha = 0, again = 0, a = 0, alfa = 0, empty = 0, cyrillic = 0;
+    reader.BindInt("Alpha", &alpha);
+    reader.BindInt("", &empty);
+    reader.BindInt("A", &a);
+    reader.BindInt("ALPHA", &again);  // a second binding of the name
+    reader.BindInt("alfa", &alfa);
+    reader.BindInt("\xE0\x42", &cyrillic);  // folded like the file's name
+    reader.Read(0);
+    EXPECT_EQ(alpha, 1);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(alfa, 3);
+    EXPECT_EQ(empty, 0);
+    EXPECT_EQ(cyrillic, 5);
+}
+
 TEST_F(Read1NFTest, TextsEndAtANulByte)
 {
     const std::string path = Write("nul.txt", std::string("Glass=\"x\0y\"\nName=ab\0cd\n", 23));

@@ -82,13 +82,16 @@ inline std::string Text(const std::string& path)
     return text;
 }
 
-// Makes the file at path hold text; false when it cannot be written.
+// Makes the file at path hold text; false when it cannot be written. The
+// text is written over the old content, which is cut after it: emptying the
+// file first would free its memory only to take it again.
 inline bool Put(const std::string& path, const std::string& text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
     if (fd < 0)
         return false;
-    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool ok = ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+                    ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
     return ::close(fd) == 0 && ok;
 }
 

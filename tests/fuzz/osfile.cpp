@@ -18,12 +18,14 @@
 // index (the first surface's index in front): a system whose N1 differs from
 // it is another system once written, so it takes no round trip.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -48,10 +50,12 @@ bool Setup()
     return true;
 }
 
-// The file system writes into path, from scratch.
+// The file system writes into path, from scratch: the file is emptied (an
+// empty file is written as a new one, and keeps its folder entry).
 std::string Written(TOpticalSystem& system, const std::string& path)
 {
-    std::remove(path.c_str());
+    if (::truncate(path.c_str(), 0) != 0 && errno != ENOENT)
+        fuzzfile::Fail("the written file cannot be emptied");
     if (system.WriteFile(path.c_str()) != 1)
         fuzzfile::Fail("a system read is not written");
     return fuzzfile::Text(path);

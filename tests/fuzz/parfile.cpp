@@ -1,9 +1,11 @@
 // Arbitrary bytes as a parameters file (".par"): both lists read into a
 // system of two planes; written, read back and written again, the file must
 // come out the same.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "fuzzfile.h"
@@ -24,16 +26,30 @@ TSystemImage& Document()
     return *doc;
 }
 
-// Both lists read from path and written into a fresh file out.
+// The functions attached to the document once: attaching prepares every
+// configuration, which is the same for every input. Each run reads into a
+// copy.
+const TOptimizationFunctions& AttachedFunctions()
+{
+    static const TOptimizationFunctions attached = [] {
+        TOptimizationFunctions functions;
+        functions.AttachSystem(&Document());
+        return functions;
+    }();
+    return attached;
+}
+
+// Both lists read from path and written into the file out, emptied first
+// (an empty file is written as a new one, and keeps its folder entry).
 void ReadAndWrite(const char* path, const std::string& out)
 {
     TOptimizationParameters parameters;
     parameters.AttachSystem(&Document());
     parameters.Read(path);
-    TOptimizationFunctions functions;
-    functions.AttachSystem(&Document());
+    TOptimizationFunctions functions = AttachedFunctions();
     functions.Read(path);
-    std::remove(out.c_str());
+    if (::truncate(out.c_str(), 0) != 0 && errno != ENOENT)
+        fuzzfile::Fail("the written file cannot be emptied");
     parameters.Write(out);
     functions.Write(out);
 }
