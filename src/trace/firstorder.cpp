@@ -14,25 +14,42 @@ bool Arrived(const TCurrentRay& ray) { return ray.Status == 1 || ray.Status == -
 
 double SlopeAngle(const DPOINT3& d) { return std::atan(d.y / d.x); }
 
+// Which side of the line through p along d the point q lies on, in the
+// plane of the drawing: the sign of the result.
+double SideOf(const DPOINT3& p, const DPOINT3& d, const DPOINT3& q) { return d.x * (q.y - p.y) - d.y * (q.x - p.x); }
+
+// How often ray B passes from one side of ray A to the other on its way to
+// record last: in each gap between surfaces both run straight.
+int Crossings(const Mem<TIntersectionPoint>& pathA, const Mem<TIntersectionPoint>& pathB, int last)
+{
+    int count = 0;
+    for (int k = 1; k <= last; ++k) {
+        const TIntersectionPoint& a = pathA.data[k - 1];
+        const double before = SideOf(a.Point, a.Direction, pathB.data[k - 1].Point);
+        const double after = SideOf(a.Point, a.Direction, pathB.data[k].Point);
+        if (before * after < 0)
+            ++count;
+    }
+    return count;
+}
+
 // The axial ray A and the parallel ray B at height h, traced to the last
-// surface before the image; their records there. False when a trace fails.
+// surface before the image; their records there and how often B crossed A
+// on the way. False when a trace fails.
 bool TraceFirstOrderPair(TOpticalSystem& system, bool realRays, TIntersectionPoint& a, TIntersectionPoint& b,
-                         double& h)
+                         int& crossings, double& h)
 {
     TOpticalSystemInformation& info = system.Info;
     const int n = system.SurfaceCount();
     const int objectFinite = info.ObjectFinite, imageFinite = info.ImageFinite;
     info.ObjectFinite = 0;
     info.ImageFinite = 1;
-    Mem<TIntersectionPoint> path;
-    auto trace = [&](TCurrentRay& ray, TIntersectionPoint& record) {
+    Mem<TIntersectionPoint> pathA, pathB;
+    auto trace = [&](TCurrentRay& ray, Mem<TIntersectionPoint>& path) {
         ray.Status = 1;
         ray.IgnoreApertures = realRays;
         const int ok = realRays ? system.TraceRay(ray, 1, &path, 0) : system.TraceParaxialRay(ray, 0, n - 2, &path);
-        if (!ok || path.rows * path.cols < n - 1)
-            return false;
-        record = path.data[n - 2];
-        return true;
+        return ok && path.rows * path.cols >= n - 1;
     };
     TCurrentRay rayA = system.SetupRay(0, 0, 0, 0);
     const double h1 = system.Surfaces.data[1]->General.HalfDextY;
@@ -40,7 +57,12 @@ bool TraceFirstOrderPair(TOpticalSystem& system, bool realRays, TIntersectionPoi
     TCurrentRay rayB = system.SetupRay(0, 0, h, 0);
     info.ObjectFinite = objectFinite;
     info.ImageFinite = imageFinite;
-    return trace(rayA, a) && trace(rayB, b);
+    if (!trace(rayA, pathA) || !trace(rayB, pathB))
+        return false;
+    a = pathA.data[n - 2];
+    b = pathB.data[n - 2];
+    crossings = Crossings(pathA, pathB, n - 2);
+    return true;
 }
 
 // Angular magnification of a system with object and image at infinity.
@@ -82,8 +104,9 @@ int ComputeFirstOrder(TOpticalSystem& system, bool realRays)
     TOpticalSystemInformation& info = system.Info;
     const int n = system.SurfaceCount();
     TIntersectionPoint a, b;
+    int crossings;
     double h;
-    if (!TraceFirstOrderPair(system, realRays, a, b, h))
+    if (!TraceFirstOrderPair(system, realRays, a, b, crossings, h))
         return -1;
     const DPOINT3 pa{a.Point.x, a.Point.y, 0}, pb{b.Point.x, b.Point.y, 0};
     const DPOINT3 da{a.Direction.x, a.Direction.y, 0}, db{b.Direction.x, b.Direction.y, 0};
@@ -92,7 +115,12 @@ int ComputeFirstOrder(TOpticalSystem& system, bool realRays)
     if (sine2 < DirectionZero) {
         info.FocalLength = 0;
     } else {
-        const double sign = Dot(pa - pb, db - da) >= 0 ? 1 : -1;
+        // Positive when B leaves turned towards the side of A it entered on.
+        // B running towards A at the last surface shows that only while it
+        // has not crossed A on the way: behind an image inside the train
+        // (a relay), or at an image plane at or past the focus, it runs
+        // towards A from the other side or away from it.
+        const double sign = (Dot(pa - pb, db - da) >= 0) == (crossings % 2 == 0) ? 1 : -1;
         info.FocalLength = sign * h * cosine / std::sqrt(sine2);
     }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "document_fixture.h"
 #include "glassfixture.h"
@@ -278,6 +280,56 @@ TEST_F(Edits, TheSummaryOfTheSelection)
     plane.SelectionActive = 1;
     const STRING afocal = plane.ElementInfoText();
     EXPECT_EQ(afocal.substr(0, afocal.find("\nEntrance")), "Focal length: Infinite\nBack focal length: Infinite");
+    delete ElementClipboard;
+    ElementClipboard = nullptr;
+}
+
+namespace {
+
+// Focal length and back focal distance of the surfaces first..last (in air
+// behind the last) by a paraxial trace of a ray parallel to the axis at
+// height 1, from their radii, vertices and indices; the back focal distance
+// counts from surface last.
+std::pair<double, double> ParaxialFocus(const TOpticalSystem& system, int first, int last)
+{
+    double y = 1, u = 0;
+    for (int i = first; i <= last; ++i) {
+        const TGeneralParameters& g = system.Surfaces.data[i]->General;
+        if (i > first)
+            y += (g.Vertex.x - system.Surfaces.data[i - 1]->General.Vertex.x) * u;
+        const double power = g.R == 0 ? 0 : (g.IndexBehind - g.IndexInFront) / g.R;
+        u = (g.IndexInFront * u - y * power) / g.IndexBehind;
+    }
+    return {-1 / u, -y / u};
+}
+
+}  // namespace
+
+// The summary of parts of the triplet, the whole system with its object and
+// image planes included: the image plane lies at the focus, where the rays
+// meet, and the focal length keeps its sign.
+TEST(SelectionSummary, AgreesWithAParaxialTrace)
+{
+    WorkFolder work;
+    TSystemImage triplet;
+    ASSERT_EQ(triplet.ReadFile(ostest::Sample("cooke-triplet.os").c_str(), 0), 1);
+    const struct {
+        const char* what;
+        int first, last;
+    } selections[] = {{"first lens", 1, 2}, {"middle lens", 3, 4}, {"all lenses", 1, 7}, {"whole system", 0, 8}};
+    for (const auto& c : selections) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < triplet.SurfaceCount(); ++i)
+            Select(triplet.Surfaces.data[i], i >= c.first && i <= c.last);
+        triplet.SelectionActive = 1;
+        double focal = 0, back = 0;
+        ASSERT_EQ(std::sscanf(triplet.ElementInfoText().c_str(), "Focal length: %lf\nBack focal length: %lf", &focal,
+                              &back),
+                  2);
+        const auto [f, s] = ParaxialFocus(triplet, c.first, c.last);
+        EXPECT_NEAR(focal, f, 0.01);
+        EXPECT_NEAR(back, s, 0.01);
+    }
     delete ElementClipboard;
     ElementClipboard = nullptr;
 }

@@ -47,6 +47,22 @@ const FirstOrderCase kCases[] = {
                      {-20, 0, 0});
      },
      150, 150},
+    {"plane 50 past the focus",
+     [](TOpticalSystem& s) {
+         BuildSystem(s, {{.Thickness = 20, .HalfAperture = 100}, LensFront(100), LensBack(100, 150),
+                         {.Thickness = 10, .HalfAperture = 100}, {.HalfAperture = 100}},
+                     {-20, 0, 0});
+     },
+     100, -50},
+    {"two lenses f 100 with an image between",
+     [](TOpticalSystem& s) {
+         // A small first lens: rays low enough to keep the second lens's
+         // spherical aberration below the tolerance.
+         BuildSystem(s, {{.Thickness = 20, .HalfAperture = 100}, LensFront(100, 2), LensBack(100, 300, 2),
+                         LensFront(100), LensBack(100, 200), {.HalfAperture = 100}},
+                     {-20, 0, 0});
+     },
+     -100, 200},
     {"parallel exit rays",
      [](TOpticalSystem& s) {
          BuildSystem(s, {{.Thickness = 20, .HalfAperture = 100}, {.Index = 1.5, .Thickness = 5}, {.Thickness = 10},
