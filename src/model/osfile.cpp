@@ -92,16 +92,15 @@ struct SurfaceTable {
     Mem<int> BoundTypeExt, BoundTypeInt;
     Mem<STRING> Glass;
 
+    // Every column starts as n blanks (zeros, empty names), each in one block.
     explicit SurfaceTable(int n)
     {
         for (Mem<double>* list : {&R, &Ex, &Tau, &Dx, &Dy, &Dz, &AlfaX, &AlfaY, &AlfaZ, &DextY, &DextX, &BoundPosYExt,
                                   &BoundPosXExt, &DintY, &DintX, &BoundPosYInt, &BoundPosXInt})
-            *list = Zeros(n);
-        for (Mem<int>* list : {&BoundTypeExt, &BoundTypeInt}) {
-            *list = Mem<int>(n, 1);
-            list->Fill(0);
-        }
-        Glass = Mem<STRING>(n, 1);
+            list->SetListRows(n);
+        for (Mem<int>* list : {&BoundTypeExt, &BoundTypeInt})
+            list->SetListRows(n);
+        Glass.SetListRows(n);
     }
 
     void Bind(TRead1NF& reader)
@@ -696,7 +695,7 @@ int TOpticalSystem::ReadFile(const char* path, int nameMode, int* read)
     if (!path || !reader.Open(path, 0) || !WithinCapacities(reader))
         return 0;
     const STRING oldName = Name;
-    Info.AlfaM = Zeros(MaxFieldValues);
+    Zeros(MaxFieldValues).Swap(Info.AlfaM);
     DeleteSurfaces();
     Info.N1 = 1.0;
     Info.WorkFlag = 1;

@@ -1,9 +1,9 @@
 #pragma once
 // Scratch files of the fuzz targets, kept in memory so that a run costs no
-// disk: the input goes into a memory file (memfd) that the reader opens by
-// its /proc/self/fd path, as the program opens a path; the files a target
-// writes go into a private folder on /dev/shm (TMPDIR or /tmp without it),
-// removed at exit. Writes skip the flush to disk: nothing here is kept.
+// disk: the input and the files a target writes go into a private folder on
+// /dev/shm (TMPDIR or /tmp without it, the input then into a memory file
+// opened by its /proc/self/fd path), removed at exit; the reader opens a
+// path, as the program does. Writes skip the flush to disk: nothing here is kept.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -45,18 +45,22 @@ inline const std::string& Folder()
 // The scratch file called name.
 inline std::string Path(const char* name) { return Folder() + "/" + name; }
 
-// Puts the input into the memory file and returns its path, the same on
-// every run; null when it cannot be written. The file is cut only where the
+// Puts the input into a file in memory and returns its path, the same on
+// every run; null when it cannot be written. The file is the folder's
+// "input" when the folder is on /dev/shm (its path opens in half the time of
+// a /proc/self/fd link), a memory file otherwise. It is cut only where the
 // input is shorter than the last one: truncating memory is not cheap.
 inline const char* WriteInput(const uint8_t* data, size_t size)
 {
     static int fd = -1;
     static size_t last = 0;
     static const std::string path = [] {
-        fd = ::memfd_create("fuzz-input", 0);
-        if (fd >= 0)
-            return "/proc/self/fd/" + std::to_string(fd);
         const std::string file = Path("input");
+        if (file.rfind("/dev/shm/", 0) != 0) {
+            fd = ::memfd_create("fuzz-input", 0);
+            if (fd >= 0)
+                return "/proc/self/fd/" + std::to_string(fd);
+        }
         fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
         return file;
     }();
