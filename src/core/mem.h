@@ -1,7 +1,7 @@
 #pragma once
 // Mem<T>: the program's growable two-dimensional array. rows x cols elements
 // in one block, column by column: element (i, j) is data[i + j * rows]; a list
-// is n x 1. Value semantics: copies are deep.
+// is n x 1. Value semantics: copies are deep; a move hands the block over.
 //
 // Every change of shape builds the new block completely before it replaces
 // the old one, so a failed allocation (std::bad_alloc, passed on to the
@@ -26,7 +26,16 @@ public:
     Mem() = default;
     Mem(int r, int c) { Rebuild(r, c, [](int, int) { return nullptr; }); }
     Mem(const Mem& source) { *this = source; }
+    // A move takes the block over and leaves the source empty.
+    Mem(Mem&& source) noexcept { Swap(source); }
     ~Mem() { Release(); }
+
+    Mem& operator=(Mem&& source) noexcept
+    {
+        Mem taken(std::move(source));
+        Swap(taken);
+        return *this;
+    }
 
     Mem& operator=(const Mem& source)
     {

@@ -1,6 +1,7 @@
 #include "editor/palettes.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 #include "core/folders.h"
@@ -33,6 +34,28 @@ public:
     using TButtonGadget::TButtonGadget;
     void CommandEnable() override {}
 };
+
+// x moved left until a palette of size own placed at (x, y) covers none of
+// the others made before it. The default distances from the canvas corner
+// were set for smaller buttons; with ours one palette would hide part of the
+// next one's buttons.
+int ClearOf(const TRect& own, int x, int y, std::initializer_list<const TWindow*> others)
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        const TRect at(TPoint(x, y), own.Size());
+        for (const TWindow* other : others) {
+            if (!other || !other->GetHandle())
+                continue;
+            const TRect r = other->GetWindowRect();
+            if (at.left < r.right && r.left < at.right && at.top < r.bottom && r.top < at.bottom) {
+                x = r.left - own.Width() - 3;  // each move goes left, so this ends
+                moved = true;
+            }
+        }
+    }
+    return x;
+}
 
 }  // namespace
 
@@ -282,6 +305,13 @@ void TOpticalEditor::PaletteCommand(Palette*& palette, UINT mode, UINT menuId, i
             settings.BindInt("y", &y);
             settings.BindInt("Direction", &direction);
             settings.Read(1);
+        } else {
+            // A saved place stands as the user left it; a default one
+            // keeps clear of the palettes already there.
+            const TWindow* self = palette;
+            const auto other = [self](const TWindow* p) { return p == self ? nullptr : p; };
+            x = ClearOf(own, x, y, {other(ToolState.ToolsPalette), other(ToolState.ZoomPalette),
+                                    other(ToolState.ConfigurationsPalette)});
         }
         palette->SetOrientation(direction);
         onScreen(TPoint(x, y));

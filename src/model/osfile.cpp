@@ -32,6 +32,7 @@ constexpr int NameCapacity = 256;  // 255 bytes and the terminator
 // Larger counts are taken for a damaged file, which is refused.
 constexpr int MaxSurfaces = 10000;
 constexpr int MaxRasterZones = 1000;
+int SurfaceLimit = MaxSurfaces;  // lowered only by the fuzz target
 
 std::string SurfaceHeader(int n) { return "[Surface_" + std::to_string(n) + "]"; }
 std::string ZoneHeader(int n, int z) { return "[Surf_" + std::to_string(n) + "_Zone_" + std::to_string(z) + "]"; }
@@ -60,29 +61,6 @@ Mem<double> FirstValues(const Mem<double>& list, int n)
     for (int k = 0; k < n && k < Count(list); ++k)
         first.data[k] = list.data[k];
     return first;
-}
-
-// A file of sane size: "Nsurf" and every "NRasterZones" within their limits.
-bool WithinCapacities(TRead1NF& reader)
-{
-    int count = 0;
-    if (reader.FindSection("[Common]")) {
-        reader.BindInt("Nsurf", &count);
-        reader.BindInt("Npow", &count);
-        reader.Read(0);
-    }
-    if (count > MaxSurfaces)
-        return false;
-    for (int i = 1; i <= count; ++i) {
-        int zones = 0;
-        if (!reader.FindSection(SurfaceHeader(i)))
-            continue;
-        reader.BindInt("NRasterZones", &zones);
-        reader.Read(0);
-        if (zones > MaxRasterZones)
-            return false;
-    }
-    return true;
 }
 
 // The columns of "[Surfaces]", one entry per table line.
@@ -528,6 +506,33 @@ void BindCommon(TRead1NF& reader, TOpticalSystemInformation& info, CommonValues&
     reader.BindInt("Npow", &common.count);
 }
 
+// A file of sane size: "Nsurf" and every "NRasterZones" within their limits.
+// "[Common]" is read with the reader's own bindings into scratch values: a
+// key bound as text takes the rest of its line, so fewer bindings could read
+// another count than the one the surfaces are then made for.
+bool WithinCapacities(TRead1NF& reader)
+{
+    TOpticalSystemInformation info;
+    Zeros(MaxFieldValues).Swap(info.AlfaM);
+    CommonValues common;
+    if (reader.FindSection("[Common]")) {
+        BindCommon(reader, info, common);
+        reader.Read(0);
+    }
+    if (common.count > SurfaceLimit)
+        return false;
+    for (int i = 1; i <= common.count; ++i) {
+        int zones = 0;
+        if (!reader.FindSection(SurfaceHeader(i)))
+            continue;
+        reader.BindInt("NRasterZones", &zones);
+        reader.Read(0);
+        if (zones > MaxRasterZones)
+            return false;
+    }
+    return true;
+}
+
 // The bounds the reader puts on the PSF side and the field values.
 void LimitCommon(TOpticalSystemInformation& info)
 {
@@ -686,6 +691,10 @@ void SettingsAsRead(TOpticalSystemInformation& info, const TOpticalSystem& sourc
 }
 
 }  // namespace
+
+namespace osfile::test {
+void SetSurfaceLimitForTests(int limit) { SurfaceLimit = limit > 0 ? std::min(limit, MaxSurfaces) : MaxSurfaces; }
+}  // namespace osfile::test
 
 int TOpticalSystem::ReadFile(const char* path, int nameMode, int* read)
 {

@@ -259,3 +259,9 @@ void RoundUpToPowerOfTwo(TOpticalSystem& system);
 // editor's redraw; one text under two names.
 extern STRING PendingStatusMessage;
 extern STRING& LastTraceWarning;
+
+namespace osfile::test {
+// The most surfaces ReadFile accepts, lowered for the fuzz target (the stop
+// search is quadratic in the count); 0 restores the file's own limit.
+void SetSurfaceLimitForTests(int limit);
+}  // namespace osfile::test

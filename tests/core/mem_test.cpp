@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,6 +130,26 @@ TEST(Mem, CopiesAreDeep)
     copy.data[0].data[2] = 7;
     EXPECT_EQ(outer.data[0].data[2], 1.5f);
     EXPECT_NE(copy.data[0].data, outer.data[0].data);
+}
+
+TEST(Mem, MovesHandTheBlockOverAndLeaveTheSourceEmpty)
+{
+    Mem<double> a = Make(2, 1, {1, 2});
+    const double* block = a.data;
+    Mem<double> b(std::move(a));
+    EXPECT_EQ(b.data, block);
+    EXPECT_EQ(Elements(b), (std::vector<double>{1, 2}));
+    EXPECT_EQ(a.data, nullptr);
+    EXPECT_EQ(a.rows * a.cols, 0);
+
+    Mem<double> c = Make(1, 3, {7, 8, 9});
+    c = std::move(b);
+    EXPECT_EQ(c.data, block);
+    EXPECT_EQ(c.rows, 2);
+    EXPECT_EQ(b.data, nullptr);
+    Mem<double>& same = c;
+    c = std::move(same);
+    EXPECT_EQ(Elements(c), (std::vector<double>{1, 2}));
 }
 
 TEST(Mem, SelfAssignmentKeepsTheArray)

@@ -88,7 +88,9 @@ TEST_F(Palettes, ToolsAndZoomOpenBesideTheCanvasTopRight)
     const TRect tools = e.ToolState.ToolsPalette->GetWindowRect();
     const TRect zoom = e.ToolState.ZoomPalette->GetWindowRect();
     EXPECT_EQ(tools.right, canvas.right - 18);
-    EXPECT_EQ(zoom.right, canvas.right - 96);
+    // 96 pixels from the corner would put the Zoom palette over the Tools
+    // palette's first column: it keeps clear of it instead.
+    EXPECT_EQ(zoom.right, tools.left - 3);
     EXPECT_EQ(tools.top, canvas.top + 3);
     EXPECT_EQ(zoom.top, canvas.top + 3);
     EXPECT_EQ(Columns(*e.ToolState.ToolsPalette, Box(*e.ToolState.ToolsPalette)), 3);

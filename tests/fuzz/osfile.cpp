@@ -12,9 +12,9 @@
 // every preparation searches the stop and the entrance pupil anew ("Naper",
 // "Dentr"); among surfaces that limit the beam equally (coincident ones) the
 // search may settle on another after that rounding, so that line is left
-// out. Inputs that claim more than 16 surfaces are skipped: the stop search
-// is quadratic in their number (milliseconds a run from a few dozen on,
-// seconds for thousands), and more surfaces only repeat what fewer show. The file keeps "N1" as the object space's
+// out. The reader refuses more than 16 surfaces here: the stop search is
+// quadratic in their number (milliseconds a run from a few dozen on, seconds
+// for thousands), and more surfaces only repeat what fewer show. The file keeps "N1" as the object space's
 // index (the first surface's index in front): a system whose N1 differs from
 // it is another system once written, so it takes no round trip.
 
@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "core/folders.h"
-#include "core/read1nf.h"
 #include "fuzzfile.h"
 #include "model/glasscatalog.h"
 #include "model/system.h"
@@ -45,6 +44,7 @@ bool Setup()
 {
     plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return static_cast<int>(IDOK); });
     InitProgramFolders();
+    osfile::test::SetSurfaceLimitForTests(16);
     static TGlassCatalog catalogs(ProgramDirectory + "/cglass");
     GlassCatalogs = &catalogs;
     return true;
@@ -59,18 +59,6 @@ std::string Written(TOpticalSystem& system, const std::string& path)
     if (system.WriteFile(path.c_str()) != 1)
         fuzzfile::Fail("a system read is not written");
     return fuzzfile::Text(path);
-}
-
-int ClaimedSurfaces(const char* path)
-{
-    TRead1NF reader;
-    int count = 0;
-    if (reader.Open(path, 0) && reader.FindSection("[Common]")) {
-        reader.BindInt("Nsurf", &count);
-        reader.BindInt("Npow", &count);
-        reader.Read(0);
-    }
-    return count;
 }
 
 // A line with its numbers taken out (each leaves a '#').
@@ -189,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const char* path = fuzzfile::WriteInput(data, size);
     TOpticalSystem system;
-    if (!path || ClaimedSurfaces(path) > 16 || system.ReadFile(path, 0) != 1 ||
+    if (!path || system.ReadFile(path, 0) != 1 ||
         (system.SurfaceCount() > 0 && system.Info.N1 != system.Surfaces.data[0]->General.IndexInFront))
         return 0;
     const std::string first = Written(system, firstPath);

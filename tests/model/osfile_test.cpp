@@ -176,7 +176,10 @@ TEST(OsFileRead, RefusedFilesLeaveTheSystemAsItWas)
     const std::string big = dir.File("big.os"), zones = dir.File("zones.os");
     WriteText(big, std::string(kCommon) + "Nsurf=10001\n");
     WriteText(zones, std::string(kCommon) + "Nsurf=1\n[Surface_1]\nNRasterZones=1001\n");
-    for (const std::string& path : {dir.File("missing.os"), big, zones}) {
+    // "Name=a;Nsurf=5": the name takes the rest of its line, so the count
+    // stays 10001.
+    const std::string hidden = FuzzInput("osfile", "regress-name-hides-count.os");
+    for (const std::string& path : {dir.File("missing.os"), big, zones, hidden}) {
         EXPECT_EQ(system.ReadFile(path.c_str(), 1), 0) << path;
         EXPECT_EQ(system.SurfaceCount(), 4);
         EXPECT_EQ(List(system.Info.AlfaM), fields);
@@ -456,3 +459,4 @@ TEST(DeleteSection, SeveralSectionsGoInOneRewrite)
 }
 
 }  // namespace
+

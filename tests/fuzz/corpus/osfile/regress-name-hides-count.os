@@ -1,0 +1,9 @@
+[Common]
+Name=Test
+LambdaW=0.55
+Lambda=0.55
+AlfaM=0;
+ObjectFinite=0
+ImageFinite=1
+Nsurf=10001
+Name=a;Nsurf=5
