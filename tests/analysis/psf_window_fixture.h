@@ -16,6 +16,7 @@
 #include "platform/user/window.h"
 #include "resources/resources.h"
 #include "support/golden.h"
+#include "support/pump.h"
 
 class AnalysisWindowTest : public ::testing::Test {
  public:
@@ -41,16 +42,8 @@ class AnalysisWindowTest : public ::testing::Test {
   }
   std::size_t Beeps() const { return plat::BeepLog().size() - beepsBefore; }
 
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (plat::PreTranslate(m)) continue;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
   static golden::Image Picture(HWND window) {
-    Drain();
+    testpump::Drain();
     RECT r;
     GetWindowRect(window, &r);
     return golden::FromScreen(r);

@@ -19,6 +19,7 @@
 #include "platform/user/geometry.h"
 #include "psf/advisor.h"
 #include "psf/psf_engine.h"
+#include "support/pump.h"
 #include "synthesis/color.h"
 #include "synthesis/state.h"
 #include "graphics/graph.h"
@@ -74,7 +75,7 @@ class PsfWindow : public AnalysisWindowTest {
     folder = new TShowPSFFolder(owner, &document);
     ASSERT_TRUE(folder->Create());
     folder->ShowWindow(SW_SHOWNORMAL);
-    Drain();
+    testpump::Drain();
   }
   HWND Page() { return folder->Page()->GetHandle(); }
   std::string Text(int id) {

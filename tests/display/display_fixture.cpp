@@ -19,6 +19,7 @@
 #include "platform/user/resource.h"
 #include "platform/user/screen.h"
 #include "platform/user/wndproc.h"
+#include "support/pump.h"
 
 extern char** environ;
 extern const plat::res::Table displayResources;
@@ -214,11 +215,7 @@ void GiveUpTick(HWND h, UINT, UINT_PTR, DWORD) {
 bool PumpUntil(const std::function<bool()>& done, int ms) {
   auto end = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
+    testpump::Drain();
     if (done()) return true;
     if (Clock::now() > end) return false;
     // Between looks at the queue; PeekMessage asks Qt for events each time.

@@ -29,6 +29,7 @@
 #include "platform/user/queue.h"
 #include "platform/user/resource.h"
 #include "resources/resources.h"
+#include "support/pump.h"
 
 namespace edtest {
 
@@ -152,16 +153,7 @@ protected:
         }
     }
 
-    static void Drain()
-    {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_QUIT)
-                continue;
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-    }
+    static void Drain() { testpump::Drain(); }
 
     // A world point of the canvas on the screen.
     POINT Screen(double x, double y) const

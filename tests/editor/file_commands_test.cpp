@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 #include "platform/commdlg/filedialog.h"
 #include "platform/user/menu.h"
+#include "support/pump.h"
 
 namespace edtest {
 namespace {
@@ -77,11 +78,7 @@ TEST_F(FileCommands, OpenStartsInTheSamplesThenInTheSystemsFolder)
     EXPECT_EQ(SystemLoaded, 1);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(e.RecentFiles.rows == 0 || e.RecentFiles.data[0].empty());  // untitled: not remembered
-    MSG m;
-    bool actualSize = false;
-    while (PeekMessage(&m, e.GetHandle(), 0, 0, PM_REMOVE))
-        actualSize = actualSize || (m.message == WM_COMMAND && LOWORD(m.wParam) == 10160);
-    EXPECT_TRUE(actualSize);
+    EXPECT_TRUE(testpump::TakeAllFindCommand(e.GetHandle(), 10160));  // Actual Size
 
     const std::string singlet = Copy("singlet.os", "singlet.os");
     Open(singlet);

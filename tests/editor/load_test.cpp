@@ -3,6 +3,7 @@
 
 #include "editor_fixture.h"
 #include "platform/commdlg/filedialog.h"
+#include "support/pump.h"
 
 namespace edtest {
 namespace {
@@ -17,14 +18,7 @@ protected:
         beepsBefore = plat::BeepLog().size();
     }
     // Whether a Refresh command waits in the queue (and takes it out).
-    static bool RefreshPosted(HWND window)
-    {
-        MSG m;
-        bool found = false;
-        while (PeekMessage(&m, window, 0, 0, PM_REMOVE))
-            found = found || (m.message == WM_COMMAND && LOWORD(m.wParam) == 10180);
-        return found;
-    }
+    static bool RefreshPosted(HWND window) { return testpump::TakeAllFindCommand(window, 10180); }
 };
 
 TEST_F(Loading, AGoodFileLoadsWithOneUndoStep)

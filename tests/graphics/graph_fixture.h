@@ -14,6 +14,7 @@
 #include "platform/user/msgbox.h"
 #include "platform/user/queue.h"
 #include "support/golden.h"
+#include "support/pump.h"
 
 // A frameless top-level window whose client is exactly its size.
 class TPlainParent : public TWindow {
@@ -74,12 +75,8 @@ protected:
     // Dispatches everything waiting, letting timers come due.
     void Pump()
     {
-        MSG m;
         for (int round = 0; round < 4; ++round) {
-            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
+            testpump::Drain();
             micros += 20000;
         }
     }

@@ -14,6 +14,7 @@
 #include "platform/user/msgbox.h"
 #include "platform/user/wndproc.h"
 #include "support/golden.h"
+#include "support/pump.h"
 
 namespace {
 
@@ -356,15 +357,6 @@ public:
 DEFINE_RESPONSE_TABLE1(TCommandOwner, TWindow)
 EV_COMMAND(kPlain, CmPlain), EV_COMMAND(kSelected, CmSelected), END_RESPONSE_TABLE;
 
-void Drain()
-{
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-}
-
 // A tracked pop-up shows the raised items drawn by the owner's subclass,
 // the choice arrives as WM_COMMAND, and once the menu and TOMenu3D are gone
 // the owner's own procedure is back and later messages touch nothing freed.
@@ -409,7 +401,7 @@ TEST(Menu3DTracked, PopupDrawsChoosesAndLeavesNothingBehind)
     EXPECT_TRUE(watched);
     menu3d.reset();
     menu.reset();
-    Drain();
+    testpump::Drain();
     EXPECT_EQ(owner.got, (std::vector<UINT>{kSelected}));
     EXPECT_EQ(GetWindowLongPtr(owner.GetHandle(), GWLP_WNDPROC), original);
     // Owner-draw requests now reach the owner's own procedure only.

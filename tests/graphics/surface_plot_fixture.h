@@ -16,6 +16,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
 #include "support/golden.h"
+#include "support/pump.h"
 
 namespace plot_test {
 
@@ -98,17 +99,8 @@ protected:
         });
         plot.EvRButtonDown(0, at);
         plat::test::SetMenuChooser({});
-        Drain();
+        testpump::Drain();
         return table;
-    }
-
-    static void Drain()
-    {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
     }
 
     static void Command(TGraphics3D& plot, UINT id) { SendMessage(plot.GetHandle(), WM_COMMAND, id, 0); }

@@ -64,13 +64,6 @@ class PrintUiTest : public ::testing::Test {
     plat::test::SetClock({});
     plat::SetPrintFolder("");
   }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
 
   TApplication app{"Kalmo test"};
   TempFolder folder;

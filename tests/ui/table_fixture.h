@@ -16,6 +16,7 @@
 #include "platform/user/msgbox.h"
 #include "platform/user/queue.h"
 #include "platform/user/resource.h"
+#include "support/pump.h"
 #include "ui/table/cell_edit.h"
 #include "ui/table/direct_table.h"
 
@@ -83,13 +84,7 @@ class TableTest : public ::testing::Test {
     return t;
   }
 
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
+  static void Drain() { testpump::Drain(); }
 
   // The window as the screen shows it.
   static golden::Image Screen(HWND window) {

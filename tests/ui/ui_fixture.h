@@ -12,6 +12,7 @@
 #include "platform/user/resource.h"
 #include "platform/user/window.h"
 #include "support/golden.h"
+#include "support/pump.h"
 
 extern const plat::res::Table uiTestResources;
 
@@ -37,15 +38,8 @@ class UiTest : public ::testing::Test {
     SetKeyboardState(none);
   }
 
-  // Dispatches everything waiting, paints included.
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (plat::PreTranslate(m)) continue;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
+  // Dialog keys act: the controls are tried inside their dialogs.
+  static void Drain() { testpump::DrainLikeALoop(); }
   // Paints what is invalid and reads the screen under the window.
   static golden::Image Picture(HWND window) {
     Drain();

@@ -8,6 +8,7 @@
 #include "platform/controls/button.h"
 #include "platform/controls/dialog.h"
 #include "platform/user/window_fixture.h"
+#include "support/pump.h"
 
 extern const plat::res::Table testResources;
 
@@ -179,17 +180,6 @@ TEST_F(Dialogs, PageKeepsEnterAndEscFromItsParent) {
   delete folder;
 }
 
-// Dispatches what waits the way the program's loops do: each message is
-// offered to its windows' PreProcessMsg first.
-void PumpLikeALoop() {
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (plat::PreTranslate(m)) continue;
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
-
 TEST_F(Dialogs, AltAndAMnemonicFocusesItsControlAndClicksAButton) {
   class TAlt : public TLogDialog {
    public:
@@ -206,7 +196,7 @@ TEST_F(Dialogs, AltAndAMnemonicFocusesItsControlAndClicksAButton) {
   ASSERT_TRUE(d->Create());
   auto alt = [](UINT vk) {
     plat::test::PostInput(WM_SYSKEYDOWN, vk);
-    PumpLikeALoop();
+    testpump::DrainLikeALoop();
     return GetDlgCtrlID(GetFocus());
   };
   SetFocus(d->GetDlgItem(IDCANCEL));
@@ -216,7 +206,7 @@ TEST_F(Dialogs, AltAndAMnemonicFocusesItsControlAndClicksAButton) {
   EXPECT_EQ(alt('D'), 403);  // "&&" is a plain '&'
   // Cyrillic mnemonics compare without case: Alt + 'А' finds "Ф&айл".
   PostMessage(GetFocus(), WM_SYSCHAR, 0xC0, 0);
-  PumpLikeALoop();
+  testpump::DrainLikeALoop();
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 402);
   EXPECT_TRUE(d->commands.empty());
   delete d;

@@ -6,6 +6,7 @@
 #include "platform/user/app.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/window.h"
+#include "support/pump.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ class TMain : public TWindow {
     // A pumping command asked to quit goes on pumping; the loop ends after it.
     PostQuitMessage(4);
     PostMessage(WM_COMMAND, 101);
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    testpump::Drain();
     gHandled.push_back(100);
     PostMessage(WM_COMMAND, 102);
   }

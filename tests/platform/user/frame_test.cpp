@@ -10,6 +10,7 @@
 #include "platform/user/gadget.h"
 #include "platform/user/statusbar.h"
 #include "platform/user/tinycaption.h"
+#include "support/pump.h"
 
 namespace {
 
@@ -51,17 +52,13 @@ class FrameTest : public ::testing::Test {
     plat::test::ResetQueue();
   }
   void TearDown() override { plat::test::ResetQueue(); }
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-  }
   static void Click(HWND h, const TRect& r) {
     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(h, &p);
     plat::test::PostInput(WM_MOUSEMOVE, 0, p);
     plat::test::PostInput(WM_LBUTTONDOWN, MK_LBUTTON, p);
     plat::test::PostInput(WM_LBUTTONUP, 0, p);
-    Drain();
+    testpump::Drain();
   }
 };
 
@@ -210,7 +207,7 @@ TEST_F(FrameTest, FloatingPaletteHasATinyCaptionAndLeavesTheActivation) {
   Click(palette->GetClientWindow()->GetHandle(), palette->GetClientWindow()->GetClientRect());
   EXPECT_EQ(GetActiveWindow(), frame->GetHandle());
   palette->SystemMenuSelect(1003);
-  Drain();
+  testpump::Drain();
   EXPECT_EQ(gCommands, (std::vector<UINT>{1003}));
   palette->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_TRUE(GetWindowLongPtr(palette->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST);

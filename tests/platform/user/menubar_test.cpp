@@ -15,6 +15,7 @@
 #include "platform/user/msgbox.h"
 #include "platform/user/queue.h"
 #include "platform/user/statusbar.h"
+#include "support/pump.h"
 
 extern const plat::res::Table testResources;
 
@@ -60,13 +61,6 @@ class MenuBars : public ::testing::Test {
     ASSERT_TRUE(plat::test::GetMenuBarView(h, &view));
     EXPECT_EQ(view.items, (std::vector<std::string>{"&File", "&Edit"}));
     EXPECT_EQ(view.corner, (std::vector<std::string>{"&Help"}));
-  }
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
   }
 };
 
@@ -141,7 +135,7 @@ TEST_F(MenuBars, PopupRunsEnablersShowsHintsAndPostsTheChoice) {
   EXPECT_TRUE(watched);
   EXPECT_EQ(status->GetText(), "Ready");  // back when the menu closed
   EXPECT_TRUE(frame->got.empty());
-  Drain();
+  testpump::Drain();
   EXPECT_EQ(frame->got, (std::vector<UINT>{24321}));
   delete frame;
 }
@@ -162,7 +156,7 @@ TEST_F(MenuBars, AltKeysOpenTheBarAndTheSystemMenu) {
   auto alt = [&](int vk) {
     plat::test::PostInput(WM_SYSKEYDOWN, WPARAM(vk));
     plat::test::PostInput(WM_SYSKEYUP, WPARAM(vk));
-    Drain();
+    testpump::Drain();
   };
   alt('E');
   alt(VK_SPACE);
@@ -199,7 +193,7 @@ TEST_F(MenuBars, MenuReplacedWhileItsPopupOpensLeavesTheNewBar) {
   plat::test::SetMenuWatcher([](plat::test::TOpenMenu& open) { open.Close(); });
   plat::test::PostInput(WM_SYSKEYDOWN, WPARAM('E'));
   plat::test::PostInput(WM_SYSKEYUP, WPARAM('E'));
-  Drain();
+  testpump::Drain();
   EXPECT_EQ(frame->reloads, 1);
   EXPECT_FALSE(IsMenu(first));
   ASSERT_TRUE(plat::test::OpenMenuBarItem(h, 1));
@@ -224,7 +218,7 @@ TEST_F(MenuBars, GadgetHintShowsWhileThePointerIsOnIt) {
     POINT p{x, y};
     ClientToScreen(bar->GetHandle(), &p);
     plat::test::PostInput(WM_MOUSEMOVE, 0, p);
-    Drain();
+    testpump::Drain();
   };
   TRect b = cut->GetBounds();
   move(b.left + 3, b.top + 3);

@@ -17,6 +17,7 @@
 #include "platform/user/paint.h"
 #include "platform/user/queue.h"
 #include "platform/user/wndproc.h"
+#include "support/pump.h"
 
 struct Logged {
   HWND hwnd;
@@ -93,14 +94,7 @@ class WindowTest : public ::testing::Test {
     ReleaseDC(h, dc);
   }
 
-  // Dispatches everything waiting, paints and due timers included.
-  void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
+  void Drain() { testpump::Drain(); }
 
   std::vector<UINT> MessagesOf(HWND h, std::initializer_list<UINT> wanted) const {
     std::vector<UINT> r;

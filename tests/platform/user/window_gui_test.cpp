@@ -7,18 +7,15 @@
 #include "platform/user/decframe.h"
 #include "platform/user/gadget.h"
 #include "platform/user/statusbar.h"
+#include "support/pump.h"
 
 namespace {
 
 // Dispatches what waits, then waits for more (a timer keeps it coming).
 void Pump(int rounds) {
-  MSG m;
   for (int i = 0; i < rounds; ++i) {
     WaitMessage();
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
+    testpump::Drain();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/user/scroll.h"
 #include "platform/user/scroller.h"
 #include "platform/user/window.h"
+#include "support/pump.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ class WindowClassTest : public ::testing::Test {
     plat::test::ResetQueue();
   }
   void TearDown() override { plat::test::ResetQueue(); }
-  static void Drain() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
 };
 
 TEST_F(WindowClassTest, MenuCommandReachesTheFocusedChildFirst) {
@@ -75,11 +69,11 @@ TEST_F(WindowClassTest, MenuCommandReachesTheFocusedChildFirst) {
   ASSERT_TRUE(edit->GetHandle());
   edit->SetFocus();
   frame->PostMessage(WM_COMMAND, 201);
-  Drain();
+  testpump::Drain();
   ::SetFocus(frame->GetHandle());
   frame->PostMessage(WM_COMMAND, 201);
   frame->PostMessage(WM_COMMAND, 302);
-  Drain();
+  testpump::Drain();
   EXPECT_EQ(gCalls, (std::vector<std::string>{"edit copy", "frame copy", "frame 302"}));
   delete frame;
   EXPECT_FALSE(::IsWindow(HWND(nullptr)));
@@ -258,7 +252,7 @@ TEST_F(WindowClassTest, WindowClosedInsideItsOwnHandlerIsGoneSafely) {
   HWND h = frame->GetHandle();
   PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
   PostMessage(h, WM_COMMAND, 201, 0);
-  Drain();
+  testpump::Drain();
   EXPECT_FALSE(::IsWindow(h));
   EXPECT_TRUE(gCalls.empty());
 }
