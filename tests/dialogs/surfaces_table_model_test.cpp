@@ -192,8 +192,9 @@ TEST(SurfacesTableModel, ApplyTurnsTheRadiusIntoTypeAndFirstCoefficient)
         EXPECT_EQ(s.General.Type, c.typeAfter) << c.type << " " << c.text;
         EXPECT_DOUBLE_EQ(s.General.R, std::isdigit(static_cast<unsigned char>(c.text[0])) || c.text[0] == '-'
                                           ? std::stod(c.text) : 0);
-        if (s.AsCoef.rows > 0)
+        if (s.AsCoef.rows > 0) {
             EXPECT_DOUBLE_EQ(s.AsCoef.data[0], c.coefficientAfter) << c.type << " " << c.text;
+        }
     }
 }
 

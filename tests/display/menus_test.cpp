@@ -42,7 +42,9 @@ TEST_F(MenusTest, PopupMenuShowsItsItemsWhereItWasAsked) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(items[i].text, want[i]);
     EXPECT_GE(items[i].rect.left, at.left);
-    if (i > 0) EXPECT_GE(items[i].rect.top, items[i - 1].rect.bottom) << want[i];
+    if (i > 0) {
+      EXPECT_GE(items[i].rect.top, items[i - 1].rect.bottom) << want[i];
+    }
   }
 }
 

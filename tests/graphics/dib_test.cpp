@@ -218,8 +218,9 @@ TEST(Dib, StorageLayouts)
             for (int row = 0; row < height; ++row)
                 for (int i = 0; i < dib.BytesPerRow(); ++i) {
                     BYTE b = bytes[row * dib.BytesPerRow() + i];
-                    if (i >= used && bits != 1)
+                    if (i >= used && bits != 1) {
                         EXPECT_EQ(b, sentinel) << bits << " bits, width " << width << ", byte " << i;
+                    }
                 }
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width && bits > 1; ++x) {
@@ -318,8 +319,9 @@ TEST(DibFiles, HandMadeFilesReadToTheirPixels)
                         TColorTriple t = dib.GetPixelRGB(x, y);
                         EXPECT_EQ((std::uint32_t(t.red) << 16) | (t.green << 8) | t.blue, rgb)
                             << bits << " bits " << width << "x" << height << " at " << x << "," << y;
-                        if (bits < 24)
+                        if (bits < 24) {
                             EXPECT_EQ(dib.GetPixel(x, y), p);
+                        }
                     }
             }
     std::vector<unsigned char> broken = bmp::File(8, 3, 2, table, std::vector<std::uint32_t>(6, 1));

@@ -259,8 +259,9 @@ TEST_F(GlassCatalogSet, TheTwentyFirstCatalogEvictsTheLeastRecentlyUsed)
     for (int i = 0; i <= 20; ++i) {
         set.Open("c" + std::to_string(i));
         ASSERT_EQ(set.IsOpen(), i != 1) << i;
-        if (i != 1)
+        if (i != 1) {
             EXPECT_NEAR(set.GetGlass("G")->GetLambdaMin(), 0.3 + i / 100.0, 1e-12) << i;
+        }
     }
     // The cursor holds its own copy of the index.
     EXPECT_EQ(NextGlassName(cursor), "G");

@@ -162,10 +162,11 @@ TEST_F(Evaluation, TotalInternalReflectionFailsAfterFillingEveryBeam)
     EXPECT_EQ(functions.Faults.PassingHeight, 8.0);
     for (int r = 0; r < 21; ++r) {
         const double h = 10 - r;
-        if (std::fabs(h) >= 9)
+        if (std::fabs(h) >= 9) {
             EXPECT_EQ(Beam().AberT.data[r].Value, h) << r;
-        else if (h != 0)
+        } else if (h != 0) {
             EXPECT_NE(Beam().AberT.data[r].Value, h) << r;  // traced to the image
+        }
         EXPECT_NE(Beam(1).AberT.data[r].Value, 1234) << r;
     }
 }

@@ -90,8 +90,11 @@ TEST_F(CellEdits, KeyTable) {
     EXPECT_EQ(Caret(), c.caretAfter);
     EXPECT_EQ(Notified(c.key), c.notify);
     EXPECT_EQ(EditorText(), c.text);
-    for (const auto& call : table->calls)
-      if (call.hook == "key") EXPECT_EQ(call.cell, c.to);  // told after the move
+    for (const auto& call : table->calls) {
+      if (call.hook == "key") {
+        EXPECT_EQ(call.cell, c.to);  // told after the move
+      }
+    }
     EXPECT_EQ(!table->calls.empty() && table->calls.back().hook == "modified", c.key == VK_DELETE);
   }
 }

@@ -177,10 +177,18 @@ TEST_F(ControlBar, TheNoteStaysOnTheScreen) {
     EXPECT_GE(r.left, 0) << c.at.x;
     EXPECT_LE(r.right, W) << c.at.x;
     EXPECT_LE(r.bottom, H) << c.at.y;
-    if (c.atRight) EXPECT_EQ(r.right, W) << c.at.x;
-    if (c.atBottom) EXPECT_EQ(r.bottom, H) << c.at.y;
-    if (c.atLeft) EXPECT_EQ(r.left, 0);
-    if (!c.atRight && !c.atLeft) EXPECT_EQ(r.left, c.at.x - w / 2 + 13);
+    if (c.atRight) {
+      EXPECT_EQ(r.right, W) << c.at.x;
+    }
+    if (c.atBottom) {
+      EXPECT_EQ(r.bottom, H) << c.at.y;
+    }
+    if (c.atLeft) {
+      EXPECT_EQ(r.left, 0);
+    }
+    if (!c.atRight && !c.atLeft) {
+      EXPECT_EQ(r.left, c.at.x - w / 2 + 13);
+    }
   }
   // An empty text makes no window at all.
   TShowHelpWnd none(owner, TPoint(100, 100), "", TColor(0x40FFFF), TColor(0x404040), nullptr);

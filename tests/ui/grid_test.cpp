@@ -38,7 +38,9 @@ TEST_F(Grids, CursorClampsAndTheFirstMoveMakesTheEditorSilently) {
   EXPECT_EQ(grid->GetCurrentCell(), (TCellPos{0, 0}));
   EXPECT_TRUE(table->calls.empty());
   const int firstId = grid->GetEditor()->GetId();
-  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) EXPECT_EQ(firstId, 5555);
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) {
+    EXPECT_EQ(firstId, 5555);
+  }
   struct Case {
     int column, row;
     TCellPos expected;
