@@ -80,6 +80,7 @@ DEFINE_RESPONSE_TABLE1(TEditGraph, TGGraph)
     EV_GRAPH_MOUSE(WM_MOUSEMOVE, EvMouseMove),
     EV_WM_KEYDOWN,
     EV_WM_KEYUP,
+    EV_WM_KILLFOCUS,
     EV_WM_SIZE,
     EV_COMMAND(CM_GRAPH_BACKGROUND_COLOR, CmBackgroundColor),
     EV_COMMAND(CM_GRAPH_DUPLICATE, CmDuplicate),
@@ -645,6 +646,16 @@ void TEditGraph::ToggleKeyDrag(const POINT& cursor, const RECT& window)
     EvLButtonUp(0, q);
     TPoint outside(-100, -100);
     EvLButtonDown(MK_LBUTTON, outside);
+}
+
+// A Ctrl released while another window has the focus never reaches the
+// canvas: Ctrl+A, for one, opens the text editor before the key comes up.
+// The flag goes with the focus, so plain keys do not act as Ctrl short-cuts
+// afterwards.
+void TEditGraph::EvKillFocus(HWND gained)
+{
+    CtrlKeyFlag = 0;
+    TGGraph::EvKillFocus(gained);
 }
 
 void TEditGraph::EvKeyUp(UINT key, UINT, UINT)

@@ -105,6 +105,7 @@ public:
     void EvRButtonDown(UINT modKeys, const TPoint& point);
     void EvKeyDown(UINT key, UINT repeatCount, UINT flags);
     void EvKeyUp(UINT key, UINT repeatCount, UINT flags);
+    void EvKillFocus(HWND gained);
     void EvSize(UINT sizeType, const TSize& size);
     void EvHScrollBar(UINT code);
     void EvVScrollBar(UINT code);

@@ -549,6 +549,37 @@ TEST_F(Canvas, TheCursorKeysMoveThePointerWithinTheCanvas)
     EXPECT_EQ(at.y, r.top);
 }
 
+// Ctrl released while another window has the focus (Ctrl+A opens the text
+// editor before the key comes up) leaves no Ctrl behind on the canvas.
+TEST_F(Canvas, CtrlReleasedElsewhereIsNotHeldOnTheCanvas)
+{
+    Open("cooke-triplet.os");
+    const TRect r = canvas->GetWindowRect();
+    SetCursorPos(r.left + 50, r.top + 50);
+    canvas->SetFocus();
+    plat::test::PostInput(WM_KEYDOWN, VK_CONTROL);
+    plat::test::PostInput(WM_KEYDOWN, VK_RIGHT);
+    plat::test::PostInput(WM_KEYUP, VK_RIGHT);
+    Drain();
+    POINT at;
+    GetCursorPos(&at);
+    ASSERT_EQ(at.x, r.left + 55);
+    TWindow other(nullptr, "other");
+    other.Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    other.Attr.W = 100;
+    other.Attr.H = 80;
+    ASSERT_TRUE(other.Create());
+    other.SetFocus();
+    plat::test::PostInput(WM_KEYUP, VK_CONTROL);
+    Drain();
+    canvas->SetFocus();
+    plat::test::PostInput(WM_KEYDOWN, VK_RIGHT);
+    plat::test::PostInput(WM_KEYUP, VK_RIGHT);
+    Drain();
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, r.left + 56);
+}
+
 TEST_F(Canvas, ShiftAndTheArrowsDragTheHoveredLensFromTheKeyboard)
 {
     Open("cooke-triplet.os");
