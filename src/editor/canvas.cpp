@@ -477,7 +477,7 @@ void TEditGraph::EvRButtonDown(UINT, const TPoint& point)
             AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
             continue;
         }
-        const UINT flags = MF_STRING | (item.grey ? MF_GRAYED : 0) | (item.checked ? MF_CHECKED : 0);
+        const UINT flags = MF_STRING | (item.grey ? UINT(MF_GRAYED) : 0u) | (item.checked ? UINT(MF_CHECKED) : 0u);
         AppendMenu(menu, flags, item.id, item.text.c_str());
         openPopup_.push_back(TItemState{item.id, item.grey, item.checked});
     }

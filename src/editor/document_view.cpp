@@ -7,7 +7,6 @@
 
 #include "editor/edit_surfaces.h"
 #include "editor/element_outline.h"
-#include "editor/platform_region.h"
 #include "editor/optical_editor.h"
 #include "platform/user/cursor.h"
 #include "ui/note_window.h"
@@ -259,11 +258,6 @@ void Frame(TSurface& s, TEditGraph& canvas, RECT& box)
         box.right = std::max<LONG>(box.right, p.x);
         box.bottom = std::max<LONG>(box.bottom, p.y);
     }
-}
-
-const PlatformRegion* RegionOf(const std::unique_ptr<Region>& region)
-{
-    return static_cast<const PlatformRegion*>(region.get());
 }
 
 bool SurfaceHit(const TSurface& s, const POINT& pixel)

@@ -20,7 +20,7 @@ protected:
     }
     void Input(UINT message, int dx, int dy)
     {
-        const WPARAM keys = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
+        const WPARAM keys = message == WM_LBUTTONUP ? 0 : WPARAM(MK_LBUTTON);
         plat::test::PostInput(message, keys, POINT{origin.x + dx, origin.y + dy});
         Pump();
     }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/controls/combobox.h"
@@ -309,7 +308,10 @@ TEST_F(TextEditor, ThreePagesReachAPdfFileWithTheHeaderOnPageOne) {
   ASSERT_TRUE(plat::RouteCommand(editor, CM_EDITORPRINT));
   ASSERT_TRUE(std::filesystem::exists(pdf));
   const std::string info = RunCommand("pdfinfo '" + pdf + "'");
-  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +3\\n"))) << info;
+  // pdfinfo pads the value: "Pages:" and blanks, then the count.
+  const std::size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(info.substr(info.find_first_not_of(' ', pages + 6), 2), "3\n") << info;
   auto page = [&](int n) {
     return RunCommand("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf + "' -");
   };
