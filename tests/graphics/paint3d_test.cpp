@@ -215,6 +215,7 @@ TEST_F(Paint3DTest, RunModalReturnsWhenTheWindowGoes)
 {
     App app;
     app.InitInstance();
+    plat::test::ResetQueue();  // a fresh queue runs the idle step when it first runs empty
     auto* window = new TPaint3D(nullptr, "3D", 0, 0, 40, 30, 40, 30, kStyle, RGB(255, 255, 255), nullptr);
     ASSERT_TRUE(window->Create());
     plat::SetIdleHook([&] {

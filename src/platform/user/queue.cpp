@@ -344,6 +344,7 @@ void plat::test::ResetQueue() {
   Q().timers.clear();
   Q().quit = false;
   Q().quitCode = 0;
+  Q().busySinceIdle = true;  // as at start: the next empty queue runs the idle step
 }
 
 void plat::win::DropMessagesOf(HWND window) {

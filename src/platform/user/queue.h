@@ -60,7 +60,8 @@ namespace test {
 // under the point when they leave the queue. Key messages (WM_KEYDOWN,
 // WM_KEYUP, WM_SYSKEYDOWN, WM_CHAR) go to the focus window.
 void PostInput(UINT message, WPARAM wParam, POINT pt = {0, 0});
-// Drops every queued message, timer and pending quit (between tests).
+// Drops every queued message, timer and pending quit and returns the queue
+// to its starting state (between tests).
 void ResetQueue();
 }  // namespace test
 }  // namespace plat
