@@ -17,22 +17,6 @@ void AberrationCurves::Reset(int curves, int points)
     Stored.assign(std::size_t(curves), 0);
 }
 
-TPupilRecordsKeeper::TPupilRecordsKeeper(TSystemImage& document) : doc_(document)
-{
-    const TOpticalSystemInformation& info = document.Info;
-    entranceD_ = info.EntrancePupilDiameter, exitD_ = info.ExitPupilDiameter;
-    entrance_ = info.EntrancePupil, exit_ = info.ExitPupil;
-    entranceFlag_ = info.EntrancePupilFlag, exitFlag_ = info.ExitPupilFlag;
-}
-
-TPupilRecordsKeeper::~TPupilRecordsKeeper()
-{
-    TOpticalSystemInformation& info = doc_.Info;
-    info.EntrancePupilDiameter = entranceD_, info.ExitPupilDiameter = exitD_;
-    info.EntrancePupil = entrance_, info.ExitPupil = exit_;
-    info.EntrancePupilFlag = entranceFlag_, info.ExitPupilFlag = exitFlag_;
-}
-
 int FanPoints(int raysPerBeam) { return std::max(51, 2 * (raysPerBeam / 2) + 1); }
 
 double FanPupilWidth(const TSystemImage& document)
@@ -172,7 +156,7 @@ private:
 void ComputeAberrationFans(TSystemImage& document, const AberrationChoice& choice, AberrationCurves& curves,
                            AberrationLimits& limits)
 {
-    const TPupilRecordsKeeper pupils(document);
+    const TPupilRecordsKeeper pupils(document.Info);
 
     const FanPlan plan = PlanFans(document, choice);
     const int beams = std::max(0, plan.lastBeam - plan.firstBeam + 1);

@@ -52,21 +52,6 @@ struct AberrationChoice {
 // still empty, else the chosen one.
 inline int EffectiveScale(int scale, double lower, double upper) { return lower > upper ? CmScaleAuto : scale; }
 
-// The system's entrance- and exit-pupil records, put back when this ends.
-class TPupilRecordsKeeper {
-public:
-    explicit TPupilRecordsKeeper(TSystemImage& document);
-    ~TPupilRecordsKeeper();
-    TPupilRecordsKeeper(const TPupilRecordsKeeper&) = delete;
-    TPupilRecordsKeeper& operator=(const TPupilRecordsKeeper&) = delete;
-
-private:
-    TSystemImage& doc_;
-    double entranceD_, exitD_;
-    DPOINT3 entrance_, exit_;
-    int entranceFlag_, exitFlag_;
-};
-
 // Points per fan: max(51, 2 trunc(r / 2) + 1), r the rays per beam.
 int FanPoints(int raysPerBeam);
 // The pupil width: the entrance-pupil diameter, else twice the first

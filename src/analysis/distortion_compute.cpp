@@ -107,7 +107,7 @@ int ComputeDistortion(TSystemImage& document, const AberrationChoice& choice, Ab
     if (!DistortionFieldRange(document, range))
         return 0;
     TOpticalSystemInformation& info = document.Info;
-    const TPupilRecordsKeeper pupils(document);
+    const TPupilRecordsKeeper pupils(info);
     const double lambdaW = info.LambdaW;
 
     const int lines = info.Spectrum.rows * info.Spectrum.cols;

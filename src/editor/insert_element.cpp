@@ -8,32 +8,6 @@
 
 namespace {
 
-// The first-order pupil data the rays are aimed with.
-struct TPupilData {
-    double EntranceDiameter;
-    DPOINT3 Entrance;
-    int EntranceFlag;
-    double ExitDiameter;
-    DPOINT3 Exit;
-    int ExitFlag;
-};
-
-TPupilData SavePupils(const TOpticalSystemInformation& info)
-{
-    return {info.EntrancePupilDiameter, info.EntrancePupil, info.EntrancePupilFlag,
-            info.ExitPupilDiameter,     info.ExitPupil,     info.ExitPupilFlag};
-}
-
-void RestorePupils(TOpticalSystemInformation& info, const TPupilData& pupils)
-{
-    info.EntrancePupilDiameter = pupils.EntranceDiameter;
-    info.EntrancePupil = pupils.Entrance;
-    info.EntrancePupilFlag = pupils.EntranceFlag;
-    info.ExitPupilDiameter = pupils.ExitDiameter;
-    info.ExitPupil = pupils.Exit;
-    info.ExitPupilFlag = pupils.ExitFlag;
-}
-
 int FieldCount(const TSystemImage& doc) { return doc.Info.AlfaM.rows * doc.Info.AlfaM.cols; }
 
 double FieldValue(const TSystemImage& doc, int f) { return f < FieldCount(doc) ? doc.Info.AlfaM.data[f] : 0.0; }
@@ -62,26 +36,13 @@ TIntersectionPoint InFrame(const TSurface& s, const TIntersectionPoint& hit, con
     return {s.Rotate(hit.Point - origin, 0), s.Rotate(hit.Direction, 0)};
 }
 
-}  // namespace
-
-TOwnedWindow::~TOwnedWindow() = default;
-
-void InsertPlaceholderSurfaces(TSystemImage& doc, int kind, int p, double x, double y, TInsertedElementInfo& info)
+// |kind| placeholder surfaces behind surface p, with p's glass, radius and
+// aperture, the first at (x, y), all tilted by angle about z; the system is
+// prepared and the element of the first one selected.
+void AddPlaceholders(TSystemImage& doc, int kind, int p, double x, double y, double angle)
 {
     const TGeneralParameters g = doc.Surfaces.data[p]->GetGeneralParameters();
     double r = kind < 0 ? 0 : g.R;
-    info.PrecedingSurface = p;
-    info.Position = {x, y, 0};
-    info.Aperture = 2 * g.HalfDextY;
-
-    // The pupils the drawing of the beams left belong to its last beam.
-    doc.FindChiefRay(FieldValue(doc, 0), 0);
-    Mem<TIntersectionPoint> path;
-    TraceChiefRay(doc, path);
-    const TIntersectionPoint* behind = HitOn(path, p);
-    const double a = behind ? std::atan2(behind->Direction.y, behind->Direction.x) : 0;
-    const TPupilData pupils = SavePupils(doc.Info);
-
     const bool last = p == doc.SurfaceCount() - 1;
     const double step = g.HalfDextY * (g.IndexBehind < 0 ? -1 : 1);
     for (int s = 0; s < std::abs(kind); ++s) {
@@ -91,11 +52,10 @@ void InsertPlaceholderSurfaces(TSystemImage& doc, int kind, int p, double x, dou
             doc.AddSurface(surface);
         else
             doc.InsertSurface(surface, index);
-        doc.SetSurfaceAngles(index, 0, DPOINT3{x, y, 0}, DPOINT3{0, 0, a}, 1);
+        doc.SetSurfaceAngles(index, 0, DPOINT3{x, y, 0}, DPOINT3{0, 0, angle}, 1);
         x += step;
         r = -r;
     }
-
     doc.Prepare();
     doc.BuildElements(0);
     TSurface* first = doc.Surfaces.data[p + 1];
@@ -106,7 +66,31 @@ void InsertPlaceholderSurfaces(TSystemImage& doc, int kind, int p, double x, dou
         if (std::find(element.Surfaces.data, end, first) != end)
             element.Selected = 1;
     }
-    RestorePupils(doc.Info, pupils);
+}
+
+}  // namespace
+
+TOwnedWindow::~TOwnedWindow() = default;
+
+void InsertPlaceholderSurfaces(TSystemImage& doc, int kind, int p, double x, double y, TInsertedElementInfo& info)
+{
+    const TGeneralParameters g = doc.Surfaces.data[p]->GetGeneralParameters();
+    info.PrecedingSurface = p;
+    info.Position = {x, y, 0};
+    info.Aperture = 2 * g.HalfDextY;
+
+    // The pupils the drawing of the beams left belong to its last beam.
+    doc.FindChiefRay(FieldValue(doc, 0), 0);
+    Mem<TIntersectionPoint> path;
+    TraceChiefRay(doc, path);
+    const TIntersectionPoint* behind = HitOn(path, p);
+    const double a = behind ? std::atan2(behind->Direction.y, behind->Direction.x) : 0;
+    {
+        // Preparing the placeholders aims the rays anew; the beam is
+        // measured with the pupils found above.
+        const TPupilRecordsKeeper pupils(doc.Info);
+        AddPlaceholders(doc, kind, p, x, y, a);
+    }
     MeasureBeam(doc, p + 1, info);
 }
 

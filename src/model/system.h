@@ -79,6 +79,32 @@ public:
     int Naper = 0;
 };
 
+// The entrance- and exit-pupil records of info, put back when this ends: a
+// trace aimed elsewhere on the way leaves them as they were.
+class TPupilRecordsKeeper {
+public:
+    explicit TPupilRecordsKeeper(TOpticalSystemInformation& info)
+        : info_(info), entranceD_(info.EntrancePupilDiameter), exitD_(info.ExitPupilDiameter),
+          entrance_(info.EntrancePupil), exit_(info.ExitPupil), entranceFlag_(info.EntrancePupilFlag),
+          exitFlag_(info.ExitPupilFlag)
+    {
+    }
+    ~TPupilRecordsKeeper()
+    {
+        info_.EntrancePupilDiameter = entranceD_, info_.ExitPupilDiameter = exitD_;
+        info_.EntrancePupil = entrance_, info_.ExitPupil = exit_;
+        info_.EntrancePupilFlag = entranceFlag_, info_.ExitPupilFlag = exitFlag_;
+    }
+    TPupilRecordsKeeper(const TPupilRecordsKeeper&) = delete;
+    TPupilRecordsKeeper& operator=(const TPupilRecordsKeeper&) = delete;
+
+private:
+    TOpticalSystemInformation& info_;
+    double entranceD_, exitD_;
+    DPOINT3 entrance_, exit_;
+    int entranceFlag_, exitFlag_;
+};
+
 class TOpticalSystem {
 public:
     STRING Name;
