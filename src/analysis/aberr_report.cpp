@@ -1,8 +1,10 @@
 #include "analysis/aberr_report.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "editor/dialog_utilities.h"
+#include "platform/system/safefile.h"
 
 namespace {
 
@@ -155,4 +157,11 @@ void WriteAberrationReport(std::ostream& out, const AberrationReportInput& in)
                          width);
     for (const std::string& line : table)
         out << line;
+}
+
+bool WriteAberrationReportFile(const std::string& path, const AberrationReportInput& input)
+{
+    std::ostringstream out;
+    WriteAberrationReport(out, input);
+    return out && plat::ReplaceFile(path, out.view());
 }

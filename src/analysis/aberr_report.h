@@ -24,3 +24,6 @@ struct AberrationReportInput {
 std::vector<std::string> AberrationReportTable(const AberrationReportInput& input);
 // Writes the whole report.
 void WriteAberrationReport(std::ostream& out, const AberrationReportInput& input);
+// The whole report as one safe replacement of the file at path: false,
+// with the old file as it was and errno telling why, when that fails.
+bool WriteAberrationReportFile(const std::string& path, const AberrationReportInput& input);

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "analysis/distortion_compute.h"
 #include "graphics/element_palette.h"
@@ -450,15 +450,11 @@ AberrationReportInput TShowTumoAberrationsDlg::ReportInput() const
 
 bool TShowTumoAberrationsDlg::WriteReport(const std::string& fileName)
 {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (out)
-        WriteAberrationReport(out, ReportInput());
-    out.close();
-    if (out)
+    if (WriteAberrationReportFile(fileName, ReportInput()))
         return true;
     // A report that cannot be written is said so: an older file there is
     // not shown or printed as if it were this one.
-    const std::string text = "Cannot write the report file " + fileName;
+    const std::string text = WithSystemReason("Cannot write the report file " + fileName, errno);
     MessageBox(GetHandle(), text.c_str(), "Warning", MB_OK | MB_ICONEXCLAMATION);
     return false;
 }

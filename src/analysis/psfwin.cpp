@@ -1,5 +1,6 @@
 #include "analysis/psfwin.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -399,11 +400,14 @@ void TShowPSF::WriteSections() {
   in.Step = step;
   in.Result = &TheTestImage->Result;
   in.SystemName = FileNameOf(document_->Name);
-  std::FILE* f = std::fopen(SectionsFile().c_str(), "w+");
-  if (!f) return;
+  // A report that cannot be written is said so, and an older file there is
+  // not shown as if it were this one.
+  if (!WriteSectionsReportFile(SectionsFile(), in)) {
+    const std::string text = WithSystemReason("Cannot write the report file " + SectionsFile(), errno);
+    MessageBox(GetHandle(), text.c_str(), "Warning", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   wroteSections_ = true;
-  WriteSectionsReport(f, in);
-  std::fclose(f);
   auto* editor = new TTextEditor(this, in.Psf ? "Concentration" : "MTF sections", SectionsFile().c_str(), 0, 0, 0,
                                  in.Psf ? 565 : 580);
   editor->SetPrintFont(TOFont("Courier New", 9, 0, false));

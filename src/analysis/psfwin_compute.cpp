@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/fft.h"
 #include "core/winutil.h"
 #include "editor/dialog_utilities.h"
+#include "platform/system/safefile.h"
 #include "psf/energy.h"
 #include "synthesis/testobject.h"
 
@@ -229,4 +231,18 @@ TSectionsGraph SectionsGraph(const TSectionsInput& in)
     }
     graph.Curves = {meridional, sagittal};
     return graph;
+}
+
+bool WriteSectionsReportFile(const std::string& path, const TSectionsInput& in)
+{
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&bytes, &size);
+    if (!stream)
+        return false;
+    WriteSectionsReport(stream, in);
+    bool ok = !std::ferror(stream);
+    ok = std::fclose(stream) == 0 && ok && plat::ReplaceFile(path, std::string_view(bytes, size));
+    std::free(bytes);
+    return ok;
 }

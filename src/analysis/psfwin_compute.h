@@ -63,6 +63,9 @@ struct TSectionsInput {
 double DefaultSectionStep(const TSectionsInput& in);
 // The tables of "section.txt" into stream.
 void WriteSectionsReport(std::FILE* stream, const TSectionsInput& in);
+// The report as one safe replacement of the file at path: false, with the
+// old file as it was and errno telling why, when that fails.
+bool WriteSectionsReportFile(const std::string& path, const TSectionsInput& in);
 
 // The graph: world window and curves.
 struct TCurve {

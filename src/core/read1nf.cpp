@@ -233,6 +233,7 @@ FILE* TRead1NF::Open(const std::string& fileName, int mode)
     }
     // Mode 2 replaces the file with the session's lines alone.
     changed_ = mode == 2 && !created;
+    created_ = created;
     lines_ = std::make_unique<LineSource>(data_);
     return output_;
 }
@@ -453,6 +454,18 @@ FILE* TRead1NF::BeginSection(const std::string& header)
     return output_;
 }
 
+bool TRead1NF::EnsureSection(const std::string& header)
+{
+    if (!Writable() || !input_) return false;
+    bindings_.clear();
+    header_ = core::LowerCp1251(header);
+    EndSection();
+    if (HeaderMayBeRewritten()) Compose();
+    // A missing header is a section without lines, appended at the end.
+    if (!FindHeader(cursor_, nullptr)) BeginSection(header);
+    return Sync();
+}
+
 // Reads on over the old lines of the section found last: they run up to
 // the next header or the end of the file. Returns where the kept rest of the
 // file begins.
@@ -633,6 +646,13 @@ bool TRead1NF::Close()
     if (Writable()) {
         EndSection();
         if (changed_) Materialise({});
+        // A file this session created goes again when its content failed.
+        if (failed_ && created_) {
+            const int error = errno;
+            ::unlink(targetPath_.c_str());
+            errno = error;
+        }
+        created_ = false;
     }
     bindings_.clear();
     if (output_) {

@@ -125,12 +125,18 @@ public:
     // content, which Close writes to the data file. False when a rewrite
     // failed already.
     bool Sync();
+    // Makes sure the header exists, as FindSection does, but a missing one
+    // joins the new content that Close writes instead of being written at
+    // once, so the session stays one replacement of the file. False in a
+    // reader that cannot write or when a rewrite failed already.
+    bool EnsureSection(const std::string& header);
     // Removes the first section of each of headers from the new content (as
     // the free DeleteSections does to a file); Close writes the result. False
     // in a reader that cannot write or when a rewrite failed already.
     bool DeleteSections(const std::vector<std::string>& headers);
     // Writes the pending new content and closes the file. False when any
-    // rewrite since Open failed. Calling it again does no harm.
+    // rewrite since Open failed; a file that Open created is then removed.
+    // Calling it again does no harm.
     bool Close();
 
 private:
@@ -217,6 +223,7 @@ private:
     bool changed_ = false;           // the new content differs from the file on disk
     bool readAtStart_ = false;       // Read starts at the beginning of the new content
     bool failed_ = false;            // a rewrite failed since Open
+    bool created_ = false;           // Open made the data file, which was missing
 };
 
 // Text helpers of the reader, also used elsewhere.

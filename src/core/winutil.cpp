@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -116,4 +117,11 @@ double core::VersionNumber(int major, int minor)
     char text[32];
     std::snprintf(text, sizeof text, "%d.%d", major, minor);
     return ReadDecimal(text);
+}
+
+STRING WithSystemReason(const STRING& text, int error)
+{
+    if (error == 0)
+        return text;
+    return text + ":\n" + std::strerror(error);
 }

@@ -32,6 +32,10 @@ STRING GetFileBaseName(const std::string& path);
 // relative path gives a relative name, one without a directory a bare name.
 STRING CompanionPath(const std::string& path, const std::string& extension);
 
+// The message of a failed write: text, then ":" and on the next line the
+// system's reason for the errno value error (text alone for 0).
+STRING WithSystemReason(const STRING& text, int error);
+
 // Deletes the file when it can be opened for reading. True when it was
 // deleted; false when it is absent or cannot be deleted.
 bool DeleteFileIfExists(const std::string& fileName);

@@ -1,12 +1,12 @@
 #include "dialogs/len_export.h"
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "core/winutil.h"
 #include "model/system.h"
 #include "platform/system/process.h"
+#include "platform/system/safefile.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/wndproc.h"
 
@@ -134,13 +134,7 @@ bool ExportLensData(const TOpticalSystem& system)
 {
     const std::string path = LensDataPath(system.Name);
     const std::string text = LensDataText(system);
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "w+"), std::fclose);
-    if (!file) {
-        MessageBeep(MB_SIMPLEBEEP);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    if (std::fclose(file.release()) != 0 || !written) {
+    if (!plat::ReplaceFile(path, text)) {
         MessageBeep(MB_SIMPLEBEEP);
         return false;
     }

@@ -15,8 +15,9 @@ std::string LensDataPath(const std::string& systemPath);
 // The text of the lens-data file.
 std::string LensDataText(const TOpticalSystem& system);
 
-// Writes the file (a plain beep and nothing more when it cannot be created)
-// and starts the text viewer on it. True when written.
+// Writes the file as one safe replacement (a plain beep and nothing more,
+// the old file as it was, when that fails) and starts the text viewer on
+// it. True when written.
 bool ExportLensData(const TOpticalSystem& system);
 
 }  // namespace dialogs

@@ -2,6 +2,7 @@
 // recent systems of the File menu, the save question that New, Open and
 // closing ask first, printing and the component library.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -380,11 +381,14 @@ void TOpticalEditor::CmSaveSystem()
         CmSaveSystemAs();
         return;
     }
-    // A file marked read-only is not written, even where the user could.
+    // A file marked read-only is not written, even where the user could;
+    // any other failure is said with the system's reason.
     const auto info = plat::GetFileInfo(Document.Name.c_str());
-    if (!(info && info->readOnly) && Document.WriteFile(Document.Name.c_str()))
+    if (info && info->readOnly)
+        Warn(GetHandle(), "File is marked as read-only!");
+    else if (Document.WriteFile(Document.Name.c_str()))
         Document.LayoutChanged = 0;
     else
-        MessageBox(GetHandle(), "File is marked as read-only!", "Warning", MB_OK | MB_ICONEXCLAMATION);
+        Warn(GetHandle(), WithSystemReason("File " + Document.Name + " could not be written", errno));
     CmRefresh();
 }

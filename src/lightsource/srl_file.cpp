@@ -211,15 +211,6 @@ std::string Encode(const TLightSource& s)
     return out.bytes;
 }
 
-// Writes bytes beside the target and renames the complete file over it;
-// an existing file keeps its permission bits.
-bool ReplaceFile(const std::string& path, const std::string& bytes)
-{
-    const std::string target = plat::ResolveLinks(path);
-    mode_t mode;
-    return plat::ReplacementMode(target, &mode) && plat::WriteReplacement(target, bytes, mode);
-}
-
 }  // namespace
 
 bool TLightSource::Read(STRING fileName)
@@ -245,5 +236,5 @@ bool TLightSource::Read(STRING fileName)
 
 bool TLightSource::Write(STRING fileName) const
 {
-    return ReplaceFile(fileName, Encode(*this));
+    return plat::ReplaceFile(fileName, Encode(*this));
 }

@@ -2,12 +2,12 @@
 // system file.
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/read1nf.h"
-#include "core/sectiondelete.h"
 #include "model/document.h"
 #include "platform/user/msgbox.h"
 
@@ -32,11 +32,11 @@ std::vector<int> ConfigSectionsIn(const std::string& path)
     return found;
 }
 
-void WriteConfigSection(TRead1NF& writer, int j, const TConfigurationParameters& c)
+bool WriteConfigSection(TRead1NF& writer, int j, const TConfigurationParameters& c)
 {
     FILE* out = writer.BeginSection(ConfigHeader(j));
     if (!out)
-        return;
+        return false;
     std::fprintf(out, "Naper=%d; Dzr=%.15g\n", c.Naper, c.Dzr);
     std::fprintf(out, "Unit=%d\n", c.Unit);
     std::fputs("AlfaM=", out);
@@ -50,7 +50,22 @@ void WriteConfigSection(TRead1NF& writer, int j, const TConfigurationParameters&
             std::fprintf(out, "dX(%d)=%.15g ; dY(%d)=%.15g; dZ(%d)=%.15g;\n", i, d.x, i, d.y, i, d.z);
     }
     std::fputs("\n", out);
-    writer.Commit();
+    return writer.Commit();
+}
+
+// The "[Config_n]" sections of the configurations after the base, and the
+// removal of those of configurations that no longer exist.
+bool WriteConfigSections(TRead1NF& writer, const std::string& target, const Mem<TConfigurationParameters>& rows)
+{
+    const int n = rows.rows;
+    for (int j = 1; j < n; ++j)
+        if (!WriteConfigSection(writer, j, rows.data[j]))
+            return false;
+    std::vector<std::string> stale;
+    for (int j : ConfigSectionsIn(target))
+        if (j >= n && j <= MaxConfigurations)
+            stale.push_back(ConfigHeader(j));
+    return stale.empty() || writer.DeleteSections(stale);
 }
 
 // The field values up to the last non-zero one (at least one, at most the
@@ -203,26 +218,16 @@ int TSystemImage::WriteFile(const char* path)
     const std::string target = path ? path : Name;
     const int c = CurrentConfiguration;
     StoreConfiguration(-1);
+    // The surfaces go out in the base configuration, the others as sections
+    // of the same replacement of the file.
     SelectConfiguration(0);
-    const int written = TOpticalSystem::WriteFile(target.c_str());
+    const int written = TOpticalSystem::WriteFile(target.c_str(), [&](TRead1NF& writer, FILE*) {
+        return WriteConfigSections(writer, target, Configurations);
+    });
+    const int error = errno;
     SelectConfiguration(c);
-    if (!written)
-        return 0;
-    const int n = ConfigurationCount();
-    if (n > 1) {
-        TRead1NF writer;
-        if (!writer.Open(target, 1))
-            return 0;
-        for (int j = 1; j < n; ++j)
-            WriteConfigSection(writer, j, Configurations.data[j]);
-        if (!writer.Close())
-            return 0;
-    }
-    // The sections of configurations that no longer exist.
-    for (int j : ConfigSectionsIn(target))
-        if (j >= n && j <= MaxConfigurations && !DeleteSection(target, ConfigHeader(j)))
-            break;
-    return 1;
+    errno = error;
+    return written;
 }
 
 int TSystemImage::ReadFile(const char* pathText, int nameMode, int, int* read)

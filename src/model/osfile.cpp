@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -760,15 +761,31 @@ int TOpticalSystem::Copy(TOpticalSystem& target, const TOpticalSystem& source, i
     return target.Prepare(0, 1, 1) >= 0 ? 1 : 0;
 }
 
-int TOpticalSystem::WriteFile(const char* path)
+namespace {
+
+// The failure beep of a save, which leaves the save's reason in errno.
+void BeepKeepingErrno()
+{
+    const int error = errno;
+    MessageBeep(MB_OK);
+    errno = error;
+}
+
+}  // namespace
+
+int TOpticalSystem::WriteFile(const char* path) { return WriteFile(path, nullptr); }
+
+int TOpticalSystem::WriteFile(const char* path, const MoreSections& more)
 {
     const std::string target = path ? path : Name;
-    if (IsReadOnly(target))
+    if (IsReadOnly(target)) {
+        errno = EACCES;
         return 0;
+    }
     TRead1NF writer;
     FILE* out = writer.Open(target, 1);
     if (!out) {
-        MessageBeep(MB_OK);
+        BeepKeepingErrno();
         return 0;
     }
     const int n = SurfaceCount();
@@ -797,12 +814,12 @@ int TOpticalSystem::WriteFile(const char* path)
             writer.Commit();
         }
     }
-    writer.FindSection("[Remark]");
-    writer.Commit();
+    writer.EnsureSection("[Remark]");
     if (!stale.empty())
         writer.DeleteSections(stale);
-    if (!writer.Close()) {
-        MessageBeep(MB_OK);
+    const bool extra = !more || more(writer, out);
+    if (!writer.Close() || !extra) {
+        BeepKeepingErrno();
         return 0;
     }
     return 1;

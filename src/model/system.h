@@ -8,6 +8,9 @@
 // values in degrees (object at infinity) or mm (finite object), temperature
 // in degrees Celsius, pressure in mm Hg.
 
+#include <cstdio>
+#include <functional>
+
 #include "core/dpoint.h"
 #include "core/mem.h"
 #include "core/str.h"
@@ -15,6 +18,7 @@
 #include "model/surface.h"
 
 class TRayBatch;
+class TRead1NF;
 
 // 1 when some system has changed since its first-order data were last
 // computed; only the first-order update clears it.
@@ -192,6 +196,11 @@ public:
     // when the file cannot be opened.
     int ReadFile(const char* path, int nameMode, int* read = nullptr);
     int WriteFile(const char* path);
+    // WriteFile with further sections, which more prints into the same
+    // session: the file is replaced once, whole, or not at all, and more
+    // returning false fails the save. errno tells why a save failed.
+    using MoreSections = std::function<bool(TRead1NF& writer, FILE* out)>;
+    int WriteFile(const char* path, const MoreSections& more);
 
     // Preparation for computation: indices of all media at lambdaW (0: the
     // system's LambdaW), thermal adaptation and, with full, pipes and the

@@ -4,12 +4,14 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "core/folders.h"
 #include "core/winutil.h"
+#include "platform/system/safefile.h"
 #include "platform/user/msgbox.h"
 
 namespace {
@@ -118,7 +120,10 @@ void ReportOutOfMemory() { MessageBox(nullptr, "Not enough memory", " Memory ", 
 }  // namespace
 
 int TFileData::Write(const float* data, int rowLength, int rowCount) {
-  Stream = std::fopen(FileName.c_str(), "wb+");
+  // The plane is put together in memory and then replaces the file whole.
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  Stream = open_memstream(&bytes, &size);
   if (!Stream) return 0;
   unsigned char h[ImageHeaderBytes];
   EncodeHeader(*this, h);
@@ -128,6 +133,8 @@ int TFileData::Write(const float* data, int rowLength, int rowCount) {
                      static_cast<std::size_t>(rowLength < 0 ? 0 : rowLength));
   ok = std::fclose(Stream) == 0 && ok;
   Stream = nullptr;
+  ok = ok && plat::ReplaceFile(FileName, std::string_view(bytes, size));
+  std::free(bytes);
   return ok ? 1 : 0;
 }
 

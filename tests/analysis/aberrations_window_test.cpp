@@ -236,7 +236,7 @@ TEST_F(AberrationsWindow, Reports)
     recorder.pages.clear();
     window->SendMessage(WM_COMMAND, 107, 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Cannot write the report file " + (blocked / "aberrat.txt").string());
+    EXPECT_EQ(boxes[0].text, "Cannot write the report file " + (blocked / "aberrat.txt").string() + ":\nNot a directory");
     EXPECT_EQ(boxes[0].caption, "Warning");
     EXPECT_TRUE(recorder.pages.empty());
     EXPECT_EQ(ReadText(blocked), "older");

@@ -569,6 +569,48 @@ TEST_F(Read1NFTest, FailedRewriteLeavesTheFileUnchanged)
     }
 }
 
+TEST_F(Read1NFTest, AFileTheSessionCreatedGoesWhenItsContentFails)
+{
+    const std::string path = Path("new.ini");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TRead1NF writer;
+        FILE* out = writer.Open(path, 1);
+        if (!out) _exit(2);
+        writer.BeginSection("[A]");
+        std::fputs("x=1\n", out);
+        _exit(writer.Close() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(Read1NFTest, EnsureSectionJoinsTheOneWriteAtClose)
+{
+    const std::string path = Write("notes.ini", "[Common]\nN=1\n[Remark]\nmine\n");
+    TRead1NF writer;
+    FILE* out = writer.Open(path, 1);
+    ASSERT_NE(out, nullptr);
+    writer.BeginSection("[Common]");
+    std::fputs("N=2\n", out);
+    EXPECT_TRUE(writer.EnsureSection("[Remark]"));  // kept as it is
+    EXPECT_TRUE(writer.EnsureSection("[Notes]"));   // appended, but not yet
+    EXPECT_EQ(Slurp(path), "[Common]\nN=1\n[Remark]\nmine\n");
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(Slurp(path), "[Common]\nN=2\n[Remark]\nmine\n[Notes]\n");
+
+    TRead1NF reader;
+    ASSERT_NE(reader.Open(path, 0), nullptr);
+    EXPECT_FALSE(reader.EnsureSection("[Other]"));
+}
+
 TEST_F(Read1NFTest, TemporaryFileIsUniqueAndOnlyItIsDeleted)
 {
     const std::string sentinel = Write("sentinel", "keep me");

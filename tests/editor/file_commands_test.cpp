@@ -1,6 +1,10 @@
 // Open, Save as, the recent systems of the File menu, print and the
 // component library, with the file dialogs answered by the test.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include "editor_fixture.h"
 #include "platform/commdlg/filedialog.h"
@@ -165,6 +169,40 @@ TEST_F(FileCommands, AReadOnlyFileIsNotWrittenAndTheQuestionComesAgain)
     boxes.clear();
     ExitEditor();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Save Optical System?"});
+}
+
+TEST_F(FileCommands, AFailedSaveOfAWritableFileSaysWhatFailedWithTheSystemsReason)
+{
+    TOpticalEditor& e = *editor;
+    const std::string triplet = Copy("cooke-triplet.os", "triplet.os");
+    Open(triplet);
+    const std::string before = ReadText(triplet);
+    struct Case {
+        std::string name;
+        rlim_t sizeLimit;  // a full disk, as a file-size limit gives it
+        const char* reason;
+    } cases[] = {
+        {triplet, 100, "File too large"},
+        {scratch.File("gone/triplet.os"), RLIM_INFINITY, "No such file or directory"},
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const Case& c : cases) {
+        e.Document.Name = c.name;
+        e.Document.LayoutChanged = 1;
+        boxes.clear();
+        rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit cut = old;
+        cut.rlim_cur = std::min(c.sizeLimit, old.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &cut);
+        e.CmSaveSystem();
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File " + c.name + " could not be written:\n" + c.reason});
+        EXPECT_TRUE(e.IsModified()) << c.reason;
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(ReadText(triplet), before);
+    EXPECT_FALSE(fs::exists(scratch.File("gone")));
 }
 
 TEST_F(FileCommands, TheFileMenuListsFiveReplacedSystemsWithoutTheCurrentOne)

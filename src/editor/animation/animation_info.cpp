@@ -12,6 +12,7 @@
 #include "core/read1nf.h"
 #include "core/winutil.h"
 #include "model/document.h"
+#include "platform/system/safefile.h"
 
 namespace {
 
@@ -201,12 +202,7 @@ STRING AnimationTemplate(const TSystemImage& document)
 
 bool WriteAnimationTemplate(const std::string& fileName, const TSystemImage& document)
 {
-    FILE* file = std::fopen(fileName.c_str(), "w+");
-    if (!file)
-        return false;
-    const STRING text = AnimationTemplate(document);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    return plat::ReplaceFile(fileName, AnimationTemplate(document));
 }
 
 int ReadElementAnimations(TRead1NF& reader, TSystemImage& document, TCommonAnimationInfo& info)

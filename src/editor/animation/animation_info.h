@@ -71,7 +71,8 @@ STRING AnimationFileName(const std::string& systemPath);
 
 // The template written when the file is missing.
 STRING AnimationTemplate(const TSystemImage& document);
-// Writes the template into a new file; false when it cannot be created.
+// Writes the template as one safe replacement of the file; false (errno
+// telling why, no partial file) when that fails.
 bool WriteAnimationTemplate(const std::string& fileName, const TSystemImage& document);
 
 // Reads "[Common]" and every "[Elem_%-d]" of an open reader into info and

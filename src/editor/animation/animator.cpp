@@ -2,6 +2,7 @@
 // reports.
 #include "editor/animation/animator.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -310,9 +311,11 @@ void Animator::CmEditAnimation()
     const bool lens = Running(AnimationCommand::Lens), beam = Running(AnimationCommand::Beam);
     StopAnimations();
     const STRING fileName = AnimationFile();
-    if (!FileExists(fileName))
-        WriteAnimationTemplate(fileName, host_.Document());
-    host_.EditFile(fileName);
+    if (FileExists(fileName) || WriteAnimationTemplate(fileName, host_.Document()))
+        host_.EditFile(fileName);
+    else
+        host_.MessageBox(WithSystemReason("Cannot write the file " + fileName, errno).c_str(), "Warning",
+                         MB_OK | MB_ICONEXCLAMATION);
     if (lens)
         CmLensAnimation();
     if (beam)

@@ -2,6 +2,9 @@
 // per second, made with the first frame after the compression was chosen.
 #include "editor/animation/movie_writer.h"
 
+#include <cerrno>
+
+#include "core/winutil.h"
 #include "graphics/dib.h"
 #include "platform/media/avi.h"
 #include "platform/user/msgbox.h"
@@ -18,14 +21,19 @@ public:
             MessageBox(nullptr, "AVIFileOpen", "AVI", MB_OK | MB_ICONEXCLAMATION);
         }
     }
+    // Completes the movie; one that had frames and could not be completed
+    // is reported, unless a failed frame was already (the old file of that
+    // name stays).
     ~AviMovieWriter() override
     {
         if (compressed_)
             AVIStreamRelease(compressed_);
         if (raw_)
             AVIStreamRelease(raw_);
-        if (file_)
-            AVIFileRelease(file_);
+        if (file_ && AVIFileClose(file_) != AVIERR_OK && frames_ > 0 && !writeFailed_) {
+            const STRING text = WithSystemReason("AVIFileClose", errno);
+            MessageBox(nullptr, text.c_str(), "AVI", MB_OK | MB_ICONEXCLAMATION);
+        }
         AVIFileExit();
     }
 
@@ -36,6 +44,7 @@ public:
         const HRESULT written = AVIStreamWrite(compressed_, LONG(frames_) * step, 1, frame.GetBits(),
                                                LONG(frame.BitsSize()), AVIIF_KEYFRAME, nullptr, nullptr);
         if (written != AVIERR_OK) {
+            writeFailed_ = true;
             MessageBox(nullptr, "AVIStreamWrite", "AVI", MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }
@@ -77,6 +86,7 @@ private:
     PAVISTREAM compressed_ = nullptr;
     int frames_ = 0;
     bool cancelled_ = false;
+    bool writeFailed_ = false;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ public:
 };
 
 // A writer on the layer's AVI calls; the movie is complete on disk when the
-// writer is destroyed. The first frame asks for the compression.
+// writer is destroyed, which reports a movie that could not be completed.
+// The first frame asks for the compression.
 std::unique_ptr<MovieWriter> CreateAviMovieWriter(const STRING& fileName);
 

@@ -53,14 +53,12 @@ std::string ToFileLines(const std::string& text) {
 }
 
 // Writes bytes into a new file beside path and renames it over path once
-// it is complete and on disk. A link is followed, so it stays a link. A
-// read-only file, a folder or a missing folder fail and change nothing.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  const std::string target = plat::ResolveLinks(path);
-  mode_t mode;
-  if (!plat::ReplacementMode(target, &mode)) return false;
-  if (auto info = plat::GetFileInfo(target.c_str()); info && info->readOnly) return false;
-  return plat::WriteReplacement(target, bytes, mode);
+// it is complete and on disk (plat::ReplaceFile). A link is followed, so it
+// stays a link. A read-only file, a folder or a missing folder fail and
+// change nothing.
+bool SaveFile(const std::string& path, const std::string& bytes) {
+  if (auto info = plat::GetFileInfo(plat::ResolveLinks(path).c_str()); info && info->readOnly) return false;
+  return plat::ReplaceFile(path, bytes);
 }
 
 }  // namespace
@@ -144,7 +142,7 @@ bool TEditFile::SaveAs() {
 bool TEditFile::Write(const char* fileName) {
   const std::string name = fileName ? fileName : FileName;
   if (name.empty()) return false;
-  if (!ReplaceFile(name, ToFileLines(GetText()))) {
+  if (!SaveFile(name, ToFileLines(GetText()))) {
     ShowFileError(IDS_UNABLEWRITE, name);
     return false;
   }

@@ -44,14 +44,16 @@ PAVISTREAM NewStream(PAVIFILE file)
     return reinterpret_cast<PAVISTREAM>(lastHandle);
 }
 
-// The movie is finished when the program let go of the file and all streams.
-void CloseIfDone(std::uintptr_t file)
+// The movie is finished when the program let go of the file and all
+// streams: false when that failed.
+bool CloseIfDone(std::uintptr_t file)
 {
     const auto found = files.find(file);
-    if (found->second.released && found->second.streamHandles == 0) {
-        found->second.writer->Finish();
-        files.erase(found);
-    }
+    if (!found->second.released || found->second.streamHandles > 0)
+        return true;
+    const bool finished = found->second.writer->Finish();
+    files.erase(found);
+    return finished;
 }
 
 }  // namespace
@@ -89,6 +91,15 @@ ULONG AVIFileRelease(PAVIFILE file)
     const auto left = static_cast<ULONG>(open->streamHandles);
     CloseIfDone(reinterpret_cast<std::uintptr_t>(file));
     return left;
+}
+
+HRESULT AVIFileClose(PAVIFILE file)
+{
+    OpenFile* open = FindFile(file);
+    if (!open || open->streamHandles > 0)
+        return AVIERR_BADHANDLE;
+    open->released = true;
+    return CloseIfDone(reinterpret_cast<std::uintptr_t>(file)) ? AVIERR_OK : AVIERR_FILEWRITE;
 }
 
 HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMINFO* info)

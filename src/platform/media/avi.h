@@ -100,6 +100,13 @@ void AVIFileExit();
 // existing file of that name stays as it was.
 HRESULT AVIFileOpen(PAVIFILE* file, LPCSTR name, UINT mode, const void* handler);
 ULONG AVIFileRelease(PAVIFILE file);
+// AVIFileRelease after the file's streams were released, telling how the
+// movie ended: AVIERR_OK when it took its name complete, AVIERR_FILEWRITE
+// when it could not be completed (no frame written, a failed write, flush
+// or rename: a file of that name is then as it was and errno tells why),
+// AVIERR_BADHANDLE for a handle not open or one whose streams are still
+// held (then nothing is released).
+HRESULT AVIFileClose(PAVIFILE file);
 
 // The movie's one video stream.
 HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMINFO* info);

@@ -9,6 +9,7 @@
 
 #include "platform/media/avi_jpeg.h"
 #include "platform/media/avi_riff.h"
+#include "platform/system/safefile.h"
 
 namespace plat::avi {
 namespace {
@@ -286,9 +287,11 @@ std::vector<std::uint8_t> Writer::Headers(std::uint64_t end, std::uint64_t moviE
 bool Writer::Finish()
 {
     bool ok = !failed_ && positions_ > 0;
-    // The last picture lasts as long as each one before it.
+    // The last picture lasts as long as each one before it (short of the
+    // size limit; a failed write loses the movie).
     for (long i = 1; ok && i < step_ && WriteChunk() == AVIERR_OK; ++i) {
     }
+    ok = ok && !failed_;
     if (ok) {
         const std::uint64_t moviEnd = size_;
         std::uint8_t header[8];
@@ -299,12 +302,19 @@ bool Writer::Finish()
         ok = ok && std::fseek(file_, 0, SEEK_SET) == 0 &&
              std::fwrite(headers.data(), 1, headers.size(), file_) == headers.size();
     }
-    ok = std::fflush(file_) == 0 && ok;
-    ok = std::fclose(file_) == 0 && ok;
+    ok = ok && std::fflush(file_) == 0 && plat::SyncToDisk(fileno(file_));
+    int error = errno;
+    if (std::fclose(file_) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     file_ = nullptr;
     if (ok && std::rename(temporary_.c_str(), path_.c_str()) == 0)
         return true;
+    if (ok)
+        error = errno;
     unlink(temporary_.c_str());
+    errno = error;
     return false;
 }
 

@@ -1,6 +1,7 @@
 // The devices of print jobs: system printers through QPrinter, the PDF
 // printer through QPdfWriter, and the test recorder; the print folder and
 // the PDF printer's file names.
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
@@ -22,6 +23,7 @@
 #include "platform/gdi/text_internal.h"
 #include "platform/print/print_internal.h"
 #include "platform/print/printer.h"
+#include "platform/system/safefile.h"
 
 const char* const plat::PdfPrinterName = "PDF file";
 
@@ -89,15 +91,6 @@ std::string FileTitle(const std::string& title) {
   for (char& c : name)
     if (c == '/' || (static_cast<unsigned char>(c) < 0x20)) c = '_';
   return name.empty() ? "Untitled" : name;
-}
-
-// A replaced file keeps its permission bits; a new one gets the usual ones.
-mode_t ModeFor(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 std::string NumberedFile(const std::string& title, int n) {
@@ -168,9 +161,10 @@ class SystemJob : public PaintedJob {
   QPrinter printer_;
 };
 
-// Writes into a temporary file beside the target, renamed over it at the
-// end; an automatic name is reserved first (O_EXCL), so no file is ever
-// overwritten by one.
+// The document is made in memory and then replaces the target whole
+// (plat::ReplaceFile), since the PDF writer does not tell a failed write; an
+// automatic name is reserved first (O_EXCL), so no file is ever overwritten
+// by one.
 class PdfJob : public PaintedJob {
  public:
   PdfJob(const QPageLayout& layout, std::string file)
@@ -181,19 +175,19 @@ class PdfJob : public PaintedJob {
   ~PdfJob() override {
     End();
     writer_.reset();
-    if (!temp_.empty()) std::remove(temp_.c_str());
     if (reserved_) std::remove(target_.c_str());
   }
   bool Begin(const std::string& title, int* error) override {
     *error = SP_OUTOFDISK;
     if (automatic_ && !Reserve(title)) return false;
-    std::string pattern = target_ + ".XXXXXX";
-    int fd = mkstemp(pattern.data());
+    // A folder that takes no new file fails before any page is drawn.
+    std::string probe = plat::SiblingTemporaryPattern(target_);
+    int fd = mkstemp(probe.data());
     if (fd < 0) return false;
-    fchmod(fd, ModeFor(target_));
     close(fd);
-    temp_ = pattern;
-    writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(temp_));
+    unlink(probe.c_str());
+    buffer_.open(QIODevice::WriteOnly);
+    writer_ = std::make_unique<QPdfWriter>(&buffer_);
     writer_->setResolution(kPdfDpi);
     writer_->setPageLayout(layout_);
     writer_->setTitle(QString::fromStdString(FileTitle(title)));
@@ -203,8 +197,8 @@ class PdfJob : public PaintedJob {
   bool Finish(int* error) override {
     bool ok = End();
     writer_.reset();
-    if (ok && std::rename(temp_.c_str(), target_.c_str()) == 0) {
-      temp_.clear();
+    const QByteArray& bytes = buffer_.data();
+    if (ok && plat::ReplaceFile(target_, std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
       reserved_ = false;
       return true;
     }
@@ -230,7 +224,8 @@ class PdfJob : public PaintedJob {
   }
 
   QPageLayout layout_;
-  std::string target_, temp_;
+  std::string target_;
+  QBuffer buffer_;
   bool automatic_, reserved_ = false;
   std::unique_ptr<QPdfWriter> writer_;
 };

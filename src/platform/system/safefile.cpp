@@ -44,10 +44,11 @@ std::string SiblingTemporaryPattern(const std::string& target)
     return separator == std::string::npos ? name : target.substr(0, separator + 1) + name;
 }
 
+bool SyncToDisk(int fd) { return !durableWrites || ::fsync(fd) == 0; }
+
 bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode)
 {
-    return ::fchmod(fd, mode & 07777) == 0 && (!durableWrites || ::fsync(fd) == 0) &&
-           std::rename(temporary.c_str(), target.c_str()) == 0;
+    return ::fchmod(fd, mode & 07777) == 0 && SyncToDisk(fd) && std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 bool ReplacementMode(const std::string& target, mode_t* mode)
@@ -63,17 +64,32 @@ bool ReplacementMode(const std::string& target, mode_t* mode)
     return true;
 }
 
-bool WriteReplacement(const std::string& target, const std::string& bytes, mode_t mode)
+bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t mode)
 {
     std::string temporary = SiblingTemporaryPattern(target);
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && FinishReplacement(fd, temporary, target, mode);
-    ok = ::close(fd) == 0 && ok;
+    const bool ok = WriteAll(fd, bytes.data(), bytes.size()) && FinishReplacement(fd, temporary, target, mode);
+    const int error = errno;
+    // After the rename the temporary's name is gone and the target is new:
+    // a failing close can no longer change the result.
+    ::close(fd);
     if (!ok)
         ::unlink(temporary.c_str());
+    errno = error;
     return ok;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes)
+{
+    const std::string target = ResolveLinks(path);
+    mode_t mode;
+    if (!ReplacementMode(target, &mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    return WriteReplacement(target, bytes, mode);
 }
 
 namespace test {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -20,6 +21,9 @@ std::string ResolveLinks(const std::string& path);
 // (after its last '/' or '\\').
 std::string SiblingTemporaryPattern(const std::string& target);
 
+// Flushes fd's content to disk (fsync), unless tests turned that off.
+bool SyncToDisk(int fd);
+
 // Gives the complete temporary file (open as fd) the permission bits mode,
 // flushes it to disk and renames it over target. fd stays open; on failure
 // the caller removes the temporary file.
@@ -32,11 +36,15 @@ bool ReplacementMode(const std::string& target, mode_t* mode);
 
 // Writes bytes into a fresh file beside target (links resolved) and renames
 // it over target with the permission bits mode once it is complete. On
-// failure target is untouched and no temporary is left.
-bool WriteReplacement(const std::string& target, const std::string& bytes, mode_t mode);
+// failure target is untouched, no temporary is left and errno tells why.
+bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t mode);
+
+// WriteReplacement of path (links resolved) with the mode ReplacementMode
+// gives: an existing file keeps its permission bits, and a folder fails.
+bool ReplaceFile(const std::string& path, std::string_view bytes);
 
 namespace test {
-// False skips the flush to disk of FinishReplacement and nothing else: the
+// False skips the flush to disk of SyncToDisk and nothing else: the
 // fuzz targets, whose files are scratch in memory, turn it off for speed.
 void SetDurableWritesForTests(bool durable);
 }  // namespace test

@@ -121,6 +121,17 @@ TEST_F(AnimationTest, MissingFileAnsweredYesWritesTheTemplateEditsAndReadsAgain)
     EXPECT_EQ(animator.AnimationInfo.TotalSteps, 20);
 }
 
+TEST_F(AnimationTest, ATemplateThatCannotBeWrittenIsSaidAndNotEdited)
+{
+    BuildSystem(1);
+    host.document.Name = scratch.File("gone/a.os");
+    animator.CmEditAnimation();
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"Warning: Cannot write the file " + scratch.File("gone/a.anm") +
+                                                   ":\nNo such file or directory"});
+    EXPECT_TRUE(host.edited.empty());
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("gone")));
+}
+
 TEST_F(AnimationTest, NoElementSectionShowsTheMessageAndTheTemplate)
 {
     for (int elements : {0, 2}) {

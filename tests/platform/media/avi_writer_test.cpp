@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +185,37 @@ TEST(AviWriter, TheOldFileStaysUntilTheMovieIsCompleteAndACancelWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(cancelled));
     // No temporary file is left behind either.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(AviWriter, AVIFileCloseTellsWhetherTheMovieWasCompleted)
+{
+    TempFolder dir;
+    const Picture picture = PalettePicture(8, 8, 1);
+    // A folder in the movie's place: the finished movie cannot take its name.
+    const std::string blocked = dir / "blocked.avi";
+    std::filesystem::create_directory(blocked);
+    const std::string good = dir / "good.avi";
+    for (const std::string& path : {blocked, good}) {
+        MovieRecording movie(path, picture);
+        ASSERT_EQ(movie.Write(picture, 0), AVIERR_OK);
+        EXPECT_EQ(AVIFileClose(movie.file), AVIERR_BADHANDLE);  // its streams still hold it
+        AVIStreamRelease(movie.compressed);
+        AVIStreamRelease(movie.raw);
+        const HRESULT closed = AVIFileClose(movie.file);
+        const int error = errno;
+        EXPECT_EQ(AVIFileClose(movie.file), AVIERR_BADHANDLE);  // released
+        movie.file = nullptr;
+        AVIFileExit();
+        if (path == blocked) {
+            EXPECT_EQ(closed, AVIERR_FILEWRITE);
+            EXPECT_EQ(error, EISDIR);
+            EXPECT_TRUE(std::filesystem::is_directory(blocked));
+        } else {
+            EXPECT_EQ(closed, AVIERR_OK);
+            EXPECT_TRUE(plat::AviReader::OpenFile(good));
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
 
 TEST(AviWriter, TheCodecAnswererChoosesCodecAndQuality)
