@@ -167,6 +167,13 @@ std::string EditorSettingsFile(const std::string& programDirectory) {
 
 int ClampUndoDepth(long long depth) { return int(std::clamp<long long>(depth, 0, 65535)); }
 
+TSize BoundedGraphSize(const TSize& wanted, const TSize& screen, const TSize& window) {
+  auto bound = [](int size, int screenSize, int windowSize) {
+    return int(std::min<long long>(size, std::max<long long>(4LL * screenSize, windowSize)));
+  };
+  return TSize(bound(wanted.cx, screen.cx, window.cx), bound(wanted.cy, screen.cy, window.cy));
+}
+
 bool ReadEditorSettings(const std::string& file, EditorSettings& settings) {
   TRead1NF in;
   if (!in.Open(file, 0)) return false;
@@ -212,12 +219,16 @@ bool TOpticalEditor::ReadSettings() {
                           background};
   if (!ReadEditorSettings(EditorSettingsFile(ProgramDirectory), settings)) return false;
   Canvas->ExchangeBackgroundColor(TColor(background[0], background[1], background[2]));
-  Canvas->ResizeImage(Document.GraphWidth, Document.GraphHeight);
-  if (settings.FrameRead) {
-    const int* p = Document.WindowPosition;
-    const TSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    MoveWindow(PlaceFrame(TRect(p[0], p[1], p[2], p[3]), screen), false);
-  }
+  const TSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  const TSize graph = BoundedGraphSize(TSize(Document.GraphWidth, Document.GraphHeight), screen,
+                                       Canvas->GetClientRect().Size());
+  Document.GraphWidth = graph.cx;
+  Document.GraphHeight = graph.cy;
+  Canvas->ResizeImage(graph.cx, graph.cy);
+  const int* p = Document.WindowPosition;
+  if (settings.FrameRead)
+    if (const auto frame = PlaceFrame(TRect(p[0], p[1], p[2], p[3]), screen, TemplateFrameSize()))
+      MoveWindow(*frame, false);
   BuildRecentFilesMenu();
   return true;
 }

@@ -40,6 +40,11 @@ struct EditorSettings {
 // The undo depth kept within 0..65535.
 int ClampUndoDepth(long long depth);
 
+// The canvas image size from the settings, each way at most four screens
+// (or the canvas window, when larger): a damaged file cannot ask for an
+// image no memory holds. A size below 1 stays, for the image keeps it.
+TSize BoundedGraphSize(const TSize& wanted, const TSize& screen, const TSize& window);
+
 // Reads the file into the record; false (nothing read) when it cannot be
 // opened. A missing section or key leaves its variables as they were.
 bool ReadEditorSettings(const std::string& file, EditorSettings& settings);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "core/files.h"
@@ -45,8 +46,9 @@ bool IsUndoFileName(const std::string& name)
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// One side of the frame: moved and cut to lie on the screen.
-void PlaceSpan(int& origin, int& size, int screen)
+// One side of the frame: moved and cut to lie on the screen. In long long,
+// so that no rectangle from a file can overflow.
+void PlaceSpan(long long& origin, long long& size, long long screen)
 {
     if (size > screen) {
         origin = 0;
@@ -75,20 +77,26 @@ STRING NewestFile(const Mem<STRING>& files)
     return files.data[newest < 0 ? 0 : newest];
 }
 
+// The canvas's size as it is made: the frame never starts smaller.
+constexpr int kCanvasWidth = 519, kCanvasHeight = 319;
+
 TWindow* MakeCanvas()
 {
-    return new TEditGraph(nullptr, 0, 0, 519, 319, unsigned(WS_CHILD | WS_VISIBLE));
+    return new TEditGraph(nullptr, 0, 0, kCanvasWidth, kCanvasHeight, unsigned(WS_CHILD | WS_VISIBLE));
 }
 
 }  // namespace
 
-TRect PlaceFrame(const TRect& rect, const TSize& screen)
+std::optional<TRect> PlaceFrame(const TRect& rect, const TSize& screen, const TSize& minimum)
 {
-    int x = rect.left, y = rect.top;
-    int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    long long x = rect.left, y = rect.top;
+    long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
+    const bool offScreen = x + w <= 0 || y + h <= 0 || x >= screen.cx || y >= screen.cy;
+    if (w < minimum.cx || h < minimum.cy || offScreen)
+        return std::nullopt;
     PlaceSpan(x, w, screen.cx);
     PlaceSpan(y, h, screen.cy);
-    return TRect(x, y, x + w, y + h);
+    return TRect(int(x), int(y), int(x + w), int(y + h));
 }
 
 STRING UntitledSystemName() { return ProgramDirectory + "/untitled.os"; }
@@ -205,6 +213,17 @@ void TOpticalEditor::UpdateCanvasCorner()
     CanvasCorner = TPoint(r.right, r.top);
 }
 
+int TOpticalEditor::StatusBarRoom() const
+{
+    return (StatusBar && StatusBar->GetHandle() ? StatusBar->GetWindowRect().Height() : 0) - 1;
+}
+
+TSize TOpticalEditor::TemplateFrameSize() const
+{
+    const TSize outer = GetWindowRect().Size(), client = GetClientRect().Size();
+    return TSize(outer.cx - client.cx + kCanvasWidth, outer.cy - client.cy + StatusBarRoom() + kCanvasHeight);
+}
+
 void TOpticalEditor::DrawCanvas(bool selectionToo)
 {
     if (selectionToo && Document.SelectionActive)
@@ -220,9 +239,8 @@ void TOpticalEditor::EvSize(UINT sizeType, const TSize& size)
     if (sizeType == SIZE_MINIMIZED)
         return;
     const TRect client = GetClientRect();
-    const int barHeight = StatusBar && StatusBar->GetHandle() ? StatusBar->GetWindowRect().Height() : 0;
     const int w = client.Width();
-    const int h = client.Height() - (barHeight - 1);
+    const int h = client.Height() - StatusBarRoom();
     Canvas->ResizeImage(w, h);
     Canvas->MoveWindow(0, 0, w, h, true);
     DrawCanvas(true);

@@ -6,6 +6,7 @@
 // bound in editor_commands.cpp, the file commands are in file_commands.cpp.
 
 #include <functional>
+#include <optional>
 
 #include "core/mem.h"
 #include "core/msgqueue.h"
@@ -45,8 +46,9 @@ extern TTestObjectFolder* TestObjectFolder;
 extern bool WorkingDirectoryIsOurs;
 
 // The frame rectangle (left, top, right, bottom) moved and cut to fit the
-// screen's width and height.
-TRect PlaceFrame(const TRect& rect, const TSize& screen);
+// screen's width and height; none when it is smaller than minimum or lies
+// wholly off the screen, so that the frame keeps its default place.
+std::optional<TRect> PlaceFrame(const TRect& rect, const TSize& screen, const TSize& minimum);
 // The untitled placeholder ProgramDirectory + "/untitled.os".
 STRING UntitledSystemName();
 // Whether name is the placeholder (any case) and whether its base name is
@@ -244,6 +246,10 @@ private:
     // The canvas redraw: the selection highlighted, or the whole document.
     void DrawCanvas(bool selectionToo);
     void UpdateCanvasCorner();
+    // The status bar's height less the line it shares with the canvas.
+    int StatusBarRoom() const;
+    // The frame that shows the canvas at the size it is made with.
+    TSize TemplateFrameSize() const;
     HMENU Menu() const;
 
     DECLARE_RESPONSE_TABLE(TOpticalEditor);

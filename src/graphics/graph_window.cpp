@@ -328,42 +328,42 @@ void TGraphWindow::ReleaseDCs()
     imageValid_ = 0;
 }
 
+// The new image is made before the old one goes: when it cannot be made,
+// the graph keeps its old image and size (0 is returned), so nothing is
+// drawn to a size no image has.
 int TGraphWindow::CreateImage(int width, int height)
 {
     if (!screenDC_)
         return 0;
-    if (imageDC_) {
-        SelectStockObjects(imageDC_.get());
-        imageDC_.reset();
-    }
-    imageDC_ = std::make_unique<TMemoryDC>(*screenDC_);
-    if (width >= 1)
-        imageSize_.cx = width;
-    if (height >= 1)
-        imageSize_.cy = height;
-    imageBitmap_.reset();
-    imageBitmap_ = std::make_unique<TBitmap>(*screenDC_, imageSize_.cx, imageSize_.cy);
+    const TSize size(width >= 1 ? width : imageSize_.cx, height >= 1 ? height : imageSize_.cy);
+    auto dc = std::make_unique<TMemoryDC>(*screenDC_);
+    auto bitmap = std::make_unique<TBitmap>(*screenDC_, size.cx, size.cy);
     if (clientSize_ == TSize(0, 0))
         clientSize_ = GetClientSize();
-    if (imageDC_->IsValid() && imageBitmap_->IsValid()) {
+    const bool made = dc->IsValid() && bitmap->IsValid();
+    if (made) {
+        if (imageDC_)
+            SelectStockObjects(imageDC_.get());
+        imageDC_ = std::move(dc);
+        imageBitmap_ = std::move(bitmap);
+        imageSize_ = size;
         imageDC_->SelectObject(*imageBitmap_);
         imageValid_ = 1;
         ClearImage();
-        for (TDC* dc : {static_cast<TDC*>(screenDC_.get()), static_cast<TDC*>(imageDC_.get())}) {
-            dc->SetBkMode(TRANSPARENT);
-            dc->SetBkColor(backgroundColor_);
+        for (TDC* target : {static_cast<TDC*>(screenDC_.get()), static_cast<TDC*>(imageDC_.get())}) {
+            target->SetBkMode(TRANSPARENT);
+            target->SetBkColor(backgroundColor_);
         }
         if (palette_)
             palette_->RealizeInDC(*imageDC_);
     } else {
-        imageValid_ = 0;
         MessageBox(Handle, "Create - too few memory!", "Warning", MB_ICONHAND);
     }
     ResetClip();
     ScrollTo(0, 0);
     UpdateScrollRange();
     ShowImageAndBackground();
-    return imageValid_;
+    return made ? 1 : 0;
 }
 
 void TGraphWindow::ClearImage()

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -292,16 +293,31 @@ std::vector<QtWindow> QtWindows() {
 }
 
 namespace {
-std::vector<std::string> SuiteWindows(bool visible) {
+std::vector<std::string> WindowsOf(pid_t pid, bool visible) {
   std::vector<std::string> args{"xdotool", "search"};
   if (visible) args.push_back("--onlyvisible");
-  args.insert(args.end(), {"--pid", std::to_string(getpid())});
+  args.insert(args.end(), {"--pid", std::to_string(pid)});
   std::istringstream out(Output(args));
   std::vector<std::string> ids;
   for (std::string id; out >> id;) ids.push_back(id);
   return ids;
 }
+std::vector<std::string> SuiteWindows(bool visible) { return WindowsOf(getpid(), visible); }
 }  // namespace
+
+std::vector<RECT> VisibleXWindowsOf(pid_t pid) {
+  std::vector<RECT> out;
+  for (const std::string& id : WindowsOf(pid, true)) {
+    std::istringstream shell(Output({"xdotool", "getwindowgeometry", "--shell", id}));
+    std::map<std::string, int> v;
+    for (std::string line; std::getline(shell, line);)
+      if (auto eq = line.find('='); eq != std::string::npos)
+        v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    if (v.count("WIDTH") && v.count("HEIGHT"))
+      out.push_back(RECT{v["X"], v["Y"], v["X"] + v["WIDTH"], v["Y"] + v["HEIGHT"]});
+  }
+  return out;
+}
 
 int VisibleXWindows() { return int(SuiteWindows(true).size()); }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +71,9 @@ inline POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top
 
 // The suite's windows that the X server shows (top-level X windows).
 int VisibleXWindows();
+// The rectangles of the top-level X windows of another process (a program
+// the test started) that the X server shows, in screen coordinates.
+std::vector<RECT> VisibleXWindowsOf(pid_t pid);
 // Whether a window of the suite has the X server's keyboard focus.
 bool SuiteHasFocus();
 

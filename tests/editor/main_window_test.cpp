@@ -54,10 +54,60 @@ TEST_F(MainWindow, WarnsOnceBelow256ColoursAndRunsOn)
 
 TEST_F(MainWindow, PlaceFrameMovesAndCutsTheRectangleOntoTheScreen)
 {
-    const TSize screen(1024, 768);
-    EXPECT_EQ(PlaceFrame(TRect(-10, 20, 2000, 900), screen), TRect(0, 0, 1024, 768));
-    EXPECT_EQ(PlaceFrame(TRect(900, 100, 1100, 400), screen), TRect(824, 100, 1024, 400));
-    EXPECT_EQ(PlaceFrame(TRect(10, 20, 110, 220), screen), TRect(10, 20, 110, 220));
+    const TSize screen(1024, 768), minimum(540, 400);
+    EXPECT_EQ(PlaceFrame(TRect(-10, 20, 2000, 900), screen, minimum), TRect(0, 0, 1024, 768));
+    EXPECT_EQ(PlaceFrame(TRect(900, 100, 1500, 500), screen, minimum), TRect(424, 100, 1024, 500));
+    EXPECT_EQ(PlaceFrame(TRect(10, 20, 610, 420), screen, minimum), TRect(10, 20, 610, 420));
+    EXPECT_EQ(PlaceFrame(TRect(-2147483647 - 1, 0, 2147483647, 2147483647), screen, minimum),
+              TRect(0, 0, 1024, 768));
+}
+
+// Too small or wholly off the screen: the frame keeps its default place.
+TEST_F(MainWindow, PlaceFrameRefusesAFrameTooSmallOrOffTheScreen)
+{
+    const TSize screen(1024, 768), minimum(540, 400);
+    const int big = 2147483647;
+    for (const TRect& rect : {TRect(100, 100, 100, 100), TRect(300, 300, 200, 200), TRect(-500, -500, -1000, -1000),
+                              TRect(10, 10, 549, 600), TRect(10, 10, 600, 409), TRect(-700, 10, 0, 500),
+                              TRect(1024, 10, 1700, 500), TRect(10, 768, 700, 1300), TRect(big, big, big, big),
+                              TRect(-big - 1, -big - 1, -big - 1, -big - 1)}) {
+        SCOPED_TRACE(::testing::Message() << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom);
+        EXPECT_FALSE(PlaceFrame(rect, screen, minimum));
+    }
+}
+
+// Damaged [Fields] values: the frame is shown at its default place or on the
+// screen, and the graph size read stays within four screens, without a box.
+TEST_F(MainWindow, DamagedSettingsStartAVisibleFrameAndABoundedCanvas)
+{
+    const TRect defaultFrame(80, 65, 80 + 768, 65 + 576);
+    const struct {
+        const char* fields;
+        TRect frame;
+        TSize graph;
+    } cases[] = {
+        {"Position=100, 100, 100, 100\n", defaultFrame, TSize(550, 380)},
+        {"Position=300, 300, 200, 200\n", defaultFrame, TSize(550, 380)},
+        {"Position=-500, -500, -1000, -1000\n", defaultFrame, TSize(550, 380)},
+        {"Position=3000, 3000, 3800, 3600\n", defaultFrame, TSize(550, 380)},
+        {"Position=1e999, 1e999, 1e999, 1e999\n", defaultFrame, TSize(550, 380)},
+        {"Position=NaN, NaN, NaN, NaN\n", defaultFrame, TSize(550, 380)},
+        {"Position=-1e999, -1e999, 1e999, 1e999\n", TRect(0, 0, 1024, 768), TSize(550, 380)},
+        {"GraphSize=2147483647, 2147483647\n", defaultFrame, TSize(4096, 3072)},
+        {"GraphSize=1e999, 1e999\n", defaultFrame, TSize(4096, 3072)},
+        {"GraphSize=20000, 20000\n", defaultFrame, TSize(4096, 3072)},
+        {"GraphSize=-5, NaN\n", defaultFrame, TSize(-5, 380)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        WriteText(program.File("RerAve2D.ini"), std::string("[Fields]\n") + c.fields);
+        TOpticalEditor& e = OpenEditor();
+        EXPECT_TRUE(e.IsWindowVisible());
+        EXPECT_EQ(e.GetWindowRect(), c.frame);
+        EXPECT_EQ(TSize(e.Document.GraphWidth, e.Document.GraphHeight), c.graph);
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_TRUE(ExitEditor());
+    }
 }
 
 TEST_F(MainWindow, WithoutSettingsTheFrameTakesItsDefaultPlace)

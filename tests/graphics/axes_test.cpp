@@ -252,6 +252,22 @@ TEST_F(AxesTest, DottedLinesOffTheImageAreSkippedAndStartFivePixelsIn)
               true);
 }
 
+// A resize to 2^31 - 1 pixels fails; the grid is then drawn on the image
+// the graph has, not across the size it was asked for.
+TEST_F(AxesTest, GridAfterAFailedResizeStaysOnTheImage)
+{
+    TGraph* g = Graph(200, 150);
+    const TSize size = g->GetImageSize();
+    g->ResizeImage(2147483647, 2147483647);
+    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(g->GetImageSize(), size);
+    const golden::Image blank = ImageOf(*g);
+    g->SetPlotArea(0, 0, 0, 0, 1, 1);
+    g->SetWorldWindow(0, 10, 0, 10);
+    g->DrawAxes(1, 1, 1, 1, 11, nullptr);
+    EXPECT_FALSE(Differences(blank, ImageOf(*g)).empty());
+}
+
 TEST_F(AxesTest, PlottedGraphMatchesItsGoldenPicture)
 {
     TGraph* g = Graph(320, 240);

@@ -205,18 +205,27 @@ TEST_F(GraphWindowTest, NewBackgroundColourXorsEveryPixelOfImageAndScreen)
     EXPECT_EQ(ImageOf(*g).pixels, image2.pixels);
 }
 
-TEST_F(GraphWindowTest, FailedImageWarnsShowsNothingAndLeavesTheWindowUsable)
+// An image that cannot be made leaves the old one, its picture and size.
+TEST_F(GraphWindowTest, FailedImageWarnsAndKeepsTheOldImage)
 {
     auto* g = Make(new TGraphWindow(nullptr, 0, 0, 100, 80, kPopup | gwStretch, TColor::White));
-    g->GetDCs().screen->SetPixel(5, 5, RGB(0, 0, 255));
-    EXPECT_EQ(g->CreateImage(40000, 10), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Create - too few memory!");
-    EXPECT_EQ(boxes[0].caption, "Warning");
-    EXPECT_EQ(boxes[0].flags, UINT(MB_ICONHAND));
-    EXPECT_EQ(g->IsImageValid(), 0);
+    FillPattern(*g);
+    const TSize size = g->GetImageSize();
+    const golden::Image before = ImageOf(*g);
+    for (const TSize& wanted : {TSize(40000, 10), TSize(2147483647, 2147483647)}) {
+        SCOPED_TRACE(wanted.cx);
+        boxes.clear();
+        EXPECT_EQ(g->CreateImage(wanted.cx, wanted.cy), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Create - too few memory!");
+        EXPECT_EQ(boxes[0].caption, "Warning");
+        EXPECT_EQ(boxes[0].flags, UINT(MB_ICONHAND));
+        EXPECT_EQ(g->IsImageValid(), 1);
+        EXPECT_EQ(g->GetImageSize(), size);
+        EXPECT_EQ(ImageOf(*g).pixels, before.pixels);
+    }
     g->ShowImage();
-    EXPECT_EQ(ScreenOf(*g).At(5, 5), 0x0000FFu);
+    EXPECT_EQ(ScreenOf(*g).At(5, 5), Rgb(Pattern(5, 5)));
     EXPECT_EQ(g->CreateImage(100, 80), 1);
     EXPECT_EQ(ImageOf(*g).At(5, 5), 0xFFFFFFu);
 }

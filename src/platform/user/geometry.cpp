@@ -134,6 +134,13 @@ RECT plat::win::ClientInWindow(const Window& w) {
   return c;
 }
 
+RECT plat::win::PlacedRect(long long x, long long y, long long cx, long long cy) {
+  auto position = [](long long v) { return LONG(std::clamp(v, -32768LL, 32767LL)); };
+  auto size = [](long long v) { return LONG(std::clamp(v, 0LL, 32767LL)); };
+  const LONG left = position(x), top = position(y);
+  return RECT{left, top, left + size(cx), top + size(cy)};
+}
+
 POINT plat::win::WindowOrigin(const Window& w) {
   POINT o{w.rect.left, w.rect.top};
   if (Window* p = Get(w.parent); p && w.Child()) {
@@ -247,24 +254,18 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
   Window* w = Get(h);
   if (!w) return FALSE;
-  Place(*w, RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)}, repaint != 0);
+  Place(*w, plat::win::PlacedRect(x, y, cx, cy), repaint != 0);
   return TRUE;
 }
 
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
   Window* w = Get(h);
   if (!w) return FALSE;
-  RECT r = w->rect;
-  if (!(flags & SWP_NOMOVE)) {
-    r.right += x - r.left;
-    r.bottom += y - r.top;
-    r.left = x;
-    r.top = y;
-  }
-  if (!(flags & SWP_NOSIZE)) {
-    r.right = r.left + std::max(cx, 0);
-    r.bottom = r.top + std::max(cy, 0);
-  }
+  const RECT& now = w->rect;
+  const bool move = !(flags & SWP_NOMOVE), size = !(flags & SWP_NOSIZE);
+  const RECT r = plat::win::PlacedRect(move ? x : now.left, move ? y : now.top,
+                                       size ? cx : now.right - now.left,
+                                       size ? cy : now.bottom - now.top);
   if (!(flags & SWP_NOZORDER)) Raise(h, after);
   if (flags & SWP_FRAMECHANGED) plat::win::Relayout(h);
   if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && (w = Get(h)))

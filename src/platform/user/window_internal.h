@@ -81,6 +81,10 @@ RECT ClientInWindow(const Window& w);
 POINT ClientOrigin(const Window& w);
 // Origin of the window in screen coordinates.
 POINT WindowOrigin(const Window& w);
+// The rectangle of a window at (x, y) of size (cx, cy), its position kept
+// within -32768..32767 and its size within 0..32767 (what WM_MOVE and
+// WM_SIZE carry), so that no arithmetic on its edges overflows.
+RECT PlacedRect(long long x, long long y, long long cx, long long cy);
 // Shown on the screen: visible itself and all its parents.
 bool Showing(const Window& w);
 

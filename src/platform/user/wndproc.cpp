@@ -159,7 +159,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     w.menu = menu;
   }
   DefaultPlacement(w, x, y, cx, cy);
-  w.rect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
+  w.rect = plat::win::PlacedRect(x, y, cx, cy);
   w.restoreRect = w.rect;
   HWND h = w.handle;
   t.windows[reinterpret_cast<std::uintptr_t>(h)] = std::move(rec);

@@ -150,6 +150,34 @@ TEST_F(WindowClassTest, OverlappedWindowWithMenuHasTheMetricFrame) {
   delete frame;
 }
 
+// Places and sizes from anywhere in the int range are kept where WM_MOVE
+// and WM_SIZE can carry them, so no edge arithmetic overflows.
+TEST_F(WindowClassTest, ExtremePlacesAndSizesStayInTheMessageRange) {
+  const int big = 2147483647, least = -big - 1;
+  auto* frame = new TFrameLike("frame");
+  frame->Attr.X = big, frame->Attr.Y = least, frame->Attr.W = big, frame->Attr.H = least;
+  ASSERT_TRUE(frame->Create());
+  EXPECT_EQ(frame->GetWindowRect(), TRect(32767, -32768, 32767 + 32767, -32768));
+  const struct {
+    int x, y, w, h;
+    TRect rect;
+  } cases[] = {
+      {big, big, big, 10, TRect(32767, 32767, 65534, 32777)},
+      {least, least, 10, big, TRect(-32768, -32768, -32758, -1)},
+      {-40000, 10, 0, -5, TRect(-32768, 10, -32768, 10)},
+      {10, 20, 333, 222, TRect(10, 20, 343, 242)},
+  };
+  for (const auto& c : cases) {
+    frame->MoveWindow(c.x, c.y, c.w, c.h, true);
+    EXPECT_EQ(frame->GetWindowRect(), c.rect) << c.x << ", " << c.y << ", " << c.w << ", " << c.h;
+  }
+  frame->SetWindowPos(nullptr, big, big, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(frame->GetWindowRect(), TRect(32767, 32767, 32767 + 333, 32767 + 222));  // the size kept
+  frame->SetWindowPos(nullptr, 0, 0, big, least, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(frame->GetWindowRect(), TRect(32767, 32767, 65534, 32767));
+  delete frame;
+}
+
 TEST_F(WindowClassTest, EmptyScrollRangeHidesTheBarAndGrowsTheClient) {
   auto* frame = new TFrameLike("frame");
   frame->Attr.Style |= WS_VSCROLL;
