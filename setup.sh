@@ -2,6 +2,7 @@
 # Installs the Debian packages that building and testing Kalmo needs.
 # Only missing packages are installed; apt-get update runs once, only then.
 # Further packages may be named as arguments (tools/fuzz.sh adds clang's).
+# It also generates the decimal-comma locale that the locale tests read in.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,7 @@ PACKAGES=(
   qt6-base-dev fonts-liberation2 fonts-dejavu-core
   poppler-utils
   xvfb openbox xdotool
+  locales
   "$@"
 )
 
@@ -20,16 +22,22 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "setup.sh: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
 else
   SUDO=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -q
-"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup.sh: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${SUDO[@]}" apt-get update -q
+  "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The numbers must read and print the same in a locale whose decimal point
+# is a comma (tests/support/decimal_comma.h).
+if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  echo "setup.sh: generating the locale de_DE.UTF-8"
+  "${SUDO[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+fi

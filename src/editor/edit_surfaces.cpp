@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/decimal.h"
 #include "editor/platform_region.h"
 #include "model/glasslookup.h"
 #include "model/glassref.h"
@@ -116,6 +117,6 @@ double GetGlassOrIndex(const STRING& glassReference, double wavelength)
         const auto glass = FindCatalogGlass(glassReference);
         return glass ? glass->GetIndex(wavelength) : 1.0;
     }
-    const double value = std::strtod(GlassNameOf(glassReference).c_str(), nullptr);
+    const double value = core::ReadDecimal(GlassNameOf(glassReference).c_str());
     return std::fabs(value) < 1 || std::fabs(value) > 10 || !std::isfinite(value) ? 1.0 : value;
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "core/decimal.h"
 #include "editor/dialog_utilities.h"
 #include "editor/optical_editor.h"
 #include "model/document.h"
@@ -24,12 +24,13 @@ bool Marked(const TSystemImage& doc, int s)
     return surface->EditData && surface->EditData->Selected;
 }
 
-// A value as the fields show it and read it back.
+// A value as the fields show it and read it back (they read through the
+// locale-free number reader).
 double AsShown(double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%g", value);
-    return std::strtod(text, nullptr);
+    return core::ReadDecimal(text);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/decimal.h"
 #include "core/read1nf.h"
 #include "model/system.h"
 #include "platform/user/msgbox.h"
@@ -588,7 +589,7 @@ Mem<double> CoefficientsAsRead(const Mem<double>& list, int n)
 {
     Mem<double> read = FirstValues(list, n);
     for (int k = 0; k < n; ++k)
-        read.data[k] = std::strtod(CoefficientText(read.data[k]).c_str(), nullptr);
+        read.data[k] = core::ReadDecimal(CoefficientText(read.data[k]).c_str());
     return read;
 }
 

@@ -60,7 +60,7 @@ private:
 
 // A ray that circles inside a pipe without moving along it (one running
 // across the axis of a cylinder) would be reflected for ever: it is taken as
-// lost after this many reflections, far more than any real pipe gives.
+// lost at the reflection after this many, far more than any real pipe gives.
 constexpr int MaxWallReflections = 10000;
 
 // Follows a ray that left the surface before surface along the wall of the
@@ -73,7 +73,7 @@ int FollowPipe(TSurface& surface, TCurrentRay& ray, TPathRecorder& recorder, int
     double length = 0;
     for (int reflections = 0;; ++reflections) {
         const int r = surface.Pipe->TraceRay(ray);
-        if (r == 0 || reflections == MaxWallReflections)
+        if (r == 0 || (r == -3 && reflections == MaxWallReflections))
             return 0;
         if (r == -3) {  // reflected at the wall
             length += ray.SegmentLength;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "support/decimal_comma.h"
+
 namespace {
 
 struct DecimalCase {
@@ -41,10 +43,9 @@ TEST(ReadDecimal, OutOfRangeSaturatesLikeStrtod)
 
 TEST(ReadDecimal, ReadsTheSameInAnyLocale)
 {
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma";
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Require());
     EXPECT_EQ(core::ReadDecimal("2.75"), 2.75);
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(CutToInt, CutsTowardZeroAndSaturates)

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+
+#include "support/decimal_comma.h"
 
 namespace {
 
@@ -183,24 +184,10 @@ void ExpectTextToNumbers()
 
 TEST(TextToDouble, ReadsTheCompactExponent) { ExpectTextToNumbers(); }
 
-// Restores the numeric locale when the test ends.
-class DecimalCommaLocale : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE", "ru_RU.CP1251"})
-            if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') return;
-        std::setlocale(LC_NUMERIC, saved_.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma on this machine";
-    }
-    void TearDown() override { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-
-    std::string saved_;
-};
-
-TEST_F(DecimalCommaLocale, SameTexts)
+TEST(DecimalCommaLocale, SameTexts)
 {
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Require());
     ExpectFormatTable();
     ExpectTextToNumbers();
 }

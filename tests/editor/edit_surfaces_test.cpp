@@ -12,6 +12,7 @@
 #include "editor_fixture.h"
 #include "model/element.h"
 #include "platform/gdi/gdi.h"
+#include "support/decimal_comma.h"
 
 namespace {
 
@@ -221,6 +222,14 @@ TEST(GlassOrIndex, NumbersAndCatalogGlasses)
     EXPECT_NEAR(GetGlassOrIndex("n-bk7_schott", 0.5875618), 1.5168, 1e-7);
     EXPECT_EQ(GetGlassOrIndex("nosuch_schott", 0.5875618), 1.0);
     GlassCatalogs = nullptr;
+}
+
+// An index typed as the glass reads with its decimal point in any locale.
+TEST(GlassOrIndex, ReadsTheSameInADecimalCommaLocale)
+{
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Require());
+    EXPECT_EQ(GetGlassOrIndex("1.5168", 0.5875618), 1.5168);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "lightsource/light_source.h"
 #include "platform/user/msgbox.h"
+#include "support/fuzz_corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -157,6 +158,34 @@ TEST_F(DxfImport, ANameEndsAtItsFirstZeroByte)
     ASSERT_EQ(ListCount(source.ObjectNames), 2);
     EXPECT_EQ(source.ObjectNames.data[1], "Front");
     EXPECT_EQ(source.Triangles.data[0].ObjectIndex, 1);
+}
+
+// Every drawing the fuzz target found (its corpus' regress-* files) has its
+// row: imported, with the solid's .srl file written again the same after a
+// read, or refused.
+TEST_F(DxfImport, EveryFuzzFindingOfTheCorpus)
+{
+    struct Row {
+        const char* name;
+        bool imports;
+    };
+    const Row rows[] = {
+        {"regress-nul-in-layer-name.dxf", true},
+    };
+    EXPECT_EQ(fuzzcorpus::NamesOf(rows), fuzzcorpus::RegressionNames("dxf_import"));
+    for (const Row& row : rows) {
+        TLightSource source;
+        ASSERT_EQ(source.ImportDxf(fuzzcorpus::Input("dxf_import", row.name)), row.imports) << row.name;
+        if (!row.imports)
+            continue;
+        source.Type = 1;
+        const std::string first = (scratch / "first.srl").string(), second = (scratch / "second.srl").string();
+        ASSERT_TRUE(source.Write(first)) << row.name;
+        TLightSource back;
+        ASSERT_TRUE(back.Read(first)) << row.name;
+        ASSERT_TRUE(back.Write(second)) << row.name;
+        EXPECT_EQ(Slurp(second), Slurp(first)) << row.name;
+    }
 }
 
 TEST_F(DxfImport, MissingFileIsReportedAndChangesNothing)

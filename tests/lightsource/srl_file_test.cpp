@@ -1,9 +1,11 @@
 // The .srl file: the byte layout, round trips, and refusal of short or
 // damaged files without a change to the source.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -355,13 +357,33 @@ TEST_F(SrlFile, FailedWriteLeavesTheOldFile)
     EXPECT_FALSE(big.Write((dir / "no-such-folder" / "a.srl").string()));
 }
 
+// The writer runs in a child; started as root (who writes into any folder)
+// the child first becomes the unprivileged user "nobody", as a user would be.
 TEST_F(SrlFile, WriteIntoReadOnlyFolderFails)
 {
     const std::string path = Put("kept.srl", "old contents");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    if (access(dir.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user writes into read-only folders";
-    EXPECT_FALSE(TLightSource().Write(path));
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const char* const outcomes[] = {"refused", "written", "cannot become nobody", "the folder is out of reach",
+                                    "the folder takes new files"};
+    enum Outcome { Refused, Written, Unprivileged, Unreachable, WritesIntoReadOnly };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(Unprivileged);
+        if (access(dir.c_str(), R_OK | X_OK) != 0)
+            _exit(Unreachable);
+        if (access(dir.c_str(), W_OK) == 0)
+            _exit(WritesIntoReadOnly);
+        _exit(TLightSource().Write(path) ? Written : Refused);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_LE(WEXITSTATUS(status), int(WritesIntoReadOnly));
+    EXPECT_STREQ(outcomes[WEXITSTATUS(status)], outcomes[Refused]);
     EXPECT_EQ(Slurp(path), "old contents");
 }
 

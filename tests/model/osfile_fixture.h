@@ -28,11 +28,6 @@ using glasstest::TempDir;
 
 inline fs::path SourceFolder() { return fs::path(__FILE__).parent_path() / ".." / ".."; }
 inline std::string Sample(const std::string& name) { return (SourceFolder() / "data" / "os" / name).string(); }
-// An input of the fuzz target's seed corpus (tests/fuzz/corpus/<target>/).
-inline std::string FuzzInput(const std::string& target, const std::string& name)
-{
-    return (SourceFolder() / "tests" / "fuzz" / "corpus" / target / name).string();
-}
 inline std::string Golden(const std::string& name)
 {
     return (SourceFolder() / "tests" / "trace" / "golden" / name).string();

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -16,6 +15,8 @@
 #include "core/sectiondelete.h"
 #include "model/system.h"
 #include "osfile_fixture.h"
+#include "support/fuzz_corpus.h"
+#include "support/update_golden.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST(OsFileRead, RefusedFilesLeaveTheSystemAsItWas)
     WriteText(zones, std::string(kCommon) + "Nsurf=1\n[Surface_1]\nNRasterZones=1001\n");
     // "Name=a;Nsurf=5": the name takes the rest of its line, so the count
     // stays 10001.
-    const std::string hidden = FuzzInput("osfile", "regress-name-hides-count.os");
+    const std::string hidden = fuzzcorpus::Input("osfile", "regress-name-hides-count.os");
     for (const std::string& path : {dir.File("missing.os"), big, zones, hidden}) {
         EXPECT_EQ(system.ReadFile(path.c_str(), 1), 0) << path;
         EXPECT_EQ(system.SurfaceCount(), 4);
@@ -392,8 +393,7 @@ class GoldenTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(GoldenTest, SampleWritesItsGoldenFileAndASecondCycleTheSameBytes)
 {
     const std::string written = WrittenTwiceTheSame(Sample(GetParam()));
-    // KALMO_UPDATE_GOLDEN=1 rewrites the golden files, as for the pictures.
-    if (const char* update = std::getenv("KALMO_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    if (golden::UpdateRequested())
         std::ofstream(Golden(GetParam()), std::ios::binary) << written;
     EXPECT_EQ(written, ReadText(Golden(GetParam())));
 }
@@ -401,17 +401,47 @@ TEST_P(GoldenTest, SampleWritesItsGoldenFileAndASecondCycleTheSameBytes)
 INSTANTIATE_TEST_SUITE_P(Samples, GoldenTest,
                          ::testing::Values("singlet.os", "doublet.os", "cooke-triplet.os", "mirror.os", "fold.os"));
 
-// Inputs the fuzz target found: each reads, and the file written from it is
-// written again the same after a read.
-class FuzzRegressionTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(FuzzRegressionTest, WrittenFileReadsBackToTheSameFile)
+// Every input the fuzz target found (its corpus' regress-* files) has its
+// row: read, and the file written from it written again the same after a
+// read; read with a notice; or refused, leaving the system as it was.
+TEST(OsFileRead, EveryFuzzFindingOfTheCorpus)
 {
-    WrittenTwiceTheSame(FuzzInput("osfile", GetParam()));
+    enum Outcome { RoundTrip, Notice, Refused };
+    struct Row {
+        const char* name;
+        Outcome outcome;
+        const char* notice = nullptr;  // the one notice, "caption|text"
+    };
+    const Row rows[] = {
+        {"regress-many-surfaces.os", RoundTrip},
+        {"regress-name-hides-count.os", Refused},
+        {"regress-no-common.os", RoundTrip},
+        // The glass name ends at its NUL byte.
+        {"regress-nul-in-glass-name.os", Notice, "Warning|These glasses are absent or not transparent:\nn-bk7"},
+        {"regress-weight-beyond-double.os", RoundTrip},
+    };
+    EXPECT_EQ(fuzzcorpus::NamesOf(rows), fuzzcorpus::RegressionNames("osfile"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = fuzzcorpus::Input("osfile", row.name);
+        if (row.outcome == RoundTrip) {
+            WrittenTwiceTheSame(path);
+            continue;
+        }
+        const SharedCatalogs catalogs;
+        const NoticeRecorder notices;
+        TOpticalSystem system;
+        ASSERT_EQ(system.ReadFile(Sample("singlet.os").c_str(), 0), 1);
+        EXPECT_EQ(system.ReadFile(path.c_str(), 1), 0);
+        if (row.outcome == Notice) {
+            EXPECT_EQ(notices.Boxes(), std::vector<std::string>{row.notice});
+            continue;
+        }
+        EXPECT_TRUE(notices.Boxes().empty());
+        EXPECT_EQ(system.SurfaceCount(), 4);
+        EXPECT_EQ(system.Name, "Singlet");
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Corpus, FuzzRegressionTest, ::testing::Values("regress-no-common.os", "regress-many-surfaces.os",
-                                                                   "regress-weight-beyond-double.os"));
 
 // Saving keeps the digits a designer typed and those the optimizer found: a
 // radius, a thickness and the working wavelength read back to the last bits.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/fuzz_corpus.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -250,6 +252,30 @@ TEST(Rescomp, EmittedTextKeepsEveryByte) {
   EXPECT_NE(cpp.find(R"({1, "q\"\\\377\0017", 6})"), std::string::npos) << cpp;
   EXPECT_NE(cpp.find("namespace ns {"), std::string::npos);
   EXPECT_NE(cpp.find("const plat::res::Table table = {"), std::string::npos);
+}
+
+// Every script the fuzz target found (its corpus' regress-* files) has its
+// row: compiled and emitted, or refused with its message.
+TEST(Rescomp, EveryFuzzFindingOfTheCorpus) {
+  struct Row {
+    const char* name;
+    const char* error;  // null: the script compiles
+  };
+  const Row rows[] = {
+      {"regress-folder-as-image.krc", "cannot read"},
+  };
+  EXPECT_EQ(fuzzcorpus::NamesOf(rows), fuzzcorpus::RegressionNames("rescomp"));
+  for (const Row& row : rows) {
+    Parsed p = Parse(fuzzcorpus::Bytes("rescomp", row.name));
+    if (!row.error) {
+      EXPECT_TRUE(p.ok) << row.name;
+      EXPECT_FALSE(rescomp::EmitTable(p.script, "table", {row.name}).empty()) << row.name;
+      continue;
+    }
+    ASSERT_FALSE(p.ok) << row.name;
+    ASSERT_FALSE(p.diagnostics.empty()) << row.name;
+    EXPECT_NE(p.diagnostics[0].message.find(row.error), std::string::npos) << row.name << ": " << p.diagnostics[0].Text();
+  }
 }
 
 }  // namespace

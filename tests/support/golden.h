@@ -1,15 +1,30 @@
 // Golden pictures: a test's picture compared pixel for pixel with a PNG kept
-// in tests/<folder>/golden/. Text may be left to the font engine: the boxes
-// that the drawing's text lines may ink are stored beside the golden, are
-// not compared, and must each hold ink of their line's colour.
+// in tests/<folder>/golden/. Text may be left to the font engine: the lines
+// of text drawn are kept beside the golden in name.text, and the drawing must
+// draw the same lines, in the same order, each with the same string, colour
+// and box (within one pixel); inside the boxes the pixels are not compared,
+// but each box must hold ink of its line's colour.
 //
 //   golden::TextBoxes text(dc);
 //   ... draw ...
 //   EXPECT_GOLDEN(golden::FromDC(dc), "axes", text);
 //
+// name.text holds one line per line of text drawn, in drawing order:
+//
+//   left top right bottom colour string
+//
+// the box in device pixels (right and bottom excluded), the text colour in
+// eight hex digits, the COLORREF's flag byte then its red, green and blue
+// (00RRGGBB for a plain colour), then one blank and the string in UTF-8 up
+// to the end of the line, a backslash written "\\" and a control character
+// "\xHH".
+//
 // A mismatch writes name.actual.png and name.diff.png into the build's
-// test-output/<folder>/. KALMO_UPDATE_GOLDEN=1 rewrites the goldens instead;
-// look at them before committing them.
+// test-output/<folder>/. KALMO_UPDATE_GOLDEN set and not "0" rewrites the
+// goldens and their text files instead (support/update_golden.h); look at
+// them before committing them:
+//
+//   KALMO_UPDATE_GOLDEN=1 ./test.sh
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,6 +68,10 @@ class TextBoxes {
   std::vector<plat::test::TextOutput> lines_;
 };
 
+// Compares image (and the text drawn) with the golden; never writes it.
+::testing::AssertionResult Compare(const char* folder, const Image& image, const std::string& name,
+                                   const TextBoxes* text = nullptr);
+// Compare, or under KALMO_UPDATE_GOLDEN the golden rewritten.
 ::testing::AssertionResult Matches(const char* folder, const Image& image, const std::string& name,
                                    const TextBoxes* text = nullptr);
 inline ::testing::AssertionResult Matches(const char* folder, const Image& image, const std::string& name,

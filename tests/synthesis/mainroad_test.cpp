@@ -8,6 +8,7 @@
 
 #include "platform/gdi/dib.h"
 #include "road_fixture.h"
+#include "support/update_golden.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(MainRoad, RadialMiraThroughTheSingletInNaturalColour) {
   const std::vector<unsigned char> actual = ToBmp(colors);
 
   const std::string golden = road::Data("mainroad-mira.bmp");
-  if (std::getenv("KALMO_UPDATE_GOLDEN")) WriteBytes(golden, std::string(actual.begin(), actual.end()));
+  if (golden::UpdateRequested()) WriteBytes(golden, std::string(actual.begin(), actual.end()));
   const std::string expected = Bytes(golden);
   std::vector<unsigned char> a, e;
   ASSERT_TRUE(plat::ReadBmp(actual.data(), actual.size(), &a));

@@ -119,9 +119,11 @@ TEST_F(PictureWindows, NewestPictureOffersTheCommandsAndOutlivesNothing) {
 
 TEST_F(PictureWindows, PictureOfASpotWithItsAxes) {
   Fill(64, [](int x, int y) { return Spot(x, y, 64, 5); });
-  golden::TextBoxes text;
   TColorPicture& p = *Open();
   p.UpdateCaption("Real PSF (Y=0)");
+  // The text of the picture alone (the caption goes to the frame), drawn anew.
+  golden::TextBoxes text(*p.GetDCs().image);
+  p.Build(true);
   EXPECT_GOLDEN(Shown(p), "color-picture-spot", text);
 }
 

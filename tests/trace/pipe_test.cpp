@@ -186,8 +186,34 @@ TEST(LightPipe, ARayCirclingAcrossThePipeIsLost)
     TCurrentRay ray = MakeRay({-1, 0, 4.5}, {1, 0, 0});
     Mem<TIntersectionPoint> path;
     EXPECT_EQ(system.TraceRay(ray, -1, &path, 0), 0);
-    EXPECT_GT(path.rows, 1000);
+    // The entry, the 10,000 reflections followed, the stop record.
+    EXPECT_EQ(path.rows, 10002);
     EXPECT_TRUE(IsStopRecord(path.data[path.rows - 1]));
+}
+
+TEST(LightPipe, TenThousandReflectionsAtTheWallAtMost)
+{
+    // Rods of 1 mm width, the ray at 30 degrees: floor(length tan 30 + 0.5)
+    // reflections to the far end.
+    struct Case {
+        double length;
+        int reflections;
+        bool passes;
+    };
+    for (const Case& c : {Case{10000 / std::tan(30 * kDegree), 10000, true},
+                          Case{10001 / std::tan(30 * kDegree), 10001, false}}) {
+        TOpticalSystem system;
+        BuildRod(system, 0.5, c.length);
+        system.Info.EnablePipe = 1;
+        TCurrentRay ray = EnteringRay();
+        Mem<TIntersectionPoint> path;
+        EXPECT_EQ(system.TraceRay(ray, 2, &path, 0), c.passes ? 1 : 0) << c.reflections;
+        // Passed: the entry, the reflections, the far end, the image and the
+        // stop record; lost: the entry, the 10,000 reflections followed and
+        // the stop record.
+        EXPECT_EQ(path.rows, c.passes ? c.reflections + 4 : 10002) << c.reflections;
+        EXPECT_TRUE(IsStopRecord(path.data[path.rows - 1])) << c.reflections;
+    }
 }
 
 TEST(LightPipe, ALongRodReflectsAtEveryTurn)

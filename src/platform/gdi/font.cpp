@@ -200,15 +200,15 @@ std::function<void(const plat::test::TextOutput&)>& TextObserver() {
   return observer;
 }
 
-// Tells the observer the box [x0, x1) x [y0, y1) of a line, within bounds.
-void ReportText(const DcObj& dc, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+// Tells the observer the box [x0, x1) x [y0, y1) of the line s, within bounds.
+void ReportText(const DcObj& dc, const std::u32string& s, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                 std::int64_t y1, const RECT& bounds) {
   auto& observer = TextObserver();
   if (!observer) return;
   RECT box{Clamp32(std::max<std::int64_t>(x0, bounds.left)), Clamp32(std::max<std::int64_t>(y0, bounds.top)),
            Clamp32(std::min<std::int64_t>(x1, bounds.right)), Clamp32(std::min<std::int64_t>(y1, bounds.bottom))};
   if (box.left >= box.right || box.top >= box.bottom) return;
-  observer(plat::test::TextOutput{static_cast<HDC>(dc.handle), box, dc.s.textColor});
+  observer(plat::test::TextOutput{static_cast<HDC>(dc.handle), box, dc.s.textColor, s});
 }
 
 }  // namespace
@@ -306,7 +306,7 @@ void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
         inks = inks || (y + r.v >= bounds.top && y + r.v < bounds.bottom && x + r.u1 > bounds.left &&
                         x + r.u0 < bounds.right);
       }
-      if (inks) ReportText(dc, x + left, y + top, x + right, y + bottom, bounds);
+      if (inks) ReportText(dc, s, x + left, y + top, x + right, y + bottom, bounds);
     }
     return;
   }
@@ -332,7 +332,7 @@ void DrawRun(DcObj& dc, std::int64_t x, std::int64_t y, const std::u32string& s,
   std::int64_t yb = std::min<std::int64_t>(y + std::int64_t(std::ceil(ymax)) + 1, bounds.bottom);
   std::int64_t xa = std::max<std::int64_t>(x + std::int64_t(std::floor(xmin)) - 1, bounds.left);
   std::int64_t xb = std::min<std::int64_t>(x + std::int64_t(std::ceil(xmax)) + 1, bounds.right);
-  if (!ink.empty()) ReportText(dc, xa, ya, xb, yb, bounds);
+  if (!ink.empty()) ReportText(dc, s, xa, ya, xb, yb, bounds);
   for (std::int64_t py = ya; py < yb; ++py)
     for (std::int64_t px = xa; px < xb; ++px) {
       double dx = double(px - x) + 0.5, dy = double(py - y) + 0.5;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/system/win32types.h"
 
@@ -221,12 +222,13 @@ int LiveObjectCount();
 namespace plat::test {
 
 // One line of text drawn on a DC: the device rectangle it may ink (its cell
-// after alignment and escapement, with any overhanging ink, clipped) and
-// its text colour.
+// after alignment and escapement, with any overhanging ink, clipped), its
+// text colour and its characters.
 struct TextOutput {
   HDC dc;
   RECT box;
   COLORREF colour;
+  std::u32string text;
 };
 // Every TextOut, ExtTextOut and DrawText line on a pixel DC reports to the
 // observer; empty boxes are not reported. Null removes it.
