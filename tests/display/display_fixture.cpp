@@ -305,6 +305,16 @@ std::vector<std::string> SuiteWindows(bool visible) {
 
 int VisibleXWindows() { return int(SuiteWindows(true).size()); }
 
+std::vector<std::string> XWindowTitles() {
+  std::vector<std::string> titles;
+  for (const std::string& id : SuiteWindows(true)) {
+    std::string title = Output({"xdotool", "getwindowname", id});
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    titles.push_back(title);
+  }
+  return titles;
+}
+
 bool SuiteHasFocus() {
   std::istringstream out(Output({"xdotool", "getwindowfocus"}));
   std::string focus;

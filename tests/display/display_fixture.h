@@ -69,6 +69,9 @@ inline POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top
 
 // The suite's windows that the X server shows (top-level X windows).
 int VisibleXWindows();
+// The titles the X server holds for the suite's visible top-level windows
+// (_NET_WM_NAME, else WM_NAME, as xdotool reads them), in UTF-8.
+std::vector<std::string> XWindowTitles();
 // Whether a window of the suite has the X server's keyboard focus.
 bool SuiteHasFocus();
 
