@@ -295,8 +295,8 @@ TEST_F(Palettes, ExitWritesTheSectionsOfThePalettesThatExist)
     const std::string text = ReadText(program.File("RerAve2D.ini"));
     EXPECT_NE(text.find("[Tools bar]\nDirection=2\nx=123; y=45\n\n"), std::string::npos) << text;
     EXPECT_NE(text.find(configuration), std::string::npos) << text;
-    const std::string alignment =
-        "[Alignment bar]\nDirection=" + std::to_string(zoomDirection) + "\nx=" + std::to_string(zoom.x) + "; y=" + std::to_string(zoom.y) + "\n";
+    const std::string alignment = "[Alignment bar]\nDirection=" + std::to_string(zoomDirection) +
+                                  "\nx=" + std::to_string(zoom.x) + "; y=" + std::to_string(zoom.y) + "\n";
     EXPECT_NE(text.find(alignment), std::string::npos) << text;
 }
 
