@@ -3,7 +3,6 @@
 // the aberration redraw and the distortion view of the Cooke triplet.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "analysis/aberr_compute.h"
@@ -20,8 +19,7 @@
 
 namespace {
 
-const std::string kTriplet =
-    (std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "os" / "cooke-triplet.os").string();
+const std::string kTriplet = KALMO_SOURCE_DIR "/data/os/cooke-triplet.os";
 
 // The triplet with its one field value 0: one beam, one line.
 void LoadOneBeam(TSystemImage& doc)

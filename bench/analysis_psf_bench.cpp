@@ -161,8 +161,7 @@ void BM_SectionsReport(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionsReport)->Iterations(1);
 
-const std::string kTriplet =
-    (std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "os" / "cooke-triplet.os").string();
+const std::string kTriplet = KALMO_SOURCE_DIR "/data/os/cooke-triplet.os";
 
 // The Cooke triplet with three lines, diffraction PSF at Nd 256.
 void LoadThreeLines(TSystemImage& doc) {

@@ -20,13 +20,18 @@ inline void Drain() {
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
 }
 
+inline TWindow*& OwnerSlot() {
+  static TWindow* owner = nullptr;
+  return owner;
+}
+
 inline TWindow& Owner() {
-  static TWindow* owner = [] {
-    auto* w = new TWindow(nullptr, "owner");
-    w->Attr.Style = WS_OVERLAPPEDWINDOW;
-    w->Create();
-    return w;
-  }();
+  TWindow*& owner = OwnerSlot();
+  if (!owner) {
+    owner = new TWindow(nullptr, "owner");
+    owner->Attr.Style = WS_OVERLAPPEDWINDOW;
+    owner->Create();
+  }
   return *owner;
 }
 
@@ -40,12 +45,14 @@ inline int RunWithWidgets(int argc, char** argv, const plat::res::Table& resourc
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The owner goes before the program ends: a window left to the exit's
+  // static destructors would delete its Qt view after Qt is gone.
+  if (TWindow* owner = OwnerSlot()) {
+    owner->Destroy();
+    delete owner;
+    OwnerSlot() = nullptr;
+  }
   return 0;
 }
 
 }  // namespace bench
-
-// The font configuration library keeps its caches until the process ends;
-// the sanitizer build would report them at exit. (One source per program
-// includes this header.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "lightsource/light_source.h"
 
 namespace {
@@ -144,7 +146,9 @@ std::string DxfText(int faces)
 void BM_ImportDxf(benchmark::State& state)
 {
     const std::string text = DxfText(10000);
-    const std::string path = (std::filesystem::temp_directory_path() / "lightsource_bench.dxf").string();
+    // One file per process: copies of the program may run at once.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("lightsource_bench-" + std::to_string(getpid()) + ".dxf")).string();
     std::ofstream(path, std::ios::binary) << text;
     LoopClock clock;
     for (auto _ : state) {

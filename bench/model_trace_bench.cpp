@@ -23,8 +23,7 @@
 
 namespace {
 
-const std::string kTriplet =
-    (std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "os" / "cooke-triplet.os").string();
+const std::string kTriplet = KALMO_SOURCE_DIR "/data/os/cooke-triplet.os";
 
 void LoadTriplet(TOpticalSystem& system, int realRays = 1)
 {
@@ -182,11 +181,19 @@ void BM_ReadFileAndPrepare(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFileAndPrepare)->Unit(benchmark::kMicrosecond);
 
+// A file of this process in the temporary folder: copies of the program may
+// run at once.
+std::string ScratchFile(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / ("kalmo-bench-" + name + "-" + std::to_string(getpid()) + ".os"))
+        .string();
+}
+
 void BM_WriteFileIntoExisting(benchmark::State& state)
 {
     TOpticalSystem system;
     LoadTriplet(system);
-    const std::string path = (std::filesystem::temp_directory_path() / "kalmo-bench-triplet.os").string();
+    const std::string path = ScratchFile("triplet");
     system.WriteFile(path.c_str());
     for (auto _ : state)
         benchmark::DoNotOptimize(system.WriteFile(path.c_str()));
@@ -200,7 +207,7 @@ void BM_SafeSaveFloor(benchmark::State& state)
 {
     TOpticalSystem system;
     LoadTriplet(system);
-    const std::string path = (std::filesystem::temp_directory_path() / "kalmo-bench-floor.os").string();
+    const std::string path = ScratchFile("floor");
     system.WriteFile(path.c_str());
     std::string bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {

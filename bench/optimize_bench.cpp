@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,8 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-const std::string kTriplet =
-    (std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "os" / "cooke-triplet.os").string();
+const std::string kTriplet = KALMO_SOURCE_DIR "/data/os/cooke-triplet.os";
 constexpr double kFields[] = {0.0, 14.0, 20.0};
 constexpr int kRays = 7;
 

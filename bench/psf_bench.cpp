@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,7 @@
 
 namespace {
 
-const std::string kTriplet =
-    (std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "os" / "cooke-triplet.os").string();
+const std::string kTriplet = KALMO_SOURCE_DIR "/data/os/cooke-triplet.os";
 
 // The triplet with Nd and the pixel half the worked-out one.
 bool LoadTriplet(TOpticalSystem& system, int nd)

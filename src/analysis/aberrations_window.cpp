@@ -112,6 +112,10 @@ void TShowTumoAberrationsDlg::SetupWindow()
         y = sh - h;
     ReferenceClient = GetClientRect();
     MinimumWindow = window;
+    // The graphs fill their areas from the start: the layout after the move
+    // only follows size changes, and there may be none.
+    for (int i = 0; i < 2; ++i)
+        FitGraph(i, ControlRect(i == 0 ? LeftArea : RightArea));
     MoveWindow(x, y, w, h, false);
     LayoutControls();
     CmView(UINT(View));
@@ -353,16 +357,28 @@ void TShowTumoAberrationsDlg::DrawDistortionGraph(TCGraph& graph, bool percent, 
     }
 }
 
-TRect TShowTumoAberrationsDlg::MoveControlBy(int id, int dx, int dy, int dw, int dh)
+TRect TShowTumoAberrationsDlg::ControlRect(int id)
 {
-    HWND control = GetDlgItem(id);
     TRect r;
-    ::GetWindowRect(control, &r);
+    ::GetWindowRect(GetDlgItem(id), &r);
     TPoint topLeft(r.left, r.top);
     ::ScreenToClient(GetHandle(), &topLeft);
-    const int x = topLeft.x + dx, y = topLeft.y + dy, w = r.Width() + dw, h = r.Height() + dh;
-    ::MoveWindow(control, x, y, w, h, TRUE);
+    return TRect(topLeft.x, topLeft.y, topLeft.x + r.Width() - 1, topLeft.y + r.Height() - 1);
+}
+
+TRect TShowTumoAberrationsDlg::MoveControlBy(int id, int dx, int dy, int dw, int dh)
+{
+    const TRect r = ControlRect(id);
+    const int x = r.left + dx, y = r.top + dy, w = r.Width() + 1 + dw, h = r.Height() + 1 + dh;
+    ::MoveWindow(GetDlgItem(id), x, y, w, h, TRUE);
     return TRect(x, y, x + w - 1, y + h - 1);
+}
+
+void TShowTumoAberrationsDlg::FitGraph(int i, const TRect& area)
+{
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    Graphs[i]->ResizeImage(w, h);
+    Graphs[i]->MoveWindow(0, 0, w, h, true);
 }
 
 void TShowTumoAberrationsDlg::LayoutControls()
@@ -374,7 +390,7 @@ void TShowTumoAberrationsDlg::LayoutControls()
     }
     const TRect client = GetClientRect();
     const int dx = client.Width() - ReferenceClient.Width(), dy = client.Height() - ReferenceClient.Height();
-    if (dx == 0 && dy == 0 && Graphs[0]->GetImageSize().cx > 10)
+    if (dx == 0 && dy == 0)
         return;
     const int h = dx / 2;
     MoveControlBy(10202, 0, 0, dx, 0);
@@ -383,12 +399,8 @@ void TShowTumoAberrationsDlg::LayoutControls()
         MoveControlBy(id, h, dy, 0, 0);
     for (int id : {1000, 1001})
         MoveControlBy(id, h, 0, 0, 0);
-    const TRect areas[2] = {MoveControlBy(LeftArea, 0, 0, h, dy), MoveControlBy(RightArea, h, 0, h, dy)};
-    for (int i = 0; i < 2; ++i) {
-        const int w = areas[i].right - areas[i].left, ht = areas[i].bottom - areas[i].top;
-        Graphs[i]->ResizeImage(w, ht);
-        Graphs[i]->MoveWindow(0, 0, w, ht, true);
-    }
+    FitGraph(0, MoveControlBy(LeftArea, 0, 0, h, dy));
+    FitGraph(1, MoveControlBy(RightArea, h, 0, h, dy));
     Invalidate();
     DrawAberrations();
     ReferenceClient = GetClientRect();

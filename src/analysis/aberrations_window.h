@@ -68,7 +68,12 @@ private:
     void DrawDistortion();
     void DrawGraph(TCGraph& graph, bool sagittal, double lower, double upper);
     void DrawDistortionGraph(TCGraph& graph, bool percent, double lower, double upper);
+    // A control's rectangle in client coordinates, right and bottom inside.
+    TRect ControlRect(int id);
     TRect MoveControlBy(int id, int dx, int dy, int dw, int dh);
+    // Graph i and its image take the size of its area (right - left by
+    // bottom - top of the area's rectangle), at 0, 0 inside it.
+    void FitGraph(int i, const TRect& area);
     AberrationReportInput ReportInput() const;
     void PostToEditor();
 

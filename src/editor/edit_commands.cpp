@@ -1,7 +1,7 @@
 // The Edit menu: undo and redo of whole-system snapshots, the Select tool,
 // deletion, the element clipboard (cut and copy) and the table editor.
-// Until the Tools palette exists its buttons' states are carried by the
-// menu's check marks.
+// The Select tool is on while its menu item is checked; the Tools palette's
+// button follows the check mark.
 #include <algorithm>
 #include <vector>
 

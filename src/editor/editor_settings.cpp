@@ -8,7 +8,9 @@
 #include "core/folders.h"
 #include "editor/canvas.h"
 #include "editor/optical_editor.h"
+#include "editor/palettes.h"
 #include "editor/preferences_folder.h"
+#include "editor/view_commands.h"
 #include "platform/system/fileinfo.h"
 
 namespace {
@@ -240,13 +242,24 @@ void TOpticalEditor::WriteSettings() {
   int width = image.cx, height = image.cy;
   const COLORREF colour = Canvas->GetBackgroundColor();
   int background[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-  const EditorSettings settings{Document.Options, SpotSettings, HelpFileName, RecentFiles, Document.Name,
-                                frame,            width,        height,       background};
+  EditorSettings settings{Document.Options, SpotSettings, HelpFileName, RecentFiles, Document.Name,
+                          frame,            width,        height,       background};
+  // The palettes made so far; one never shown keeps its old section.
+  const TEditorPalette* palettes[3] = {ToolState.ToolsPalette, ToolState.ConfigurationsPalette,
+                                       ToolState.ZoomPalette};
+  TPalettePlacement placements[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!palettes[i] || !palettes[i]->GetHandle()) continue;
+    const TRect place = palettes[i]->GetWindowRect();
+    placements[i] = TPalettePlacement{palettes[i]->GetOrientation(), place.left, place.top};
+    settings.Palettes[i] = &placements[i];
+  }
   WriteEditorSettings(EditorSettingsFile(ProgramDirectory), settings);
 }
 
 void TOpticalEditor::CmSettings() {
+  if (ZoomToolActive(*this)) CmSelectZoom();
   TPreferencesFolder folder(this, Document);
-  if (folder.Execute() == IDOK) DrawCanvas(false);
+  if (folder.Execute() == IDOK && Document.Xmax > 0 && Document.Ymax > 0) DrawCanvas(false);
   UpdateUndoMenu();
 }

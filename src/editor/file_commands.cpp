@@ -140,6 +140,7 @@ void TOpticalEditor::CmNewSystem()
     info.Coord = 0;
     info.Difrac = 1;
     info.DrawAllRays = 0;
+    info.ShowPupils = 0;
     info.N1 = 1.0;
     info.Naper = 1;
     info.EntrancePupilDiameter = info.ExitPupilDiameter = info.FocalLength = info.BackFocalDistance = 0.0;

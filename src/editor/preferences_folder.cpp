@@ -6,8 +6,6 @@
 #include "platform/controls/button.h"
 #include "platform/user/help.h"
 
-int ShowPupilsForEachBeam = 0;
-
 namespace {
 
 enum : int {
@@ -36,7 +34,7 @@ void TPreferenceShowDlg::SetupWindow() {
   Check(GetHandle(), IDC_GRIDAXES, o.GridAxes);
   Check(GetHandle(), IDC_FILLCOMPONENT, o.FillComponent);
   Check(GetHandle(), IDC_AUTOSTEP, o.AutoScaleSteps);
-  Check(GetHandle(), IDC_SHOWPUPILS, ShowPupilsForEachBeam);
+  Check(GetHandle(), IDC_SHOWPUPILS, document_.Info.ShowPupils);
   zStep_ = o.XScaleStep;
   yStep_ = o.YScaleStep;
   edits_ = std::make_unique<TMultiEdit>(this);
@@ -59,7 +57,7 @@ void TPreferenceShowDlg::TransferFromPage() {
   o.XScaleStep = zStep_;
   o.YScaleStep = yStep_;
   o.AutoScaleSteps = Checked(GetHandle(), IDC_AUTOSTEP);
-  ShowPupilsForEachBeam = Checked(GetHandle(), IDC_SHOWPUPILS);
+  document_.Info.ShowPupils = Checked(GetHandle(), IDC_SHOWPUPILS);
 }
 
 TPreferenceSaveDlg::TPreferenceSaveDlg(TWindow* parent, TSystemImage& document)

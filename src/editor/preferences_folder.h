@@ -8,9 +8,6 @@
 #include "ui/bound_fields.h"
 #include "ui/folders.h"
 
-// Whether each beam shows its pupils; the folder's Show page sets it.
-extern int ShowPupilsForEachBeam;
-
 class TPreferenceShowDlg : public TBookMarkDlg {
  public:
   TPreferenceShowDlg(TWindow* parent, TSystemImage& document);

@@ -113,6 +113,6 @@ TMainApp::~TMainApp()
 
 void TMainApp::InitMainWindow() { SetMainWindow(new TOpticalEditor(nullptr, fileName)); }
 
-TAboutDlg::TAboutDlg(TWindow* parent) : TDialog(parent, "AboutDlg") {}
+TAboutDlg::TAboutDlg(TWindow* parent) : TColorDlg(parent, "AboutDlg") {}
 
-void TAboutDlg::SetupWindow() { TDialog::SetupWindow(); }
+void TAboutDlg::SetupWindow() { TColorDlg::SetupWindow(); }

@@ -3,8 +3,8 @@
 // application object TMainApp with the splash screen, and the about box.
 
 #include "core/str.h"
-#include "platform/controls/dialog.h"
 #include "platform/user/app.h"
+#include "ui/color_dialog.h"
 
 // The file name of a command line: arguments 1..count - 1 joined with
 // nothing between them; when the text holds ".exe", only what begins five
@@ -35,8 +35,8 @@ private:
     STRING fileName;
 };
 
-// Help > About: the dialog "AboutDlg".
-class TAboutDlg : public TDialog {
+// Help > About: the dialog "AboutDlg", in the colours of TColorDlg.
+class TAboutDlg : public TColorDlg {
 public:
     explicit TAboutDlg(TWindow* parent);
     void SetupWindow() override;

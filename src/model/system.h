@@ -54,6 +54,7 @@ public:
     int WorkFlag = 0;
     int EnablePipe = 0;
     int DrawAllRays = 0;
+    int ShowPupils = 0;  // each beam shows its pupils (the settings' Show page)
     int WorkInt = 0;
     int FirstOrderByRealRays = 1;
     int Nd = 64;  // side of the PSF matrices

@@ -321,6 +321,16 @@ std::vector<RECT> VisibleXWindowsOf(pid_t pid) {
 
 int VisibleXWindows() { return int(SuiteWindows(true).size()); }
 
+std::vector<std::string> XWindowTitles() {
+  std::vector<std::string> titles;
+  for (const std::string& id : SuiteWindows(true)) {
+    std::string title = Output({"xdotool", "getwindowname", id});
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    titles.push_back(title);
+  }
+  return titles;
+}
+
 bool SuiteHasFocus() {
   std::istringstream out(Output({"xdotool", "getwindowfocus"}));
   std::string focus;

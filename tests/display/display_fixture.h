@@ -74,6 +74,9 @@ int VisibleXWindows();
 // The rectangles of the top-level X windows of another process (a program
 // the test started) that the X server shows, in screen coordinates.
 std::vector<RECT> VisibleXWindowsOf(pid_t pid);
+// The titles the X server holds for the suite's visible top-level windows
+// (_NET_WM_NAME, else WM_NAME, as xdotool reads them), in UTF-8.
+std::vector<std::string> XWindowTitles();
 // Whether a window of the suite has the X server's keyboard focus.
 bool SuiteHasFocus();
 

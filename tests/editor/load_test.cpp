@@ -94,8 +94,10 @@ TEST_F(Loading, NewSetsTheSettingsOfANewSystem)
 {
     TOpticalEditor& e = *editor;
     ASSERT_EQ(e.LoadSystem(SamplePath("cooke-triplet.os"), 0, 1), 1);
+    e.Document.Info.ShowPupils = 1;
     e.CmNewSystem();
     const TOpticalSystemInformation& info = e.Document.Info;
+    EXPECT_EQ(info.ShowPupils, 0);
     EXPECT_EQ(info.Nray, 5);
     EXPECT_EQ(info.Nd, 256);
     EXPECT_EQ(info.Unit, 0);

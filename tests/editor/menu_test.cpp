@@ -221,6 +221,16 @@ TEST_F(Commands, AboutRunsItsDialogAndOkClosesIt)
     char text[32] = "";
     GetWindowText(GetDlgItem(about.GetHandle(), IDOK), text, sizeof text);
     EXPECT_STREQ(text, "Ok");
+    // A colour dialog answers for its face and every control, where a plain
+    // dialog leaves them to the system's colours.
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_NE(about.SendMessage(WM_CTLCOLORDLG, WPARAM(dc), LPARAM(about.GetHandle())), 0);
+    for (UINT message : {WM_CTLCOLORSTATIC, WM_CTLCOLORBTN}) {
+        SetBkColor(dc, RGB(255, 255, 255));
+        EXPECT_NE(about.SendMessage(message, WPARAM(dc), LPARAM(GetDlgItem(about.GetHandle(), IDOK))), 0) << message;
+        EXPECT_EQ(GetBkColor(dc), RGB(192, 192, 192)) << message;
+    }
+    DeleteDC(dc);
     about.Destroy();
 
     // The modal run ends with Ok, given by the keyboard once the box is up.

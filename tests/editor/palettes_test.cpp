@@ -264,6 +264,42 @@ TEST_F(Palettes, ButtonsFollowTheirCommands)
     EXPECT_NEAR(e.Document.Xmax - e.Document.Xmin, 2 * width, 1e-9);
 }
 
+TEST_F(Palettes, SettingsLeaveTheZoomTool)
+{
+    TOpticalEditor& e = OpenTriplet();
+    SendMessage(e.GetHandle(), WM_COMMAND, 10185, 0);
+    ASSERT_EQ(e.ToolState.ZoomPalette->GetButtonState(10185), TButtonGadget::Down);
+    PostMessage(e.GetHandle(), WM_COMMAND, 10100, 0);
+    plat::test::PostInput(WM_KEYDOWN, VK_ESCAPE);
+    Drain();
+    EXPECT_EQ(e.ToolState.ZoomPalette->GetButtonState(10185), TButtonGadget::Up);
+    EXPECT_NE(e.ToolState.ToolMode, ModeZoom);
+}
+
+// Exit writes the section of each palette that exists, with its place and
+// shape; a palette never made leaves its section as it was.
+TEST_F(Palettes, ExitWritesTheSectionsOfThePalettesThatExist)
+{
+    const std::string configuration = "[Configuration bar]\nDirection=1\nx=7; y=8\n\n";
+    WriteText(program.File("RerAve2D.ini"), configuration);
+    TOpticalEditor& e = OpenTriplet();
+    delete e.ToolState.ConfigurationsPalette;
+    e.ToolState.ConfigurationsPalette = nullptr;
+    TToolsBox& tools = *e.ToolState.ToolsPalette;
+    tools.SetOrientation(2);
+    const TRect place = tools.GetWindowRect();
+    tools.MoveWindow(123, 45, place.Width(), place.Height(), true);
+    const TPoint zoom = e.ToolState.ZoomPalette->GetWindowRect().TopLeft();
+    const int zoomDirection = e.ToolState.ZoomPalette->GetOrientation();
+    ASSERT_TRUE(ExitEditor());
+    const std::string text = ReadText(program.File("RerAve2D.ini"));
+    EXPECT_NE(text.find("[Tools bar]\nDirection=2\nx=123; y=45\n\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(configuration), std::string::npos) << text;
+    const std::string alignment = "[Alignment bar]\nDirection=" + std::to_string(zoomDirection) +
+                                  "\nx=" + std::to_string(zoom.x) + "; y=" + std::to_string(zoom.y) + "\n";
+    EXPECT_NE(text.find(alignment), std::string::npos) << text;
+}
+
 // The scripted run: the start-up picture, the hint of the Zoom palette's
 // first button, a zoom rectangle around the second lens, one click on the
 // horizontal bar, and Actual size back to the start-up picture.

@@ -70,6 +70,22 @@ TEST_F(PreferencesFolder, OpensOnShowWithTheOptionsAndCancelKeepsThem) {
   ASSERT_TRUE(ExitEditor());
 }
 
+// The show-pupils box shows the document's flag and OK writes it back there.
+TEST_F(PreferencesFolder, ShowPupilsIsTheDocumentsFlag) {
+  TOpticalEditor& e = OpenEditor();
+  for (int on : {1, 0}) {
+    e.Document.Info.ShowPupils = on;
+    Run([&](TScriptedFolder& f) {
+      HWND show = f.GetShowPage()->GetHandle();
+      EXPECT_EQ(IsDlgButtonChecked(show, 10216), UINT(on ? BST_CHECKED : BST_UNCHECKED));
+      CheckDlgButton(show, 10216, on ? BST_UNCHECKED : BST_CHECKED);
+      Press(f, IDOK);
+    });
+    EXPECT_EQ(e.Document.Info.ShowPupils, 1 - on);
+  }
+  ASSERT_TRUE(ExitEditor());
+}
+
 TEST_F(PreferencesFolder, HelpOpensTheContextOfThePageShown) {
   OpenEditor();
   std::vector<std::string> urls;

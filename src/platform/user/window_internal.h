@@ -109,6 +109,10 @@ void DestroyView(Window& w);
 // Stacks the shown top-level views in the layer's z-order and gives the
 // active window the window system's focus.
 void SyncStacking();
+// Gives a top-level window's view its text as the window system's title
+// (task bars and window lists show it); the window class stays the
+// program's.
+void SyncTitle(Window& w);
 // The window's widget, or null.
 QWidget* ViewWidget(const Window& w);
 // Whether a widget is the view of a layer window.

@@ -18,6 +18,7 @@
 #include <chrono>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/text_internal.h"
 #include "platform/system/clock.h"
 #include "platform/user/geometry.h"
 #include "platform/user/input.h"
@@ -140,6 +141,7 @@ void SyncView(Window& w) {
     g.translate(c.left, c.top);
   }
   if (v.geometry() != g) v.setGeometry(g);
+  if (!parent) SyncTitle(w);
   if (!parent && (w.exStyle & WS_EX_TOPMOST) != v.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
     v.setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
   v.setEnabled(!(w.style & WS_DISABLED));
@@ -190,6 +192,13 @@ void SyncStacking() {
   if (Window* a = Get(GetActiveWindow()); a && a->view && a->view->isVisible())
     a->view->activateWindow();
   RaiseInZOrder();
+}
+
+void SyncTitle(Window& w) {
+  if (!w.view || w.Child()) return;
+  const std::u32string text = gdi::DecodeText(w.text.data(), int(w.text.size()));
+  const QString title = QString::fromUcs4(text.data(), qsizetype(text.size()));
+  if (w.view->windowTitle() != title) w.view->setWindowTitle(title);
 }
 
 QWidget* ViewWidget(const Window& w) { return w.view.get(); }

@@ -367,6 +367,7 @@ LRESULT DefWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       if (w->text == text) return TRUE;
       w->text = text;
       w->ncDirty = true;
+      plat::win::SyncTitle(*w);
       // A caption shows its new text at once, as the title bar does.
       if ((w->style & WS_CAPTION) == WS_CAPTION && plat::win::Showing(*w))
         plat::win::PaintNonClient(*w);
