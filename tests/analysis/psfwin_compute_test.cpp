@@ -3,7 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "analysis/fixture.h"
 #include "analysis/planes.h"
 #include "analysis/psfwin_compute.h"
 #include "psf/fixture.h"
@@ -63,25 +67,53 @@ TEST(PsfWindowMtf, IdealCircularPupil)
     const double k = 4;
     Mem<float> m = SystemMtf("parab-f10.os", nd, k, 1);
     for (int o = 0; o < nd / 2; o += 3) {
-        const double expected = CircularMtf(o * k / (nd - 1));
+        const double expected = CircularMtf(o * k / nd);
         EXPECT_NEAR(At(m, nd / 2 + o, nd / 2), expected, 0.003) << o;
         EXPECT_NEAR(At(m, nd / 2, nd / 2 + o), expected, 0.003) << o;
     }
 }
 
+// The window's MTF of an aberration-free pupil read at its own frequencies
+// (step 1 / (Nd Discrete)) against the closed form, with the cut-off from
+// the program's working F-number. What is left is the count of pupil nodes
+// inside the circle: 797 for a pupil 32 nodes across (804.2 for the area).
+TEST(PsfWindowMtf, ClosedFormAtTheWindowsFrequencies)
+{
+    for (const auto [nd, tolerance] : {std::pair{64, 4e-3}, std::pair{512, 4e-4}}) {
+        SCOPED_TRACE(nd);
+        TOpticalSystem system;
+        psftest::Load(system, "parab-f10.os");
+        const TOpticalSystemInformation& info = system.Info;
+        const double u = std::sin(std::atan(info.ExitPupilDiameter / 2 / std::fabs(info.ExitPupil.x)));
+        const double cutoff = 1 / (info.LambdaW * 1e-3 / (2 * u));  // 1 / (lambda N)
+        system.Info.Difrac = 1;
+        psftest::SetSampling(system, nd, 2);
+        ASSERT_EQ(ComputePSF(system, 0, 0, 1), 1);
+        Mem<float> m = system.PsfRe;
+        ASSERT_EQ(MtfFromPsf(m, nd), 1);
+        const double df = 1 / (nd * info.Discrete);
+        for (int j = 1; j <= 10; ++j) {
+            const double x = 0.09 * j;
+            const TMtfSection section = MtfSectionAt(m, nd / 2, x * cutoff / df);
+            EXPECT_NEAR(section.Meridional, CircularMtf(x), tolerance) << x;
+            EXPECT_NEAR(section.Sagittal, CircularMtf(x), tolerance) << x;
+        }
+    }
+}
+
 TEST(PsfWindowMtf, RectangularStopIsSeparable)
 {
-    // Stop 10 mm in y, 20 mm in z: the pupil box spans 31 nodes across y and
-    // 63 across z. The first index is z.
+    // Stop 10 mm in y, 20 mm in z: the pupil box spans 33 nodes across y and
+    // 65 across z. The first index is z.
     const int nd = 256;
     Mem<float> m = SystemMtf("parab-rect.os", nd, 8, 0);
-    for (int o = 0; o < 31; ++o)
-        EXPECT_NEAR(At(m, nd / 2, nd / 2 + o), 1 - o / 31.0, 1e-3) << o;
-    for (int o = 0; o < 63; ++o)
-        EXPECT_NEAR(At(m, nd / 2 + o, nd / 2), 1 - o / 63.0, 1e-3) << o;
+    for (int o = 0; o < 33; ++o)
+        EXPECT_NEAR(At(m, nd / 2, nd / 2 + o), 1 - o / 33.0, 1e-3) << o;
+    for (int o = 0; o < 65; ++o)
+        EXPECT_NEAR(At(m, nd / 2 + o, nd / 2), 1 - o / 65.0, 1e-3) << o;
     // Meridional (first index) is the z section.
-    EXPECT_NEAR(MtfSectionAt(m, nd / 2, 10).Meridional, 1 - 10 / 63.0, 1e-3);
-    EXPECT_NEAR(MtfSectionAt(m, nd / 2, 10).Sagittal, 1 - 10 / 31.0, 1e-3);
+    EXPECT_NEAR(MtfSectionAt(m, nd / 2, 10).Meridional, 1 - 10 / 65.0, 1e-3);
+    EXPECT_NEAR(MtfSectionAt(m, nd / 2, 10).Sagittal, 1 - 10 / 33.0, 1e-3);
 }
 
 TEST(PsfWindowMtf, PlanesAreReplacedInTheirFiles)
