@@ -38,6 +38,11 @@ void RoundToPreferredValue(double v, double* lower, double* upper)
 
 namespace {
 
+// a >= b up to the rounding of values worked out along different paths: a
+// pixel stored or prepared again differs from the natural one in its last
+// digits, and that must not decide whether the sampling is advised.
+bool NotBelow(double a, double b) { return a >= b * (1 - 1e-6); }
+
 // The image coordinate of a traced ray: its height in mm for an image at a
 // finite distance, else its angle in milliradians.
 double ImageCoordinate(const TOpticalSystem& system, const TCurrentRay& ray)
@@ -136,7 +141,7 @@ int TSystemImage::CalcRecommendedDiscrete(TOpticalSystem& system, double* discre
             *difrac = 1;
             result = 0;
         }
-        if (d0 >= dc) {
+        if (NotBelow(d0, dc)) {
             RoundToPreferredValue(dc, &lo, &up);
             *discrete = lo;
             if (lo != d0)

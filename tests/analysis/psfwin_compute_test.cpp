@@ -10,6 +10,7 @@
 #include "analysis/fixture.h"
 #include "analysis/planes.h"
 #include "analysis/psfwin_compute.h"
+#include "psf/advisor.h"
 #include "psf/fixture.h"
 #include "synthesis/testobject.h"
 
@@ -98,6 +99,63 @@ TEST(PsfWindowMtf, ClosedFormAtTheWindowsFrequencies)
             EXPECT_NEAR(section.Meridional, CircularMtf(x), tolerance) << x;
             EXPECT_NEAR(section.Sagittal, CircularMtf(x), tolerance) << x;
         }
+    }
+}
+
+namespace {
+
+// The meridional MTF on axis at 10 ... 160 per mm, the way the window
+// reads it.
+std::vector<double> MtfAtTheTestFrequencies(TOpticalSystem& system)
+{
+    psf::SizePsfMatrices(system);
+    EXPECT_EQ(psf::PolychromaticPsf(system, 0, 0), 1);
+    Mem<float> m = system.PsfRe;
+    const int nd = system.Info.Nd;
+    EXPECT_EQ(MtfFromPsf(m, nd), 1);
+    const double df = 1 / (nd * system.Info.Discrete);
+    std::vector<double> values;
+    for (double f : {10, 20, 40, 80, 160})
+        values.push_back(MtfSectionAt(m, nd / 2, f / df).Meridional);
+    return values;
+}
+
+}  // namespace
+
+// A pixel a rounding below the natural one, as a saved file or a second
+// preparation leaves it, is the natural pixel to the advisor: its proposal
+// (accepted) gives the MTF of a fine sampling, free of wrap-around. The
+// triplet's blur on axis needs a grid of 256 at that pixel.
+TEST(PsfWindowMtf, TheAdvisedSamplingAgreesWithAFineOne)
+{
+    const struct {
+        std::string path;
+        int nd;
+    } systems[] = {{psftest::Fixture("parab-f10.os"), 64},
+                   {psftest::Fixture("parab-f5.os"), 64},
+                   {Sample("cooke-triplet.os"), 256}};
+    for (const auto& c : systems) {
+        SCOPED_TRACE(c.path);
+        TSystemImage fine;
+        ASSERT_EQ(fine.ReadFile(c.path.c_str(), 0), 1);
+        fine.Info.Difrac = 1;
+        psftest::SetSampling(fine, 1024, 2);
+        const std::vector<double> expected = MtfAtTheTestFrequencies(fine);
+
+        TSystemImage document;
+        ASSERT_EQ(document.ReadFile(c.path.c_str(), 0), 1);
+        document.Info.Nd = c.nd;
+        document.Info.Difrac = 1;
+        psftest::SetSampling(document, c.nd, 1);
+        document.Info.Discrete *= 1 - 2.5e-8;
+        int questions = 0;
+        EXPECT_EQ(AdviseDiscrete(document, 1, std::to_string(c.nd).c_str(), true,
+                                 [&](const std::string&) { return ++questions; }),
+                  1);
+        EXPECT_EQ(questions, 1);
+        const std::vector<double> advised = MtfAtTheTestFrequencies(document);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(advised[i], expected[i], 0.01) << i;
     }
 }
 
