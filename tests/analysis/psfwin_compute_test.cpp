@@ -105,11 +105,12 @@ TEST(PsfWindowMtf, ClosedFormAtTheWindowsFrequencies)
 namespace {
 
 // The meridional MTF on axis at 10 ... 160 per mm, the way the window
-// reads it.
+// reads it; empty when the PSF holds no light.
 std::vector<double> MtfAtTheTestFrequencies(TOpticalSystem& system)
 {
     psf::SizePsfMatrices(system);
-    EXPECT_EQ(psf::PolychromaticPsf(system, 0, 0), 1);
+    if (psf::PolychromaticPsf(system, 0, 0) != 1)
+        return {};
     Mem<float> m = system.PsfRe;
     const int nd = system.Info.Nd;
     EXPECT_EQ(MtfFromPsf(m, nd), 1);
@@ -120,31 +121,44 @@ std::vector<double> MtfAtTheTestFrequencies(TOpticalSystem& system)
     return values;
 }
 
+// The system of the file, at lambda when it is not 0.
+void Read(TSystemImage& system, const std::string& path, double lambda)
+{
+    ASSERT_EQ(system.ReadFile(path.c_str(), 0), 1);
+    if (lambda != 0) {
+        system.Info.Spectrum.data[0].Lambda = lambda;
+        ASSERT_GE(system.Prepare(lambda, 1, 0), 0);
+    }
+}
+
 }  // namespace
 
 // A pixel a rounding below the natural one, as a saved file or a second
 // preparation leaves it, is the natural pixel to the advisor: its proposal
-// (accepted) gives the MTF of a fine sampling, free of wrap-around. The
-// triplet's blur on axis needs a grid of 256 at that pixel.
+// (accepted) gives the MTF of a fine sampling, free of wrap-around; so does
+// the proposal where the natural pixel lies below its nearest preferred
+// value (f/5 at 0.7 um: 3.5 um, nearest 4 um). The triplet's blur on axis
+// needs a grid of 256 at that pixel.
 TEST(PsfWindowMtf, TheAdvisedSamplingAgreesWithAFineOne)
 {
     const struct {
         std::string path;
         int nd;
-    } systems[] = {{psftest::Fixture("parab-f10.os"), 64},
-                   {psftest::Fixture("parab-f5.os"), 64},
-                   {Sample("cooke-triplet.os"), 256}};
+        double lambda;
+    } systems[] = {{psftest::Fixture("parab-f10.os"), 64, 0},
+                   {psftest::Fixture("parab-f5.os"), 64, 0.7},
+                   {psftest::Fixture("parab-f5.os"), 64, 0},
+                   {Sample("cooke-triplet.os"), 256, 0}};
     for (const auto& c : systems) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(c.path + " " + std::to_string(c.lambda));
         TSystemImage fine;
-        ASSERT_EQ(fine.ReadFile(c.path.c_str(), 0), 1);
+        Read(fine, c.path, c.lambda);
         fine.Info.Difrac = 1;
         psftest::SetSampling(fine, 1024, 2);
         const std::vector<double> expected = MtfAtTheTestFrequencies(fine);
 
         TSystemImage document;
-        ASSERT_EQ(document.ReadFile(c.path.c_str(), 0), 1);
-        document.Info.Nd = c.nd;
+        Read(document, c.path, c.lambda);
         document.Info.Difrac = 1;
         psftest::SetSampling(document, c.nd, 1);
         document.Info.Discrete *= 1 - 2.5e-8;
@@ -153,7 +167,10 @@ TEST(PsfWindowMtf, TheAdvisedSamplingAgreesWithAFineOne)
                                  [&](const std::string&) { return ++questions; }),
                   1);
         EXPECT_EQ(questions, 1);
+        EXPECT_EQ(document.Info.Difrac, 1);
         const std::vector<double> advised = MtfAtTheTestFrequencies(document);
+        ASSERT_EQ(expected.size(), 5u);
+        ASSERT_EQ(advised.size(), 5u);
         for (std::size_t i = 0; i < expected.size(); ++i)
             EXPECT_NEAR(advised[i], expected[i], 0.01) << i;
     }
