@@ -4,18 +4,23 @@
 // FFT2D and the rest, the gauge's per-row pumping, the spectral sum and
 // the energy concentration. ratio_fftw is the time of one call over one
 // FFTW single-precision Nd x Nd transform (FFTW_MEASURE, interleaved, in
-// place, one thread) measured in the same run.
+// place, one thread) measured in the same run. mtf80_default_vs_fine is the
+// on-axis MTF at 80 per mm with the advisor's pixel accepted against a fine
+// sampling (Nd 1024, half the natural pixel).
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "best_time.h"
 #include "core/fft.h"
+#include "analysis/psfwin_compute.h"
 #include "core/progress.h"
 #include "model/system.h"
+#include "psf/advisor.h"
 #include "psf/energy.h"
 #include "psf/psf_engine.h"
 
@@ -210,6 +215,44 @@ void BM_CumulativePsf(benchmark::State& state)
     state.counters["concentration_ms"] = concentrate * 1e3;
 }
 
+// The meridional MTF at 80 per mm on axis, as the PSF window reads it.
+double MtfAt80(TOpticalSystem& system)
+{
+    psf::SizePsfMatrices(system);
+    if (psf::PolychromaticPsf(system, 0, 0) != 1)
+        return -1;
+    Mem<float> m = system.PsfRe;
+    const int nd = system.Info.Nd;
+    MtfFromPsf(m, nd);
+    return MtfSectionAt(m, nd / 2, 80 * nd * system.Info.Discrete).Meridional;
+}
+
+// The triplet as read, at Nd, with the advisor's proposal accepted as the
+// window applies it.
+bool AdvisedTriplet(TOpticalSystem& system, int nd)
+{
+    if (system.ReadFile(kTriplet.c_str(), 0) != 1)
+        return false;
+    AdviseDiscrete(system, 1, std::to_string(nd).c_str(), true, [](const std::string&) { return true; });
+    return true;
+}
+
+// range(0) = Nd of the advised sampling. The triplet's blur on axis is
+// wider than a grid of 64 at a pixel free of wrap-around; 256 holds it.
+void BM_MtfDefaultVsFine(benchmark::State& state)
+{
+    const int nd = static_cast<int>(state.range(0));
+    TOpticalSystem fine, advised;
+    if (!LoadTriplet(fine, 1024) || !AdvisedTriplet(advised, nd)) {
+        state.SkipWithError("no triplet");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MtfAt80(advised));
+    state.counters["mtf80_default_vs_fine"] = std::fabs(MtfAt80(advised) - MtfAt80(fine));
+    state.counters["advised_pixel_um"] = advised.Info.Discrete * 1e3;
+}
+
 }  // namespace
 
 BENCHMARK(BM_DiffractionPsf)
@@ -218,6 +261,7 @@ BENCHMARK(BM_DiffractionPsf)
     ->Args({128, 0})
     ->Args({1024, 0})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MtfDefaultVsFine)->Arg(256)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GaugeCost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolychromaticPsf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CumulativePsf)->Unit(benchmark::kMillisecond);

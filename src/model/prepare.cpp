@@ -2,12 +2,14 @@
 // thermal adaptation of the geometry, the pupil sampling, light pipes and the
 // first-order data; and the default new system.
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/decimal.h"
 #include "model/glasslookup.h"
 #include "model/glassref.h"
 #include "model/system.h"
@@ -26,11 +28,15 @@ bool IsNumericReference(const STRING& reference, int usable)
     return usable && !IsCatalogReference(reference) && core::LowerCp1251(GlassNameOf(reference)) != "refl";
 }
 
+// The index as a reference text that reads back as the same double: the
+// usual six decimals where they are exact, else the shortest text that is.
 STRING IndexText(double index)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%-9.6f", index);
-    return text;
+    if (core::ReadDecimal(text) == index)
+        return text;
+    return STRING(text, std::to_chars(text, text + sizeof text - 1, index, std::chars_format::fixed).ptr);
 }
 
 // Mean thermal expansion (per kelvin) of the catalog glass behind each

@@ -38,6 +38,24 @@ void RoundToPreferredValue(double v, double* lower, double* upper)
 
 namespace {
 
+// a >= b up to the rounding of values worked out along different paths: a
+// pixel stored or prepared again differs from the natural one in its last
+// digits, and that must not decide whether the sampling is advised.
+bool NotBelow(double a, double b) { return a >= b * (1 - 1e-6); }
+
+// The largest preferred value not above v: a pixel recommended from the
+// natural one may not be coarser than it, or half of it would still leave
+// the MTF wrapped around. Each preferred value is at most 1.6 times the one
+// below it, and the nearest to 0.8 of it is that one.
+double PreferredNotAbove(double v)
+{
+    double lo = 0, up = 0;
+    RoundToPreferredValue(v, &lo, &up);
+    if (!NotBelow(v, lo))
+        RoundToPreferredValue(lo * 0.8, &lo, &up);
+    return lo;
+}
+
 // The image coordinate of a traced ray: its height in mm for an image at a
 // finite distance, else its angle in milliradians.
 double ImageCoordinate(const TOpticalSystem& system, const TCurrentRay& ray)
@@ -136,15 +154,13 @@ int TSystemImage::CalcRecommendedDiscrete(TOpticalSystem& system, double* discre
             *difrac = 1;
             result = 0;
         }
-        if (d0 >= dc) {
-            RoundToPreferredValue(dc, &lo, &up);
-            *discrete = lo;
-            if (lo != d0)
+        if (NotBelow(d0, dc)) {
+            *discrete = PreferredNotAbove(dc);
+            if (*discrete != d0)
                 result = 0;
         }
         if (info.EntrancePupilDiameter != 0 && nd * info.PupilStep / info.EntrancePupilDiameter > 10) {
-            RoundToPreferredValue(dc, &lo, &up);
-            *discrete = lo;
+            *discrete = PreferredNotAbove(dc);
             result = 0;
         }
     }

@@ -234,7 +234,9 @@ void TOpticalSystem::ComputeDiscrete()
         if (old != 0)
             info.Discrete = old;
     }
-    info.PupilStep = w / (info.Nd - 1);
+    // Nd steps across the sampled width: the transform of Nd samples then
+    // has the pixel Discrete itself, and the pupil centre stays a sample.
+    info.PupilStep = w / info.Nd;
 }
 
 void TOpticalSystem::Reverse()

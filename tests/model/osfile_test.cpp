@@ -13,6 +13,7 @@
 #include "../trace/expect.h"
 #include "checks.h"
 #include "core/sectiondelete.h"
+#include "model/document.h"
 #include "model/system.h"
 #include "osfile_fixture.h"
 #include "support/fuzz_corpus.h"
@@ -462,6 +463,46 @@ TEST(OsFileWrite, NumbersKeepFifteenSignificantDigits)
     EXPECT_EQ(back.Surfaces.data[1]->General.R, radius);
     EXPECT_NEAR(back.Surfaces.data[2]->General.R, far, 1e-13 * far);
     EXPECT_EQ(back.Info.LambdaW, lambda);
+}
+
+// Indices typed with seven to twelve decimals go through the document's
+// read (two preparations), a third preparation, a save and a reload to the
+// last bit, and the optics are those of the typed indices.
+TEST(OsFileWrite, NumericIndicesKeepEveryDigit)
+{
+    TempDir dir;
+    std::string text = ReadText(Sample("cooke-triplet.os"));
+    const struct {
+        int surface;
+        std::string from, typed;
+    } glasses[] = {{1, "R=37.4; Glass=\"1.61272\"", "1.6227094"},
+                   {3, "R=-42.65; Glass=\"1.64769\"", "1.647693215"},
+                   {6, "R=204.52; Glass=\"1.61272\"", "1.612720000001"}};
+    for (const auto& g : glasses) {
+        const std::size_t at = text.find(g.from);
+        ASSERT_NE(at, std::string::npos) << g.from;
+        text.replace(at, g.from.size(), g.from.substr(0, g.from.find('"') + 1) + g.typed + "\"");
+    }
+    const std::string path = dir.File("long.os"), saved = dir.File("saved.os");
+    WriteText(path, text);
+    TOpticalSystem once;
+    ASSERT_EQ(once.ReadFile(path.c_str(), 0), 1);
+
+    TSystemImage document;
+    ASSERT_EQ(document.ReadFile(path.c_str(), 0), 1);
+    document.Prepare();
+    ASSERT_EQ(document.WriteFile(saved.c_str()), 1);
+    TOpticalSystem back;
+    ASSERT_EQ(back.ReadFile(saved.c_str(), 0), 1);
+    for (const auto& g : glasses) {
+        SCOPED_TRACE(g.typed);
+        const double index = std::strtod(g.typed.c_str(), nullptr);
+        EXPECT_EQ(document.Surfaces.data[g.surface]->General.IndexBehind, index);
+        EXPECT_EQ(back.Surfaces.data[g.surface]->General.IndexBehind, index);
+        EXPECT_NE(ReadText(saved).find("Glass=\"" + g.typed + "\""), std::string::npos);
+    }
+    EXPECT_EQ(document.Info.FocalLength, once.Info.FocalLength);
+    EXPECT_EQ(back.Info.FocalLength, once.Info.FocalLength);
 }
 
 TEST(DeleteSection, RemovesOneSectionWholeAndKeepsTheRest)

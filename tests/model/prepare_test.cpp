@@ -92,6 +92,24 @@ TEST(Prepare, IndicesOfNumbersAndMirrors)
     }
 }
 
+// A reference with more decimals than six keeps them all, with the sign the
+// medium gets behind a mirror; again and again.
+TEST(Prepare, LongIndicesKeepTheirDigits)
+{
+    TOpticalSystem system;
+    BuildPlanes(system, {"", "1.6227094", "refl", "1.123456789012", "1.5", ""});
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        system.Prepare(0.55, 1, 0);
+        const char* glasses[] = {"1.000000 ", "1.6227094", "refl", "-1.123456789012", "-1.500000", "-1.000000"};
+        const double indices[] = {1, 1.6227094, -1.6227094, -1.123456789012, -1.5, -1};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(system.Surfaces.data[i]->General.Glass, glasses[i]) << i;
+            EXPECT_EQ(system.Surfaces.data[i]->General.IndexBehind, indices[i]) << i;
+        }
+    }
+}
+
 TEST(Prepare, MissingGlassesAreNamedOnceAndKeepTheirText)
 {
     const FixtureCatalogs catalogs;

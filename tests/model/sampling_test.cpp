@@ -105,3 +105,30 @@ TEST(SamplingAdvisor, NoExitPupilAndNoSpreadGiveZero)
     EXPECT_EQ(difrac, 1);
     EXPECT_TRUE(discrete == 0 || IsPreferred(discrete)) << discrete;
 }
+
+// The recommendation for a grid that holds the spread is the largest
+// preferred value not above the natural scale, also when the nearest one is
+// above it (aperture 4: 0.0135 gives 0.01, not 0.015), and a present scale a
+// rounding below the natural one counts as the natural one.
+TEST(SamplingAdvisor, TheRecommendedScaleIsNotCoarserThanTheNaturalOne)
+{
+    for (double aperture : {4.0, 5.0, 6.0, 7.0, 9.0, 12.0}) {
+        for (double below : {0.0, 2.5e-8}) {
+            SCOPED_TRACE(testing::Message() << aperture << ", " << below);
+            TOpticalSystem system;
+            Paraboloid(system, aperture);
+            system.Info.Difrac = 1;
+            system.Info.Discrete = 0;
+            system.ComputeDiscrete();
+            const double natural = system.Info.Discrete;
+            system.Info.Discrete = natural * (1 - below);
+            double discrete = 0;
+            int difrac = 1;
+            EXPECT_EQ(TSystemImage::CalcRecommendedDiscrete(system, &discrete, &difrac, 0), 0);
+            EXPECT_EQ(difrac, 1);
+            EXPECT_TRUE(IsPreferred(discrete)) << discrete;
+            EXPECT_LE(discrete, natural);
+            EXPECT_GT(discrete * 1.6, natural * (1 - 1e-9));
+        }
+    }
+}

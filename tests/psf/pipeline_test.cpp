@@ -48,9 +48,9 @@ TEST_P(Pipeline, PeakAndIntegralOfTheCircularPupil)
 }
 
 INSTANTIATE_TEST_SUITE_P(Psf, Pipeline,
-                         ::testing::Combine(::testing::Values(PipelineCase{64, 1, 3125, 0.762939},
-                                                              PipelineCase{64, 2, 777, 0.189697},
-                                                              PipelineCase{128, 4, 793, 0.0484009}),
+                         ::testing::Combine(::testing::Values(PipelineCase{64, 1, 3207, 0.782959},
+                                                              PipelineCase{64, 2, 797, 0.194580},
+                                                              PipelineCase{128, 4, 797, 0.0486450}),
                                             ::testing::Values(0, 1)));
 
 }  // namespace
@@ -160,7 +160,7 @@ protected:
     {
         psftest::Load(system, GetParam());
         psftest::SetSampling(system, nd, 4);
-        k = system.Info.PupilStep * (nd - 1) / system.Info.EntrancePupilDiameter;
+        k = system.Info.PupilStep * nd / system.Info.EntrancePupilDiameter;
         ASSERT_EQ(ComputePSF(system, 0, 0, 1), 1);
     }
 };
@@ -182,7 +182,7 @@ TEST_P(IdealImage, AiryPatternAlongBothAxes)
 {
     const double centre = At(system, h, h);
     for (int m = 0; m <= 13; ++m) {
-        const double v = std::numbers::pi * m * (nd - 1) / (nd * k);
+        const double v = std::numbers::pi * m / k;
         const double airy = m == 0 ? 1 : std::pow(2 * std::cyl_bessel_j(1, v) / v, 2);
         EXPECT_NEAR(At(system, h, h + m) / centre, airy, 0.003) << m;
         EXPECT_NEAR(At(system, h + m, h) / centre, airy, 0.003) << m;
@@ -206,8 +206,8 @@ TEST_P(IdealImage, MtfOfACircularPupil)
         }
         return std::abs(sum) / std::abs(zero);
     };
-    for (int m = 0; m * k < nd - 1; m += 4) {
-        const double x = m * k / (nd - 1);
+    for (int m = 0; m * k < nd; m += 4) {
+        const double x = m * k / nd;
         const double expected = 2 / std::numbers::pi * (std::acos(x) - x * std::sqrt(1 - x * x));
         EXPECT_NEAR(mtf(rows, m), expected, 0.003) << m;
         EXPECT_NEAR(mtf(cols, m), expected, 0.003) << m;

@@ -107,17 +107,18 @@ TEST(Beams, DiffractionSampling)
     info.Discrete = 0;
     system.ComputeDiscrete();
     EXPECT_NEAR(info.Discrete, 0.0050062461, 1e-10);
-    EXPECT_NEAR(info.PupilStep, 8.0 / 63, 1e-12);
+    // Nd steps across the pupil: the transform's pixel is Discrete itself.
+    EXPECT_NEAR(info.PupilStep, 8.0 / 64, 1e-12);
     // A set scale stays and widens the pupil sampled by the same ratio.
     info.Discrete = info.Discrete / 2;
     system.ComputeDiscrete();
     EXPECT_NEAR(info.Discrete, 0.0050062461 / 2, 1e-10);
-    EXPECT_NEAR(info.PupilStep, 16.0 / 63, 1e-9);
+    EXPECT_NEAR(info.PupilStep, 16.0 / 64, 1e-9);
     info.Difrac = 0;
     info.Discrete = 0.5;
     system.ComputeDiscrete();
     EXPECT_EQ(info.Discrete, 0.5);
-    EXPECT_NEAR(info.PupilStep, 8.0 / 63, 1e-12);
+    EXPECT_NEAR(info.PupilStep, 8.0 / 64, 1e-12);
     info.ImageFinite = 0;
     info.Difrac = 1;
     info.Discrete = 0;
