@@ -64,6 +64,13 @@ void TPropertiesObjectDlg::SetupWindow()
     CbnObjectChanged();
 }
 
+void TPropertiesObjectDlg::SetControlColors()
+{
+    TBookMarkDlg::SetControlColors();
+    if (ControlKind == 1)
+        TextColor = RGB(0, 0, 127);
+}
+
 bool TPropertiesObjectDlg::EnterPage()
 {
     RefreshValues();

@@ -20,6 +20,8 @@ public:
     ~TPropertiesObjectDlg() override;
 
     void SetupWindow() override;
+    // Edit texts dark blue; the labels keep the folder's colours.
+    void SetControlColors() override;
     bool EnterPage() override;
     bool LeavePage() override;
     void ApplyPage() override { ApplyValues(); }

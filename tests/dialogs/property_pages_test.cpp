@@ -249,6 +249,33 @@ TEST_F(PropertyPages, AsphericCellsAreOptimizationParameters)
     EXPECT_EQ(back, RGB(255, 255, 255));
 }
 
+TEST_F(PropertyPages, AnEmptiedSphereBecomesAPlaneAfterTheWarning)
+{
+    Singlet();
+    Open();
+    Grid().SetCurrentCell(0, 0);
+    Show<TPropertiesAsphericalDlg>(Tab::AsphericTab);
+    AsphericTable().GetGrid()->Cells().GetCell(0, 0).Text = "";
+    Press(10205);
+    ASSERT_EQ(CountBoxes("Error in coefficient aspheric specification"), 1);
+    EXPECT_EQ(boxes.back().caption, "Warning");
+    EXPECT_EQ(boxes.back().flags & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    EXPECT_EQ(Surface(0).General.Type, 0);
+    EXPECT_EQ(Surface(0).General.R, 0);
+}
+
+TEST_F(PropertyPages, LaterConfigurationsLockTheShape)
+{
+    TSystemImage& doc = Singlet();
+    doc.InsertConfiguration(0);
+    doc.SelectConfiguration(1);
+    Open();
+    Grid().SetCurrentCell(0, 0);
+    Show<TPropertiesAsphericalDlg>(Tab::AsphericTab);
+    EXPECT_FALSE(IsWindowEnabled(Item(Tab::AsphericTab, 10210)));
+    EXPECT_NE(AsphericTable().GetGrid()->Cells().TestFlags(0, 0, CELL_READONLY), 0);
+}
+
 TEST_F(PropertyPages, ZonedSurfacesKeepTheirPlainTypes)
 {
     Singlet();

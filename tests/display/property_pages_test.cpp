@@ -7,11 +7,13 @@
 #include <memory>
 
 #include "core/folders.h"
+#include "dialogs/general_info.h"
 #include "dialogs/install.h"
 #include "dialogs/table_editor.h"
 #include "display/display_fixture.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
+#include "editor/view_commands.h"
 #include "model/document.h"
 #include "platform/user/app.h"
 #include "platform/user/msgbox.h"
@@ -140,6 +142,28 @@ TEST_F(PropertyPagesTest, FieldValuesTypedOnTheObjectPageAreApplied)
     EXPECT_EQ(info.AlfaM.data[0], 0);
     EXPECT_EQ(info.AlfaM.data[1], 3);
     EXPECT_EQ(info.AlfaM.data[2], 5);
+}
+
+TEST_F(PropertyPagesTest, EveryPageAndTheGeneralInformationShowAsComposed)
+{
+    OpenEditor();
+    editor_->SendMessage(WM_COMMAND, 10105, 0);
+    ASSERT_TRUE(PumpUntil([] { return TableEditorFolder && IsWindowVisible(TableEditorFolder->GetHandle()); }));
+    TSystemPropertiesFolder& f = *TableEditorFolder;
+    using Tab = TSystemPropertiesFolder::Tab;
+    // The pages with a table are left out of the comparison: a table's
+    // window shows its bottom and right border lines in the layer's
+    // composition only, as on the surfaces page.
+    for (Tab tab : {Tab::AsphericTab, Tab::SpectralTab, Tab::PositionTab}) {
+        Click(OnScreen(f.GetHandle(), f.GetTab(tab).Tab));
+        ASSERT_TRUE(PumpUntil([&] { return f.GetCurrentIndex() == tab; })) << tab;
+    }
+    EXPECT_TRUE(ScreenShowsLayer());
+    editor_->SendMessage(WM_COMMAND, 10170, 0);
+    ASSERT_TRUE(PumpUntil([] { return GeneralInfoDialog && IsWindowVisible(GeneralInfoDialog->GetHandle()); }));
+    EXPECT_TRUE(ScreenShowsLayer());
+    editor_->SendMessage(WM_COMMAND, 10170, 0);
+    EXPECT_EQ(GeneralInfoDialog, nullptr);
 }
 
 }  // namespace
