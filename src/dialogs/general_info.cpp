@@ -87,6 +87,19 @@ void CloseGeneralInfo(TPropertiesGeneralInfoDlg* dialog)
 
 }  // namespace dialogs
 
+TGeneralInfoKeeper::TGeneralInfoKeeper(TWindow* editor, TPropertiesGeneralInfoDlg* dialog)
+    : TWindow(editor, nullptr), dialog_(dialog)
+{
+}
+
+TGeneralInfoKeeper::~TGeneralInfoKeeper()
+{
+    if (!dialog_)
+        return;
+    dialog_->keeper_ = nullptr;
+    dialogs::CloseGeneralInfo(dialog_);
+}
+
 DEFINE_RESPONSE_TABLE1(TPropertiesGeneralInfoDlg, TColorDlg)
     EV_COMMAND(IDC_REALRAYS, CmRealRays),
     EV_COMMAND(IDC_APPLY, CmApply),
@@ -101,12 +114,18 @@ TPropertiesGeneralInfoDlg::TPropertiesGeneralInfoDlg(TWindow* parent, TSystemIma
     fields_->AddField(IDC_TEMPERATURE, &doc_.Info.Temperature, 'd', "%5.1f");
     fields_->AddField(IDC_PRESSURE, &doc_.Info.Pressure, 'd', "%5.1f");
     realRays_ = new TCheckBox(this, IDC_REALRAYS);
+    if (MainEditor)
+        keeper_ = new TGeneralInfoKeeper(MainEditor, this);
 }
 
 TPropertiesGeneralInfoDlg::~TPropertiesGeneralInfoDlg()
 {
     if (GeneralInfoDialog == this)
         GeneralInfoDialog = nullptr;
+    if (keeper_) {
+        keeper_->Release();
+        delete keeper_;
+    }
 }
 
 void TPropertiesGeneralInfoDlg::SetupWindow()

@@ -36,6 +36,20 @@ void CloseGeneralInfo(TPropertiesGeneralInfoDlg* dialog);
 
 }  // namespace dialogs
 
+// A window object without a window, among the main editor's children: the
+// editor's end deletes it, and it closes the general information, which has
+// no parent to go with and works on the editor's document.
+class TGeneralInfoKeeper : public TWindow {
+public:
+    TGeneralInfoKeeper(TWindow* editor, TPropertiesGeneralInfoDlg* dialog);
+    ~TGeneralInfoKeeper() override;
+    // The dialog went first.
+    void Release() { dialog_ = nullptr; }
+
+private:
+    TPropertiesGeneralInfoDlg* dialog_;
+};
+
 class TPropertiesGeneralInfoDlg : public TColorDlg {
 public:
     TPropertiesGeneralInfoDlg(TWindow* parent, TSystemImage& doc);
@@ -59,7 +73,10 @@ protected:
 private:
     void ShowValues();
 
+    friend class TGeneralInfoKeeper;
+
     TSystemImage& doc_;
+    TGeneralInfoKeeper* keeper_ = nullptr;
     std::unique_ptr<TMultiEdit> fields_;
     TCheckBox* realRays_;
     double settingPlane_ = 0;

@@ -120,6 +120,16 @@ TEST_F(GeneralInfoDialogTest, TheMenuCommandTogglesOneWindow)
     }
 }
 
+TEST_F(GeneralInfoDialogTest, TheEditorsEndClosesIt)
+{
+    Singlet();
+    Command(10170);
+    ASSERT_NE(GeneralInfoDialog, nullptr);
+    answers["Save Optical System?"] = IDNO;
+    ASSERT_TRUE(ExitEditor());
+    EXPECT_EQ(GeneralInfoDialog, nullptr);
+}
+
 TEST_F(GeneralInfoDialogTest, FromTheTableEditorItStandsBesideItAndFollowsItsApply)
 {
     TSystemImage& doc = Singlet();

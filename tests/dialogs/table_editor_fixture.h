@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dialogs/dialog_seams.h"
-#include "dialogs/general_info.h"
 #include "dialogs/len_export.h"
 #include "dialogs/property_tables.h"
 #include "dialogs/install.h"
@@ -97,8 +96,6 @@ protected:
     {
         if (TableEditorFolder && editor)
             editor->CmTableEditor();
-        // The general information has no parent: it goes with the test.
-        dialogs::CloseGeneralInfo(GeneralInfoDialog);
         Drain();
         EditorTest::TearDown();
         dialogs::SetOptimizationLinkFactory(nullptr);
