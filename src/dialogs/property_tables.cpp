@@ -4,6 +4,7 @@
 #include "model/document.h"
 #include "platform/controls/button.h"
 #include "ui/table/direct_table.h"
+#include "ui/table/header.h"
 
 namespace dialogs {
 
@@ -27,6 +28,7 @@ void FinishPageTable(TWinDirectTable& table)
     grid->SetCellColors(RGB(0, 0, 0), RGB(255, 255, 255));
     table.SetMarkedRowColors(RGB(0, 0, 0), RGB(255, 255, 0));
     table.BuildTable(0, 0);
+    table.GetTopStrip()->SetFont(MakeStripFont("MS Sans Serif"));
     table.SetShowZeros(0);
 }
 

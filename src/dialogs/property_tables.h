@@ -27,7 +27,8 @@ constexpr COLORREF kParameterBack = RGB(216, 255, 216);
 TFont* PropertyTableFont();
 
 // The look the page tables share, set once their lines are bound: black on
-// white, marked lines black on yellow, zeros as empty cells.
+// white, marked lines black on yellow, zeros as empty cells, column
+// headers in "MS Sans Serif" of 8 points.
 void FinishPageTable(TWinDirectTable& table);
 
 // The table editor `levels` parents above a table window, or null.
