@@ -1,5 +1,7 @@
 #include "dialogs/install.h"
 
+#include "dialogs/dialog_seams.h"
+#include "dialogs/general_info.h"
 #include "dialogs/table_editor.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
@@ -47,6 +49,14 @@ void InstallDialogWindows()
     services.CmOptimize = [](TSystemPropertiesFolder* f) { f->CmOptimize(); };
     services.CmDisableAll = [](TSystemPropertiesFolder* f) { f->CmDisableAll(); };
     services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };
+    services.RefreshValues = [](TPropertiesGeneralInfoDlg* d) { d->RefreshValues(); };
+    EditorWindowServices& windows = WindowServices();
+    windows.CreateGeneralInfo = [](TSystemImage& doc) { return OpenGeneralInfo(doc, nullptr); };
+    windows.DeleteGeneralInfo = CloseGeneralInfo;
+    windows.OpenGeneralInfoDialog = [](TSystemPropertiesFolder* f) { return OpenGeneralInfo(f->Document(), f); };
+    DialogSeams& seams = Seams();
+    seams.OpenGeneralInfoDialog = [](TSystemPropertiesFolder& f) { OpenGeneralInfo(f.Document(), &f); };
+    seams.GeneralInfoWindow = []() -> TWindow* { return GeneralInfoDialog; };
 }
 
 }  // namespace dialogs

@@ -3,7 +3,8 @@
 #include "dialogs/table_editor.h"
 #include "model/document.h"
 #include "platform/controls/button.h"
-#include "ui/table/table_window.h"
+#include "ui/table/direct_table.h"
+#include "ui/table/header.h"
 
 namespace dialogs {
 
@@ -12,6 +13,24 @@ namespace {
 constexpr int kEnableDisable = 10209;
 
 }  // namespace
+
+TFont* PropertyTableFont()
+{
+    HDC screen = GetDC(nullptr);
+    const int height = MulDiv(-6, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    return new TTableFont("MS Sans Serif", height, 0, 0, 0, FW_NORMAL);
+}
+
+void FinishPageTable(TWinDirectTable& table)
+{
+    TWinTableEdit* grid = table.GetGrid();
+    grid->SetCellColors(RGB(0, 0, 0), RGB(255, 255, 255));
+    table.SetMarkedRowColors(RGB(0, 0, 0), RGB(255, 255, 0));
+    table.BuildTable(0, 0);
+    table.GetTopStrip()->SetFont(MakeStripFont("MS Sans Serif"));
+    table.SetShowZeros(0);
+}
 
 TSystemPropertiesFolder* TableEditorAbove(TWindow* table, int levels)
 {

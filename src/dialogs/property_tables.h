@@ -9,8 +9,10 @@
 
 #include "platform/gdi/gdi.h"
 
+class TFont;
 class TSystemPropertiesFolder;
 class TTableWindow;
+class TWinDirectTable;
 class TWindow;
 struct TCellPos;
 
@@ -19,6 +21,15 @@ namespace dialogs {
 constexpr COLORREF kReadOnlyBack = RGB(240, 240, 240);
 constexpr COLORREF kParameterText = RGB(255, 0, 0);
 constexpr COLORREF kParameterBack = RGB(216, 255, 216);
+
+// The cell font of the property tables: "MS Sans Serif" of 6 points on
+// this screen; the table takes it over.
+TFont* PropertyTableFont();
+
+// The look the page tables share, set once their lines are bound: black on
+// white, marked lines black on yellow, zeros as empty cells, column
+// headers in "MS Sans Serif" of 8 points.
+void FinishPageTable(TWinDirectTable& table);
 
 // The table editor `levels` parents above a table window, or null.
 TSystemPropertiesFolder* TableEditorAbove(TWindow* table, int levels);

@@ -43,15 +43,6 @@ bool HasSpecialShape(const TSurface& s)
     return (s.General.Type != 0 && s.General.Type != 1) || s.HOE || s.Grating;
 }
 
-// "MS Sans Serif" of 6 points on this screen.
-TFont* CellFont()
-{
-    HDC screen = GetDC(nullptr);
-    const int height = MulDiv(-6, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    return new TTableFont("MS Sans Serif", height, 0, 0, 0, FW_NORMAL);
-}
-
 // The designation of a surfaces-table cell and the value it offers.
 std::string Designation(int column)
 {
@@ -75,7 +66,7 @@ DEFINE_RESPONSE_TABLE1(TSurfacesTable, TWinDirectTable)
 END_RESPONSE_TABLE;
 
 TSurfacesTable::TSurfacesTable(TPropertiesSurfacesDlg* page, int rows)
-    : TWinDirectTable(page, IDC_TABLE, kSurfaceColumnCount, rows, TT_BY_COLUMNS, CellFont()), page_(page)
+    : TWinDirectTable(page, IDC_TABLE, kSurfaceColumnCount, rows, TT_BY_COLUMNS, PropertyTableFont()), page_(page)
 {
 }
 

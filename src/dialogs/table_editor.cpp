@@ -7,6 +7,10 @@
 #include "core/read1nf.h"
 #include "core/winutil.h"
 #include "dialogs/dialog_seams.h"
+#include "dialogs/aspheric_page.h"
+#include "dialogs/object_page.h"
+#include "dialogs/position_page.h"
+#include "dialogs/spectral_page.h"
 #include "dialogs/property_tables.h"
 #include "dialogs/pupil_dialog.h"
 #include "dialogs/surfaces_page.h"
@@ -72,10 +76,8 @@ TSystemPropertiesFolder::TSystemPropertiesFolder(TWindow* parent, TSystemImage& 
     fields_->AddField(IDC_RIGHT, &parameter_.Right, 'd', "%g");
     enableDisable_ = new TCheckBox(this, IDC_ENABLEDISABLE);
     for (int tab = 0; tab < TabCount; ++tab) {
-        TBookMarkDlg* page = tab == SurfacesTab ? (surfaces_ = new TPropertiesSurfacesDlg(this))
-                                                : static_cast<TBookMarkDlg*>(new TPropertiesPlaceholderPage(this));
-        pages_[tab] = page;
-        AddPage(page, kTabTexts[tab]);
+        pages_[tab] = MakePage(Tab(tab));
+        AddPage(pages_[tab], kTabTexts[tab]);
     }
     SetInitialPage(surfaces_);
     TableEditorFolder = this;
@@ -86,6 +88,18 @@ TSystemPropertiesFolder::~TSystemPropertiesFolder()
 {
     if (TableEditorFolder == this)
         TableEditorFolder = nullptr;
+}
+
+TBookMarkDlg* TSystemPropertiesFolder::MakePage(Tab tab)
+{
+    switch (tab) {
+    case SurfacesTab: return surfaces_ = new TPropertiesSurfacesDlg(this);
+    case ObjectTab: return new TPropertiesObjectDlg(this);
+    case PositionTab: return new TPropertiesPositionDlg(this);
+    case AsphericTab: return new TPropertiesAsphericalDlg(this);
+    case SpectralTab: return new TPropertiesSpectralInfoDlg(this);
+    default: return new TPropertiesPlaceholderPage(this);
+    }
 }
 
 std::string TSystemPropertiesFolder::BackupFile() { return WorkingDirectory + "/~~system.tmp"; }
@@ -188,6 +202,8 @@ void TSystemPropertiesFolder::ApplyPages()
     // The other pages wrote their values when they were left.
     if (GetCurrentPage() == surfaces_)
         surfaces_->ApplyTable(1);
+    else if (TPropertyPage* page = CurrentPropertyPage())
+        page->ApplyPage();
     if (GeneralInfoDialog && Services().RefreshValues)
         Services().RefreshValues(GeneralInfoDialog);
 }
@@ -196,6 +212,8 @@ void TSystemPropertiesFolder::RefreshPages()
 {
     if (GetCurrentPage() == surfaces_ && surfaces_->GetHandle())
         surfaces_->FillTable();
+    else if (TPropertyPage* page = CurrentPropertyPage(); page && page->GetHandle())
+        page->RefreshPage();
     if (GeneralInfoDialog && Services().RefreshValues)
         Services().RefreshValues(GeneralInfoDialog);
     if (PupilDialog)
@@ -205,10 +223,22 @@ void TSystemPropertiesFolder::RefreshPages()
     SetCaption(CaptionText().c_str());
 }
 
+TPropertyPage* TSystemPropertiesFolder::CurrentPropertyPage() const
+{
+    return dynamic_cast<TPropertyPage*>(GetCurrentPage());
+}
+
 int TSystemPropertiesFolder::ApplySurfacesTable() { return surfaces_->ApplyTable(0); }
 
 double TSystemPropertiesFolder::FocusedCellValue()
 {
+    if (auto* aspheric = dynamic_cast<TPropertiesAsphericalDlg*>(GetCurrentPage())) {
+        if (!aspheric->Table())
+            return 0;
+        const TCellPos& cell = aspheric->Table()->GetGrid()->GetCurrentCell();
+        const bool inside = cell.column >= 0 && cell.column < 5 && cell.row >= 0;
+        return inside ? aspheric->CellValue(cell.row * 5 + cell.column) : 0;
+    }
     TSurfacesTable* table = surfaces_->Table();
     if (!table)
         return 0;

@@ -16,6 +16,7 @@ class TButton;
 class TCheckBox;
 class TPropertiesSurfacesDlg;
 class TPupilPropertiesDlg;
+class TPropertyPage;
 class TPropertiesGeneralInfoDlg;
 class TSystemImage;
 
@@ -93,6 +94,8 @@ public:
     dialogs::OptimizationLink& Link() { return *link_; }
     TPropertiesSurfacesDlg* SurfacesPage() const { return surfaces_; }
     TBookMarkDlg* Page(Tab tab) const { return pages_[tab]; }
+    // The page on screen when it is one of the property pages, else null.
+    TPropertyPage* CurrentPropertyPage() const;
     TBookMarkFolder* GlassFolder = nullptr;
 
 protected:
@@ -102,6 +105,7 @@ protected:
     void EvSetFocus(HWND lost);
 
 private:
+    TBookMarkDlg* MakePage(Tab tab);
     void ReadPosition();
     void PlaceAtSavedPosition();
     void WritePosition();
