@@ -1,5 +1,7 @@
 #include "dialogs/install.h"
 
+#include "dialogs/dialog_seams.h"
+#include "dialogs/glass_folder.h"
 #include "dialogs/table_editor.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
@@ -47,6 +49,12 @@ void InstallDialogWindows()
     services.CmOptimize = [](TSystemPropertiesFolder* f) { f->CmOptimize(); };
     services.CmDisableAll = [](TSystemPropertiesFolder* f) { f->CmDisableAll(); };
     services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };
+
+    DialogSeams& seams = Seams();
+    seams.OpenGlassFolder = OpenTableGlassFolder;
+    seams.ShowSelected = [](TBookMarkFolder* f) { static_cast<TGlassFolder*>(f)->ShowSelected(); };
+    seams.ReenterCurrentPage = [](TBookMarkFolder* f) { static_cast<TGlassFolder*>(f)->ReenterCurrentPage(); };
+    seams.RefreshCatalogs = [](TBookMarkFolder* f) { static_cast<TGlassFolder*>(f)->RefreshCatalogs(); };
 }
 
 }  // namespace dialogs
