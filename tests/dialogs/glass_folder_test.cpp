@@ -213,10 +213,9 @@ TEST_F(GlassFolderTest, GlassPagePicture)
 {
     TGlassFolder& f = OpenFolder();
     f.MoveWindow(20, 20, f.GetWindowRect().Width(), f.GetWindowRect().Height());
-    golden::TextBoxes text;
     RedrawWindow(f.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Drain();
-    EXPECT_GOLDEN(golden::FromScreen(f.GetWindowRect()), "glass-folder", text);
+    EXPECT_GOLDEN(golden::FromScreen(f.GetWindowRect()), "glass-folder");
 }
 
 }  // namespace
