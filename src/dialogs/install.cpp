@@ -1,6 +1,7 @@
 #include "dialogs/install.h"
 
 #include "dialogs/dialog_seams.h"
+#include "dialogs/element_folder.h"
 #include "dialogs/glass_folder.h"
 #include "dialogs/table_editor.h"
 #include "editor/optical_editor.h"
@@ -49,6 +50,7 @@ void InstallDialogWindows()
     services.CmOptimize = [](TSystemPropertiesFolder* f) { f->CmOptimize(); };
     services.CmDisableAll = [](TSystemPropertiesFolder* f) { f->CmDisableAll(); };
     services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };
+    services.ElementFolder = RunElementFolder;
 
     DialogSeams& seams = Seams();
     seams.OpenGlassFolder = OpenTableGlassFolder;
