@@ -11,7 +11,8 @@ double LensPower(double n, double c1, double c2, double d)
     return (n - 1) * (c1 - c2) + (n - 1) * (n - 1) / n * d * c1 * c2;
 }
 
-double Bending(double c1, double c2) { return c1 == c2 ? 0 : (c1 + c2) / (c2 - c1); }
+// Plus 0 makes an equiconvex lens 0, not -0.
+double Bending(double c1, double c2) { return c1 == c2 ? 0 : (c1 + c2) / (c2 - c1) + 0.0; }
 
 int SliderPosition(double q, int minimum, int maximum)
 {

@@ -359,4 +359,43 @@ TEST_F(ElementFolderTest, CatalogButtonHandsBackAGlassReference)
     Command(IDCANCEL);
 }
 
+TEST_F(ElementFolderTest, LensPagePicture)
+{
+    OpenFolder();
+    folder->MoveWindow(20, 20, folder->GetWindowRect().Width(), folder->GetWindowRect().Height());
+    MakeLens("100");
+    RedrawWindow(folder->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Drain();
+    EXPECT_GOLDEN(golden::FromScreen(folder->GetWindowRect()), "element-folder-lens");
+    Command(IDCANCEL);
+}
+
+TEST_F(ElementFolderTest, PreviewShowsTheElementAndItsRays)
+{
+    OpenFolder();
+    folder->MoveWindow(20, 20, folder->GetWindowRect().Width(), folder->GetWindowRect().Height());
+    MakeLens("100");
+    Command(112);
+    TEditGraph* preview = folder->Preview();
+    ASSERT_NE(preview, nullptr);
+    char caption[32] = {};
+    GetWindowText(preview->GetHandle(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Element view");
+    EXPECT_EQ(preview->GetWindowRect().left, folder->GetWindowRect().right);
+    Lens().ShowPreview(1);
+    Drain();
+    const golden::Image image = golden::FromScreen(preview->GetWindowRect());
+    int yellow = 0, silver = 0;
+    for (std::uint32_t p : image.pixels) {
+        yellow += p == 0xFFFF00;
+        silver += p == 0xC0C0C0;
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_GT(silver, 40);
+    EXPECT_GOLDEN(image, "element-preview");
+    Command(112);
+    EXPECT_EQ(folder->Preview(), nullptr);
+    Command(IDCANCEL);
+}
+
 }  // namespace
