@@ -289,6 +289,12 @@ TEST_F(ElementFolderTest, PrismPage)
     Type(prism, 109, "60");
     EXPECT_NEAR(prism.Theta, -48.59, 0.005);
     EXPECT_NEAR(prism.Deviation, 37.18, 0.005);
+    // A new glass: the deviation and the angles follow it.
+    Type(prism, 105, "1.6");
+    const double n6 = 2 * std::asin(1.6 * 0.5) * 180 / M_PI - 60;
+    EXPECT_NEAR(prism.Deviation, n6, 1e-4);
+    EXPECT_NEAR(prism.Last.r1, -30 * M_PI / 180, 1e-9);
+    Type(prism, 105, "1.5");
     Type(prism, 108, "40");  // the apex of minimum deviation 40
     EXPECT_NEAR(prism.Deviation, 40, 1e-4);
     const double n = 1.5, d = 40 * M_PI / 180;
