@@ -344,6 +344,32 @@ TEST_F(ElementFolderTest, MirrorUnitsAndElement)
     EXPECT_EQ(StateOf(Doc()), before);
 }
 
+TEST_F(ElementFolderTest, EveryKindGoesInPlaceOfThePlane)
+{
+    struct Case {
+        int item, surfaces;
+    } cases[] = {{1, 5}, {2, 5}, {3, 6}};
+    for (const Case& c : cases) {
+        OpenFolder();
+        SendMessage(folder->GetDlgItem(115), CB_SETCURSEL, c.item, 0);
+        Command(115, CBN_SELCHANGE);
+        TBaseElementDlg& page = *folder->CurrentPage();
+        if (c.item == 3) {
+            Type(page, 105, "1.5");
+            Type(page, 109, "30");
+        } else {
+            Type(page, 107, "20");
+        }
+        Command(IDOK);
+        EXPECT_EQ(Doc().SurfaceCount(), c.surfaces) << c.item;
+        EXPECT_EQ(LastUndoLabel(), "New element");
+        folder.reset();
+        Doc().ReadFile(SamplePath("singlet.os").c_str(), 0);
+        Doc().Prepare();
+        Doc().BuildElements(1);
+    }
+}
+
 TEST_F(ElementFolderTest, CatalogButtonHandsBackAGlassReference)
 {
     OpenFolder();
