@@ -200,6 +200,10 @@ TEST_F(GlassFolderTest, PropertyPageAndHelp)
     EXPECT_STREQ(text, "n-bk7");
     GetDlgItemText(property->GetHandle(), 10385, text, sizeof text);
     EXPECT_EQ(std::string(text).substr(0, 5), "0.540");
+    // The spectral page's refresh brings the " Glass " page back.
+    dialogs::Seams().RefreshCatalogs(&f);
+    Drain();
+    EXPECT_EQ(f.GetCurrentIndex(), 0);
     Click(f, 10360);
     ASSERT_FALSE(helpPages.empty());
     EXPECT_NE(helpPages.back().find("500"), std::string::npos);
