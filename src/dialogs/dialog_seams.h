@@ -24,7 +24,8 @@ struct DialogSeams {
     std::function<void(TBookMarkFolder*)> ShowSelected;
     // Its current page entered again, for a new current surface.
     std::function<void(TBookMarkFolder*)> ReenterCurrentPage;
-    // Its current page selected again and refreshed, for a new spectrum.
+    // Its " Glass " page selected and its catalogs listed anew, after the
+    // spectrum changed.
     std::function<void(TBookMarkFolder*)> RefreshCatalogs;
     // The general-information dialog shown and focused, or opened beside
     // the table editor; its window while it is open.

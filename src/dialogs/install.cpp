@@ -2,6 +2,8 @@
 
 #include "dialogs/dialog_seams.h"
 #include "dialogs/general_info.h"
+#include "dialogs/element_folder.h"
+#include "dialogs/glass_folder.h"
 #include "dialogs/table_editor.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
@@ -50,6 +52,7 @@ void InstallDialogWindows()
     services.CmDisableAll = [](TSystemPropertiesFolder* f) { f->CmDisableAll(); };
     services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };
     services.RefreshValues = [](TPropertiesGeneralInfoDlg* d) { d->RefreshValues(); };
+    services.ElementFolder = RunElementFolder;
     EditorWindowServices& windows = WindowServices();
     windows.CreateGeneralInfo = [](TSystemImage& doc) { return OpenGeneralInfo(doc, nullptr); };
     windows.DeleteGeneralInfo = CloseGeneralInfo;
@@ -57,6 +60,10 @@ void InstallDialogWindows()
     DialogSeams& seams = Seams();
     seams.OpenGeneralInfoDialog = [](TSystemPropertiesFolder& f) { OpenGeneralInfo(f.Document(), &f); };
     seams.GeneralInfoWindow = []() -> TWindow* { return GeneralInfoDialog; };
+    seams.OpenGlassFolder = OpenTableGlassFolder;
+    seams.ShowSelected = [](TBookMarkFolder* f) { static_cast<TGlassFolder*>(f)->ShowSelected(); };
+    seams.ReenterCurrentPage = [](TBookMarkFolder* f) { static_cast<TGlassFolder*>(f)->ReenterCurrentPage(); };
+    seams.RefreshCatalogs = [](TBookMarkFolder* f) { static_cast<TGlassFolder*>(f)->RefreshCatalogs(); };
 }
 
 }  // namespace dialogs

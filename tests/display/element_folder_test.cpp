@@ -1,0 +1,229 @@
+// New Element on the program's main window, as a person does it: the menu
+// bar's Resource > New Element, the placement's two clicks on the canvas,
+// the lens typed into the "Insert element" folder, Ok. The folder shows on
+// the screen what the layer composes.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/folders.h"
+#include "dialogs/install.h"
+#include "display/display_fixture.h"
+#include "editor/canvas.h"
+#include "editor/optical_editor.h"
+#include "editor/services.h"
+#include "model/glasscatalog.h"
+#include "platform/user/app.h"
+#include "platform/controls/edit.h"
+#include "platform/user/cursor.h"
+#include "platform/user/input.h"
+#include "platform/user/msgbox.h"
+#include "platform/user/resource.h"
+#include "resources/resources.h"
+
+extern const plat::res::Table displayResources;
+
+namespace display {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder of links to the built data, and a working folder.
+class ProgramFolders {
+public:
+    ProgramFolders()
+    {
+        for (fs::path* p : {&program, &working}) {
+            std::string pattern = (fs::temp_directory_path() / "display_editor.XXXXXX").string();
+            *p = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+        }
+        for (const char* entry : {"cglass", "os", "help", "pic.1"})
+            fs::create_symlink(fs::path(KALMO_PROGRAM_DIR) / entry, program / entry);
+        std::ofstream(program / "fast_open.ini") << "";
+        keptProgram = ProgramDirectory, keptWorking = WorkingDirectory;
+        ProgramDirectory = program.string();
+        WorkingDirectory = working.string();
+    }
+    ~ProgramFolders()
+    {
+        ProgramDirectory = keptProgram, WorkingDirectory = keptWorking;
+        std::error_code ignored;
+        fs::remove_all(program, ignored);
+        fs::remove_all(working, ignored);
+    }
+    fs::path program, working;
+    STRING keptProgram, keptWorking;
+};
+
+class ElementFolderTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        plat::RegisterResources(resources::ProgramResources());
+        // The placement's help and the closing question answer themselves.
+        plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall& box) {
+            return box.text == "Save Optical System?" ? IDNO : IDOK;
+        });
+        ResetServices();
+        dialogs::InstallDialogWindows();
+        SystemLoaded = 1;
+    }
+    void TearDown() override
+    {
+        ResetServices();
+        plat::test::SetMessageBoxAnswerer(nullptr);
+        delete GlassCatalogs;
+        GlassCatalogs = nullptr;
+        plat::RegisterResources(displayResources);
+        DisplayTest::TearDown();
+    }
+};
+
+// The text's rectangle in a window Qt draws (menu bar, pop-up), if shown.
+bool FindQtText(const std::string& text, RECT& at)
+{
+    for (const QtWindow& w : QtWindows())
+        for (const plat::test::TQtText& t : w.texts)
+            if (t.text == text) {
+                at = t.rect;
+                return true;
+            }
+    return false;
+}
+
+std::string Caption(HWND window)
+{
+    char text[64] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+POINT ControlCentre(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    return Centre(r);
+}
+
+// The folder's page with the focal length, when it shows.
+HWND LensPage(HWND folder)
+{
+    for (HWND child = GetWindow(folder, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, 101))
+            return child;
+    return nullptr;
+}
+
+bool PlacementCursorShown()
+{
+    for (const char* name : {"SingleSurface_Cur", "SingleLens_Cur", "DoubleLens_Cur"})
+        if (GetCursor() == LoadCursor(nullptr, name))
+            return true;
+    return false;
+}
+
+// The thick lens of surfaces first and first + 1, written out here.
+double FocalLength(const TSystemImage& doc, int first, double n)
+{
+    const TGeneralParameters &a = doc.Surfaces.data[first]->General, &b = doc.Surfaces.data[first + 1]->General;
+    const double c1 = a.R == 0 ? 0 : 1 / a.R, c2 = b.R == 0 ? 0 : 1 / b.R;
+    const double d = std::hypot(b.Vertex.x - a.Vertex.x, b.Vertex.y - a.Vertex.y);
+    return 1 / ((n - 1) * (c1 - c2) + (n - 1) * (n - 1) / n * d * c1 * c2);
+}
+
+TEST_F(ElementFolderTest, NewLensFromTheMenuBar)
+{
+    ProgramFolders folders;
+    TApplication app("");
+    auto* editor = new TOpticalEditor(nullptr, (std::string(KALMO_SOURCE_DIR) + "/data/os/singlet.os").c_str());
+    app.SetMainWindow(editor);
+    ASSERT_TRUE(editor->Create());
+    editor->ShowWindow(SW_SHOWNORMAL);
+    PumpUntil([] { return false; }, 300);  // the window settles on the screen
+    TSystemImage& doc = editor->Document;
+    const int surfaces = doc.SurfaceCount(), elements = doc.ElementCount();
+    auto canvasPoint = [&](double x, double y) {
+        TPoint p = editor->Canvas->WorldToPixel(x, y);
+        editor->Canvas->ClientToScreen(p);
+        return POINT{p.x, p.y};
+    };
+
+    int stage = 0;
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "the folder never showed";
+    RECT at{};
+    ModalScript script(
+        editor->GetHandle(),
+        [&] {
+            HWND active = GetActiveWindow();
+            switch (stage) {
+            case 0:  // the menu bar
+                if (!FindQtText("&Resource", at))
+                    return false;
+                Click(Centre(at));
+                break;
+            case 1:
+                if (!FindQtText("New &Element", at))
+                    return false;
+                Click(Centre(at));
+                break;
+            case 2:  // the lens, once the menu has gone
+                if (FindQtText("New &Element", at))
+                    return false;
+                Click(canvasPoint(22.5, 0));
+                break;
+            case 3:  // behind it, once the placement's cursor shows
+                if (!PlacementCursorShown())
+                    return false;
+                Click(canvasPoint(60, 0));
+                break;
+            case 4:
+            case 5:
+            case 6: {  // glass, focus and thickness typed into the lens page
+                if (Caption(active) != "Insert element")
+                    return false;
+                if (stage == 4)
+                    shown = ScreenShowsLayer();
+                HWND page = LensPage(active);
+                if (!page)
+                    return false;
+                const std::pair<int, const char*> fields[3] = {{105, "1.5"}, {101, "100"}, {102, "5"}};
+                const auto [id, text] = fields[stage - 4];
+                Click(ControlCentre(GetDlgItem(page, id)));
+                Keys("End");
+                Keys("shift+Home");
+                Type(text);
+                break;
+            }
+            case 7: {
+                char text[32] = {};
+                GetDlgItemText(LensPage(active), 102, text, sizeof text);
+                if (std::string(text) != "5")
+                    return false;
+                Click(ControlCentre(GetDlgItem(active, IDOK)));
+                break;
+            }
+            default:
+                return true;
+            }
+            ++stage;
+            return stage > 7;
+        },
+        30000);
+    EXPECT_TRUE(PumpUntil([&] { return stage > 7 && doc.SurfaceCount() > surfaces; }, 30000)) << "stage " << stage;
+    EXPECT_FALSE(script.gaveUp);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(doc.ElementCount(), elements + 1);
+    ASSERT_EQ(doc.SurfaceCount(), surfaces + 2);
+    EXPECT_NEAR(FocalLength(doc, 3, 1.5) / 100, 1, 1e-6);
+    const int slot = doc.Options.UndoCounter % doc.UndoDepth();
+    ASSERT_LT(slot, doc.Options.UndoLabels.rows);
+    EXPECT_EQ(doc.Options.UndoLabels.data[slot], "New element");
+    HWND window = editor->GetHandle();
+    PostMessage(window, WM_COMMAND, 24310, 0);  // File > Exit
+    PumpUntil([&] { return !IsWindow(window); }, 3000);
+}
+
+}  // namespace
+}  // namespace display
