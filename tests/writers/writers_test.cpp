@@ -135,6 +135,9 @@ struct Writer {
     std::function<bool(const std::string& path, int version)> write;
 };
 
+// The writer by its file name in test listings (instead of its bytes).
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.file; }
+
 struct HeldSettings {
     TOptionsImage options;
     TSpotDiagramPar spot;
