@@ -55,6 +55,8 @@ public:
     // The parameter the panel shows, and showing it again after a change.
     virtual OptimizationParameter& CurrentParameter() = 0;
     virtual void ShowCurrentParameter() = 0;
+    // The ".par" file of the document, which the panel and Apply share.
+    virtual std::string ParametersFile() const = 0;
 };
 
 class OptimizationLink {

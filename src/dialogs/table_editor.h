@@ -83,7 +83,7 @@ public:
 
     // The ".par" file of the system: beside it, or in the program folder
     // for an untitled system.
-    std::string ParametersFile() const;
+    std::string ParametersFile() const override;
     // The caption for the document's configurations.
     std::string CaptionText() const;
     // The saved left and top; -30000 when none was read.
