@@ -90,8 +90,9 @@ public:
     int SavedX() const { return savedX_; }
     int SavedY() const { return savedY_; }
 
-    bool PanelShown() const { return link_->PanelShown(); }
-    dialogs::OptimizationLink& Link() { return *link_; }
+    bool PanelShown() const { return link_ && link_->PanelShown(); }
+    // Null when the program has no optimizer.
+    dialogs::OptimizationLink* Link() { return link_.get(); }
     TPropertiesSurfacesDlg* SurfacesPage() const { return surfaces_; }
     TBookMarkDlg* Page(Tab tab) const { return pages_[tab]; }
     // The page on screen when it is one of the property pages, else null.
