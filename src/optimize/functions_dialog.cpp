@@ -73,6 +73,21 @@ LRESULT SendItem(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp)
 
 void Enable(HWND dialog, int id, bool on) { ::EnableWindow(::GetDlgItem(dialog, id), on); }
 
+// Every row and column of the table shown in its place, the side strip
+// taking the given share of the width.
+void FitTable(TWinDirectTable& table, int columns, int rows, double sideShare)
+{
+    const TRect box = table.GetClientRect();
+    const int W = box.Width() - 2, H = box.Height() - 2;
+    const int h = H / (rows + 1), side = int(W * sideShare), w = (W - side) / columns;
+    table.SetHeaderHeight(H - rows * h);
+    table.SetSideWidth(W - columns * w);
+    TWinTableEdit* grid = table.GetGrid();
+    grid->SetAllRowHeights(unsigned(h));
+    for (int c = 0; c < columns; ++c)
+        grid->SetColumnWidth(c, unsigned(w));
+}
+
 }  // namespace
 
 DEFINE_RESPONSE_TABLE1(TOptimizationFunctionsDlg, TColorDlg)
@@ -116,12 +131,14 @@ void TOptimizationFunctionsDlg::SetupWindow()
     beams_->AddValue(1, " Z beam ", z_, BeamRows, TT_DOUBLE, "%g", 0);
     beams_->AddValue(2, " Weght ", w_, BeamRows, TT_DOUBLE, "%g", 0);
     beams_->BuildTable(0, 0);
+    FitTable(*beams_, 3, BeamRows, 0.16);
     table_ = new TFixedRowsTable(this, IDC_FUNCTIONS, 2, FunctionRows, TT_BY_COLUMNS, TableFont(dialog));
     table_->Create();
     table_->AddValue(-1, "    ", names_, FunctionRows, TT_STRING, "%10s", 0);
     table_->AddValue(0, "Required", required_, FunctionRows, TT_DOUBLE, "%g", 0);
     table_->AddValue(1, "Weight", weight_, FunctionRows, TT_DOUBLE, "%4.0f", 0);
     table_->BuildTable(0, 0);
+    FitTable(*table_, 2, FunctionRows, 0.36);
     const TOpticalSystemInformation& info = functions_->Doc->Info;
     Enable(dialog, IDC_MM, info.ObjectFinite != 0);
     for (const char* text : {"Monochrome", "Polychrome"})
