@@ -13,12 +13,11 @@ class Looks : public opttest::WindowTest {
 protected:
     void Expect(TWindow& window, const char* name)
     {
-        golden::TextBoxes text;
         window.Invalidate(true);
         testpump::Drain();
         RECT r;
         GetWindowRect(window.GetHandle(), &r);
-        EXPECT_GOLDEN(golden::FromScreen(r), name, text);
+        EXPECT_GOLDEN(golden::FromScreen(r), name);
     }
     TSystemImage doc;
 };
