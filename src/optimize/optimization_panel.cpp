@@ -236,7 +236,10 @@ bool OptimizationPanel::HandleCommand(dialogs::PanelHost& host, unsigned id, uns
     case IDC_RIGHT:
         if (notifyCode != EN_CHANGE)
             return false;
-        EvBoundsChange(host);
+        // Typed changes only: the folder's own filling of the fields on a
+        // new cell must not switch Enable/Disable off.
+        if (SendMessage(::GetDlgItem(host.Window().GetHandle(), int(id)), EM_GETMODIFY, 0, 0))
+            EvBoundsChange(host, int(id));
         return true;
     default: return false;
     }
@@ -351,10 +354,12 @@ void OptimizationPanel::ReadPanelFields(dialogs::PanelHost& host)
     p.Right = ReadNumber(dialog, IDC_RIGHT);
 }
 
-void OptimizationPanel::EvBoundsChange(dialogs::PanelHost& host)
+// Only the field that changed is read: reading both at a change of one
+// would take the other field's text while it is still being filled.
+void OptimizationPanel::EvBoundsChange(dialogs::PanelHost& host, int field)
 {
-    ReadPanelFields(host);
-    const dialogs::OptimizationParameter& p = host.CurrentParameter();
+    dialogs::OptimizationParameter& p = host.CurrentParameter();
+    (field == int(IDC_LEFT) ? p.Left : p.Right) = ReadNumber(host.Window().GetHandle(), field);
     Enable(host.Window().GetHandle(), IDC_ENABLEDISABLE, p.Left != p.Right);
 }
 

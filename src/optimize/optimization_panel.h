@@ -68,7 +68,8 @@ public:
     void CmLoadOptimization(dialogs::PanelHost& host);
     void CmSaveOptimization(dialogs::PanelHost& host);
     void CmStartOptimization(dialogs::PanelHost& host);
-    void EvBoundsChange(dialogs::PanelHost& host);
+    // An edit of 10207 or 10208.
+    void EvBoundsChange(dialogs::PanelHost& host, int field);
 
     TOptimizationParameters Parameters;
     TOptimizationFunctions Functions;

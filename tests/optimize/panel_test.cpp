@@ -115,6 +115,28 @@ TEST_F(Panel, EnableOpensTheBoundsAndDisableClosesThemOnTheCellValue)
     }
 }
 
+TEST_F(Panel, ATypedBoundReadsOnlyItsOwnField)
+{
+    Open("singlet.os");
+    Focus("R", 1);
+    host->parameter.Left = 1;
+    host->parameter.Right = 2;
+    HWND h = host->Window().GetHandle();
+    SetDlgItemText(h, 10207, "2");
+    SetDlgItemText(h, 10208, "0");
+    panel->HandleCommand(*host, 10207, EN_CHANGE);
+    EXPECT_EQ(host->parameter.Left, 1) << "text set by the program is not an edit";
+    for (int id : {10207, 10208})
+        SendMessage(GetDlgItem(h, id), EM_SETMODIFY, 1, 0);
+    panel->HandleCommand(*host, 10207, EN_CHANGE);
+    EXPECT_EQ(host->parameter.Left, 2);
+    EXPECT_EQ(host->parameter.Right, 2) << "the other field is still being filled";
+    EXPECT_FALSE(Enabled(h, 10209));
+    panel->HandleCommand(*host, 10208, EN_CHANGE);
+    EXPECT_EQ(host->parameter.Right, 0);
+    EXPECT_TRUE(Enabled(h, 10209));
+}
+
 TEST_F(Panel, DisableAllSwitchesOffOnlyTheCurrentConfiguration)
 {
     Open("singlet-2conf.os");
