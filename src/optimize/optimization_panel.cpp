@@ -467,6 +467,7 @@ void OptimizationPanel::CmStartOptimization(dialogs::PanelHost& host)
     if (const char* problem = StartProblem(Parameters, Functions, doc_)) {
         MessageBox(dialog, problem, "Warning", MB_OK | MB_ICONWARNING);
         info.AutoSetPupilParameters = autoSet;
+        CheckPupilBox(host, autoSet != 0);
         return;
     }
     doc_.SaveUndoStep("Before optimization");

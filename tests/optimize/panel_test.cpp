@@ -12,6 +12,7 @@
 #include "platform/controls/button.h"
 #include "platform/controls/edit.h"
 #include "platform/system/clock.h"
+#include "platform/user/queue.h"
 #include "window_fixture.h"
 
 namespace {
@@ -208,6 +209,25 @@ TEST_F(Panel, StartReachesTheFocalLengthAndUndoRestoresTheSystem)
     EXPECT_EQ(doc.Surfaces.data[2]->General.R, r2);
 }
 
+TEST_F(Panel, EscDuringARunEndsItAfterTheAcceptedStep)
+{
+    SingletTowards80();
+    const double start = doc.Info.FocalLength;
+    CheckDlgButton(host->Window().GetHandle(), 10216, BST_CHECKED);
+    int steps = 0;
+    // Shown after every accepted step: the first one presses Esc.
+    SetRefreshEditorHook([&](TSystemImage*) {
+        if (++steps == 1)
+            plat::test::PostInput(WM_KEYDOWN, VK_ESCAPE);
+    });
+    panel->CmStartOptimization(*host);
+    SetRefreshEditorHook({});
+    ASSERT_NE(OptimizationViewer, nullptr);
+    EXPECT_EQ(Text(OptimizationViewer->GetHandle(), 106), "1");
+    EXPECT_NE(doc.Info.FocalLength, start);
+    EXPECT_GT(std::fabs(doc.Info.FocalLength - 80), 1e-3) << "stopped before converging";
+}
+
 TEST_F(Panel, StopInALaterRunEndsThatRunsQueue)
 {
     SingletTowards80();
@@ -230,6 +250,58 @@ TEST_F(Panel, ARunGoesOnWhenItsProgressWindowCloses)
     panel->CmStartOptimization(*host);
     EXPECT_EQ(OptimizationViewer, nullptr);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Panel, TheCookeTripletsMeritImprovesWithItsSixCurvaturesFree)
+{
+    Open("cooke-triplet.os");
+    for (int surf : {1, 2, 3, 4, 6, 7}) {
+        Focus("R", surf);
+        Switch(true);
+    }
+    const double start = doc.Info.FocalLength, target = 0.9 * start;
+    panel->Functions.Element(0, 0).Focus.data[0] = {target, 1};
+    panel->CmStartOptimization(*host);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_NE(OptimizationViewer, nullptr);
+    EXPECT_GT(std::stoi(Text(OptimizationViewer->GetHandle(), 106)), 0);
+    EXPECT_LT(std::fabs(doc.Info.FocalLength - target), 0.01 * std::fabs(start - target));
+}
+
+TEST_F(Panel, LightDiametersGoToTheConsideredSurfaces)
+{
+    struct Case {
+        const char* system;
+        std::vector<int> marked, expected;
+    } cases[] = {{"singlet.os", {}, {0, 1, 2, 3}},
+                 {"singlet-finite.os", {}, {1, 2, 3}},
+                 {"singlet.os", {2}, {2}}};
+    for (const Case& c : cases) {
+        TSystemImage system;
+        ASSERT_TRUE(samples::Load(system, c.system));
+        FakeHost fake(system, (folder / "system.par").string());
+        fake.marked = c.marked;
+        optimize::OptimizationPanel own(system);
+        own.ComputeLightDiameters(fake);
+        std::vector<int> rows;
+        for (const auto& [row, dext] : fake.dexts)
+            rows.push_back(row);
+        EXPECT_EQ(rows, c.expected) << c.system;
+    }
+}
+
+TEST_F(Panel, AFiniteImagesLastDiameterOnlyGrows)
+{
+    TSystemImage system;
+    ASSERT_TRUE(samples::Load(system, "singlet-finite.os"));
+    const int last = system.SurfaceCount() - 1;
+    system.Surfaces.data[last]->General.HalfDextY = 500;
+    FakeHost fake(system, (folder / "system.par").string());
+    optimize::OptimizationPanel own(system);
+    own.ComputeLightDiameters(fake);
+    ASSERT_FALSE(fake.dexts.empty());
+    EXPECT_EQ(fake.dexts.back().first, last);
+    EXPECT_EQ(fake.dexts.back().second, 1000);
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "optimize.XXXXXX").string();
         ASSERT_TRUE(mkdtemp(pattern.data()));
         folder = pattern;
+        // The undo steps of a run go to a working folder of the test's own.
+        if (ProgramDirectory.empty())
+            InitProgramFolders();
         keptWorking = WorkingDirectory;
         WorkingDirectory = folder.string();
     }
