@@ -5,6 +5,7 @@
 #include "analysis/psfwin.h"
 #include "dialogs/install.h"
 #include "editor/startup.h"
+#include "optimize/install.h"
 #include "platform/user/app.h"
 #include "platform/user/resource.h"
 #include "psf/psf_engine.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     InstallAnalysisWindows();
     InstallPsfWindowServices();
     dialogs::InstallDialogWindows();
+    InstallOptimizer();
     return plat::RunProgram(argc, argv, OwlMain);
 }

@@ -47,7 +47,7 @@ void InstallDialogWindows()
     services.CreateTableEditor = CreateTableEditor;
     services.RestoreTableEditorIfMinimised = RestoreIfMinimised;
     services.CloseTableEditor = CloseTableEditor;
-    services.OptimizationRunning = [](TSystemPropertiesFolder* f) { return f->Link().Running(); };
+    services.OptimizationRunning = [](TSystemPropertiesFolder* f) { return f->PanelShown(); };
     services.CmOptimize = [](TSystemPropertiesFolder* f) { f->CmOptimize(); };
     services.CmDisableAll = [](TSystemPropertiesFolder* f) { f->CmDisableAll(); };
     services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };

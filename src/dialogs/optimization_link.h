@@ -2,8 +2,8 @@
 // The optimizer's side of the table editor. The folder owns one
 // OptimizationLink: the variable parameters, the target functions and the
 // panel at the folder's right edge. The optimizer installs a factory of its
-// own link at start-up; without one the folder keeps its parameters in
-// memory and the panel never shows. The folder is the link's PanelHost.
+// own link at start-up; without one the folder has no panel: "Optimize >"
+// is disabled and the panel's commands and parameter marks do nothing. The folder is the link's PanelHost.
 
 #include <functional>
 #include <memory>
@@ -55,6 +55,8 @@ public:
     // The parameter the panel shows, and showing it again after a change.
     virtual OptimizationParameter& CurrentParameter() = 0;
     virtual void ShowCurrentParameter() = 0;
+    // The ".par" file of the document, which the panel and Apply share.
+    virtual std::string ParametersFile() const = 0;
 };
 
 class OptimizationLink {
@@ -96,12 +98,10 @@ public:
 
 using OptimizationLinkFactory = std::function<std::unique_ptr<OptimizationLink>(TSystemImage&)>;
 
-// The optimizer's factory; an empty one restores the built-in link.
+// The optimizer's factory; an empty one leaves new folders without a link.
 void SetOptimizationLinkFactory(OptimizationLinkFactory factory);
-// A link for a new folder on that document.
+// A link for a new folder on that document; null without a factory.
 std::unique_ptr<OptimizationLink> MakeOptimizationLink(TSystemImage& doc);
-// The in-memory store whose panel never shows.
-std::unique_ptr<OptimizationLink> MakeBuiltInOptimizationLink();
 
 // A known designation: "R", "T", or "A"/"H" followed by digits.
 bool IsParameterType(const std::string& type);

@@ -62,9 +62,9 @@ void PropertyCellBackground(bool readOnly, COLORREF* back) { *back = readOnly ? 
 
 bool IsParameterOn(TSystemPropertiesFolder& folder, int surface, const std::string& type)
 {
-    OptimizationLink& link = folder.Link();
-    const int index = link.FindParameter(folder.Document().CurrentConfiguration, surface, type);
-    return index >= 0 && link.IsValidParameter(index);
+    OptimizationLink* link = folder.Link();
+    const int index = link ? link->FindParameter(folder.Document().CurrentConfiguration, surface, type) : -1;
+    return index >= 0 && link->IsValidParameter(index);
 }
 
 void MarkParameterCell(TSystemPropertiesFolder& folder, int surface, const std::string& type, COLORREF* text,
@@ -78,15 +78,17 @@ void MarkParameterCell(TSystemPropertiesFolder& folder, int surface, const std::
 
 void OfferParameter(TSystemPropertiesFolder& folder, int surface, const std::string& type, double value)
 {
-    OptimizationLink& link = folder.Link();
+    OptimizationLink* link = folder.Link();
+    if (!link)
+        return;
     const int config = folder.Document().CurrentConfiguration;
-    const int index = link.FindParameter(config, surface, type);
+    const int index = link->FindParameter(config, surface, type);
     OptimizationParameter& current = folder.CurrentParameter();
     if (index >= 0) {
-        current = link.GetParameter(index);
+        current = link->GetParameter(index);
     } else {
         current = OptimizationParameter{type, value, value, value, surface, config};
-        link.SetParameter(current);
+        link->SetParameter(current);
     }
     CheckDlgButton(folder.GetHandle(), kEnableDisable, current.Left != current.Right ? BST_CHECKED : BST_UNCHECKED);
     folder.ShowCurrentParameter();

@@ -121,7 +121,7 @@ void TSurfacesTable::CellKeyDown(UINT key, TCellPos* cell)
     if (key == VK_PRIOR && ctrl && shift)
         ExportLensData(Doc());
     if (folder->PanelShown() && ctrl && (key == VK_PRIOR || key == VK_NEXT)) {
-        folder->Link().SetRedrawEachStep(key == VK_PRIOR ? 1 : 0);
+        folder->Link()->SetRedrawEachStep(key == VK_PRIOR ? 1 : 0);
         MessageBeep(MB_SIMPLEBEEP);
     }
     const bool readOnly = GetGrid()->Cells().TestFlags(cell->column, cell->row, CELL_READONLY) != 0;
@@ -167,7 +167,9 @@ void TSurfacesTable::GetCellColors(int column, int row, const char* text, COLORR
         return;
     std::string type = Designation(column);
     if (column == kMoreColumn)
-        type = folder->Link().FindParameter(Doc().CurrentConfiguration, row, "A2") >= 0 ? "A2" : "H1";
+        type = folder->PanelShown() && folder->Link()->FindParameter(Doc().CurrentConfiguration, row, "A2") >= 0
+                   ? "A2"
+                   : "H1";
     if (!type.empty())
         MarkParameterCell(*folder, row, type, textColor, back);
 }

@@ -156,6 +156,7 @@ void TSystemPropertiesFolder::SetupWindow()
     doc_.WriteFile(BackupFile().c_str());
     RefreshPages();
     SetDlgItemText(GetHandle(), IDC_OPTIMIZE, "Optimize >");
+    ::EnableWindow(GetDlgItem(IDC_OPTIMIZE), link_ != nullptr);
     fields_->SetColors(RGB(255, 255, 255), RGB(0, 0, 192));
     fields_->TransferToControls();
     SetChildrenFont(GetHandle());
@@ -174,13 +175,14 @@ std::string TSystemPropertiesFolder::CaptionText() const
 void TSystemPropertiesFolder::SetControlColors()
 {
     TBookMarkFolder::SetControlColors();
-    link_->SetControlColors(*this, ControlId, ControlKind, TextColor, BkColor, ControlBrush);
+    if (link_)
+        link_->SetControlColors(*this, ControlId, ControlKind, TextColor, BkColor, ControlBrush);
 }
 
 LRESULT TSystemPropertiesFolder::EvCommand(UINT id, HWND control, UINT notifyCode)
 {
     if (IsPanelCommand(id) && (!control || ::GetParent(control) == GetHandle()) &&
-        link_->HandleCommand(*this, id, notifyCode))
+        (!link_ || link_->HandleCommand(*this, id, notifyCode)))
         return 0;
     return TBookMarkFolder::EvCommand(id, control, notifyCode);
 }
@@ -218,7 +220,7 @@ void TSystemPropertiesFolder::RefreshPages()
         Services().RefreshValues(GeneralInfoDialog);
     if (PupilDialog)
         PupilDialog->RefreshPupil();
-    if (link_->PanelShown())
+    if (PanelShown())
         link_->AdjustToSystem();
     SetCaption(CaptionText().c_str());
 }
@@ -274,10 +276,7 @@ void TSystemPropertiesFolder::SetDextColumn(int row, double dext)
 
 bool TSystemPropertiesFolder::DextAutoSet() { return surfaces_->DextAutoSet(); }
 
-TWindow* TSystemPropertiesFolder::GeneralInfoPupilBox()
-{
-    return dialogs::Seams().GeneralInfoWindow ? dialogs::Seams().GeneralInfoWindow() : nullptr;
-}
+TWindow* TSystemPropertiesFolder::GeneralInfoPupilBox() { return PupilDialog; }
 
 void TSystemPropertiesFolder::UpdateCellParameterPanel()
 {
@@ -324,7 +323,7 @@ void TSystemPropertiesFolder::CmApply()
         }
     }
     ApplyPages();
-    if (surfaces_->DextAutoSet()) {
+    if (surfaces_->DextAutoSet() && link_) {
         link_->ComputeLightDiameters(*this);
         ApplyPages();
         surfaces_->SetDextAutoSet(false);
@@ -337,7 +336,7 @@ void TSystemPropertiesFolder::CmApply()
     OptimizationDone = 0;
     if (surfaces_->Table() && surfaces_->Table()->Edited())
         doc_.LayoutChanged = 1;
-    if (link_->PanelShown()) {
+    if (PanelShown()) {
         link_->AdjustToSystem();
         link_->Write(ParametersFile());
     }
@@ -406,13 +405,27 @@ void TSystemPropertiesFolder::CmPrint()
 
 void TSystemPropertiesFolder::CmHelp()
 {
-    const int context = link_->PanelShown() ? kPanelHelpContext : TabHelpContext(GetCurrentIndex());
+    const int context = PanelShown() ? kPanelHelpContext : TabHelpContext(GetCurrentIndex());
     WinHelp(GetHandle(), HelpFileName.c_str(), HELP_CONTEXT, ULONG_PTR(context));
 }
 
-void TSystemPropertiesFolder::CmOptimize() { link_->HandleCommand(*this, IDC_OPTIMIZE, BN_CLICKED); }
-void TSystemPropertiesFolder::CmDisableAll() { link_->DisableAll(*this); }
-void TSystemPropertiesFolder::CmEnableDisable() { link_->HandleCommand(*this, IDC_ENABLEDISABLE, BN_CLICKED); }
+void TSystemPropertiesFolder::CmOptimize()
+{
+    if (link_)
+        link_->HandleCommand(*this, IDC_OPTIMIZE, BN_CLICKED);
+}
+
+void TSystemPropertiesFolder::CmDisableAll()
+{
+    if (link_)
+        link_->DisableAll(*this);
+}
+
+void TSystemPropertiesFolder::CmEnableDisable()
+{
+    if (link_)
+        link_->HandleCommand(*this, IDC_ENABLEDISABLE, BN_CLICKED);
+}
 
 // ---- window messages ---------------------------------------------------------
 

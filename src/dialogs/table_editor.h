@@ -83,15 +83,16 @@ public:
 
     // The ".par" file of the system: beside it, or in the program folder
     // for an untitled system.
-    std::string ParametersFile() const;
+    std::string ParametersFile() const override;
     // The caption for the document's configurations.
     std::string CaptionText() const;
     // The saved left and top; -30000 when none was read.
     int SavedX() const { return savedX_; }
     int SavedY() const { return savedY_; }
 
-    bool PanelShown() const { return link_->PanelShown(); }
-    dialogs::OptimizationLink& Link() { return *link_; }
+    bool PanelShown() const { return link_ && link_->PanelShown(); }
+    // Null when the program has no optimizer.
+    dialogs::OptimizationLink* Link() { return link_.get(); }
     TPropertiesSurfacesDlg* SurfacesPage() const { return surfaces_; }
     TBookMarkDlg* Page(Tab tab) const { return pages_[tab]; }
     // The page on screen when it is one of the property pages, else null.

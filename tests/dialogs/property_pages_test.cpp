@@ -228,8 +228,8 @@ TEST_F(PropertyPages, AsphericCellsAreOptimizationParameters)
     Surface(0).SetRadius(50);
     auto& page = Show<TPropertiesAsphericalDlg>(Tab::AsphericTab);
     // Entering offered every coefficient once: switched off, bounds equal.
-    EXPECT_GE(link->store->FindParameter(0, 0, "A7"), 0);
-    EXPECT_LT(link->store->FindParameter(0, 0, "A8"), 0);
+    EXPECT_GE(link->FindParameter(0, 0, "A7"), 0);
+    EXPECT_LT(link->FindParameter(0, 0, "A8"), 0);
     TWinTableEdit* grid = AsphericTable().GetGrid();
     grid->SetCurrentCell(4, 0);
     SendMessage(grid->GetEditor()->GetHandle(), WM_KEYDOWN, VK_INSERT, 0);

@@ -38,10 +38,30 @@ struct SurfaceSpec {
 // panel commands and the diameter computation.
 class RecordingLink : public dialogs::OptimizationLink {
 public:
-    int FindParameter(int c, int s, const std::string& t) const override { return store->FindParameter(c, s, t); }
-    dialogs::OptimizationParameter GetParameter(int i) const override { return store->GetParameter(i); }
-    void SetParameter(const dialogs::OptimizationParameter& p) override { store->SetParameter(p); }
-    bool IsValidParameter(int i) const override { return store->IsValidParameter(i); }
+    int FindParameter(int c, int s, const std::string& t) const override
+    {
+        for (std::size_t i = 0; i < store.size(); ++i)
+            if (store[i].Config == c && store[i].Surf == s && store[i].Type == t)
+                return int(i);
+        return -1;
+    }
+    dialogs::OptimizationParameter GetParameter(int i) const override
+    {
+        return i >= 0 && i < int(store.size()) ? store[std::size_t(i)] : dialogs::OptimizationParameter();
+    }
+    void SetParameter(const dialogs::OptimizationParameter& p) override
+    {
+        const int i = FindParameter(p.Config, p.Surf, p.Type);
+        if (i >= 0)
+            store[std::size_t(i)] = p;
+        else
+            store.push_back(p);
+    }
+    bool IsValidParameter(int i) const override
+    {
+        const dialogs::OptimizationParameter p = GetParameter(i);
+        return dialogs::IsParameterType(p.Type) && p.Surf >= 0 && p.Left != p.Right;
+    }
     void AdjustToSystem() override { ++adjusted; }
     void Write(const std::string& file) override { written.push_back(file); }
     void SetRedrawEachStep(int on) override { redraw = on; }
@@ -58,7 +78,7 @@ public:
             dialogs::OptimizationParameter p = host.CurrentParameter();
             const bool on = IsDlgButtonChecked(host.Window().GetHandle(), 10209) == BST_CHECKED;
             p.Right = on ? p.Left + 1 : p.Left;
-            store->SetParameter(p);
+            SetParameter(p);
             host.CurrentParameter() = p;
         }
         return true;
@@ -73,7 +93,7 @@ public:
     }
     void DisableAll(dialogs::PanelHost&) override {}
 
-    std::unique_ptr<dialogs::OptimizationLink> store = dialogs::MakeBuiltInOptimizationLink();
+    std::vector<dialogs::OptimizationParameter> store;
     bool shown = false;
     int redraw = 0, adjusted = 0, diameters = 0;
     std::vector<unsigned> commands;
