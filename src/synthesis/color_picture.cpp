@@ -1,9 +1,14 @@
 #include "synthesis/color_picture.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "core/winutil.h"
 #include "graphics/dib.h"
 #include "graphics/trunc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/menu.h"
+#include "platform/user/msgbox.h"
 #include "synthesis/state.h"
 #include "trace/beams.h"
 
@@ -30,7 +35,61 @@ int InterfaceFontHeight(HWND window) {
   return tm.tmHeight;
 }
 
+// Menu commands.
+enum : UINT {
+  CmGray = 201, CmNatural = 202, CmTv = 204, CmPseudo = 208, CmLine = 216, CmContinuous = 232,
+  CmLog = 300, CmLinear = 301, CmActualBrightness = 302, CmMoreBrightness = 303, CmLessBrightness = 304,
+  CmActualContrast = 305, CmMoreContrast = 306, CmLessContrast = 307,
+  CmActualSize = 400, CmZoom2 = 401, CmZoom5 = 402,
+  CmDrawColorScale = 500, CmDrawAxes = 501, CmWindowBigger = 502, CmWindowSmaller = 503, CmWindowKeep = 504,
+  CmFlipH = 750, CmFlipV = 751
+};
+
+// The folder's message: a picture changed its colour mode (first parameter).
+constexpr UINT WmPictureColorScale = 2024;
+// The owner's message: a picture was rebuilt.
+constexpr UINT WmPictureBuilt = 2025;
+
+// The highest black level the contrast commands reach, and their step.
+constexpr int MaxContrast = 200, ContrastStep = 40;
+
+void Item(HMENU menu, UINT id, const char* text, bool enabled, bool checked) {
+  AppendMenu(menu, MF_STRING | (enabled ? 0 : MF_GRAYED | MF_DISABLED) | (checked ? MF_CHECKED : 0), id, text);
+}
+
+HMENU Sub(HMENU menu, const char* text) {
+  HMENU sub = CreatePopupMenu();
+  AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), text);
+  return sub;
+}
+
+void Separator(HMENU menu) { AppendMenu(menu, MF_SEPARATOR, 0, nullptr); }
+
 }  // namespace
+
+DEFINE_RESPONSE_TABLE1(TColorPicture, TGGraph)
+EV_GRAPH_MOUSE(WM_RBUTTONDOWN, EvRButtonDown),
+    EV_COMMAND_AND_ID(CmGray, CmColorScale), EV_COMMAND_AND_ID(CmNatural, CmColorScale),
+    EV_COMMAND_AND_ID(CmTv, CmColorScale), EV_COMMAND_AND_ID(CmPseudo, CmColorScale),
+    EV_COMMAND_AND_ID(CmLine, CmColorScale), EV_COMMAND_AND_ID(CmContinuous, CmColorScale),
+    EV_COMMAND_AND_ID(CmLog, CmZScale), EV_COMMAND_AND_ID(CmLinear, CmZScale),
+    EV_COMMAND_AND_ID(CmActualBrightness, CmZScale), EV_COMMAND_AND_ID(CmMoreBrightness, CmZScale),
+    EV_COMMAND_AND_ID(CmLessBrightness, CmZScale), EV_COMMAND_AND_ID(CmActualContrast, CmZScale),
+    EV_COMMAND_AND_ID(CmMoreContrast, CmZScale), EV_COMMAND_AND_ID(CmLessContrast, CmZScale),
+    EV_COMMAND_AND_ID(CmActualSize, CmXYZoom), EV_COMMAND_AND_ID(CmZoom2, CmXYZoom),
+    EV_COMMAND_AND_ID(CmZoom5, CmXYZoom), EV_COMMAND_AND_ID(CmDrawColorScale, CmOptions),
+    EV_COMMAND_AND_ID(CmDrawAxes, CmOptions), EV_COMMAND_AND_ID(CmWindowBigger, CmOptions),
+    EV_COMMAND_AND_ID(CmWindowSmaller, CmOptions), EV_COMMAND_AND_ID(CmWindowKeep, CmOptions),
+    EV_COMMAND(CmFlipH, CmFlipHorizontal), EV_COMMAND(CmFlipV, CmFlipVertical),
+    EV_COMMAND_ENABLE(CmGray, CeCommand), EV_COMMAND_ENABLE(CmNatural, CeCommand),
+    EV_COMMAND_ENABLE(CmTv, CeCommand), EV_COMMAND_ENABLE(CmPseudo, CeCommand),
+    EV_COMMAND_ENABLE(CmLine, CeCommand), EV_COMMAND_ENABLE(CmContinuous, CeCommand),
+    EV_COMMAND_ENABLE(CmLog, CeCommand), EV_COMMAND_ENABLE(CmLinear, CeCommand),
+    EV_COMMAND_ENABLE(CmLessBrightness, CeCommand), EV_COMMAND_ENABLE(CmMoreContrast, CeCommand),
+    EV_COMMAND_ENABLE(CmLessContrast, CeCommand), EV_COMMAND_ENABLE(CmZoom2, CeCommand),
+    EV_COMMAND_ENABLE(CmZoom5, CeCommand), EV_COMMAND_ENABLE(CmDrawColorScale, CeCommand),
+    EV_COMMAND_ENABLE(CmDrawAxes, CeCommand),
+END_RESPONSE_TABLE;
 
 TColorPicture* TColorImage::OpenPicture(TWindow* parent, int x, int y, int width, int height, unsigned style,
                                         COLORREF background) {
@@ -81,8 +140,11 @@ void TColorPicture::SetupWindow() {
   if (TheTestImage) {
     Contrast = TruncToInt(TheTestImage->PictureValueC);
     ShowAxes = TheTestImage->PictureFlagB;
+    DrawScale = TheTestImage->PictureFlagA;
     TheTestImage->LastPicture = this;
   }
+  // The colour bar belongs to spectral colours over a known range.
+  if (!(Mode & (NaturalColor | PseudoColor)) || !HasWavelengthRange()) DrawScale = 0;
 }
 
 void TColorPicture::FitImageToClient() {
@@ -120,9 +182,11 @@ void TColorPicture::Build(bool resetView) {
   UpdateCaption(Title);
   DrawColors();
   if (ShowAxes) DrawScaleAxes();
+  if (DrawScale) DrawColorScale();
   SetDrawTargets(gwDrawImage | gwDrawScreen);
   ShowImage();
   SetArrowCursor();
+  if (TheTestImage && TheTestImage->Owner) TheTestImage->Owner->PostMessage(WmPictureBuilt);
 }
 
 // Each client pixel takes the colour at its place in the view, blended from
@@ -172,4 +236,275 @@ void TColorPicture::UpdateCaption(const std::string& title) {
   const STRING label =
       FormatScaleLabel(GetDeviceCaps(plat::ScreenDC(), LOGPIXELSX), GetImageSize().cx, world.xmin, world.xmax);
   SetCaption((Title + label).c_str());
+}
+
+bool TColorPicture::HasWavelengthRange() const { return Image->MinWavelength != 0 && Image->MaxWavelength != 0; }
+
+int TColorPicture::ImageScale() const {
+  const int mode = Image->Mode;
+  return mode & LineSpectrum ? mode - LineSpectrum : mode & ContinuousSpectrum ? mode - ContinuousSpectrum : mode;
+}
+
+// A bar of the spectrum from the shortest to the longest wavelength, fading
+// to black downwards, at the client's top right, with its limits in um.
+void TColorPicture::DrawColorScale() {
+  const int columns = 81, rows = 16, left = ClientWidth - 15 - 80, top = 5;
+  Mem<COLORVECTOR> bar(columns, rows);
+  const float lo = Image->MinWavelength, hi = Image->MaxWavelength;
+  for (int i = 0; i < columns; ++i) {
+    COLORVECTOR c;
+    Image->WavelengthToRGB(Image->MapWavelength(lo + i * (hi - lo) / 80), c);
+    for (int j = 0; j < rows; ++j) {
+      const float f = 1.0f - j / 15.0f;
+      bar.data[i + j * columns] = COLORVECTOR{c.R * f, c.G * f, c.B * f};
+    }
+  }
+  Image->FinishColors(bar);
+  TDC& dc = *GetDCs().image;
+  for (int i = 1; i < 80; ++i)
+    for (int j = 1; j < 15; ++j) {
+      const COLORVECTOR& c = bar.data[i + j * columns];
+      dc.SetPixel(left + i + 1, top + j + 1, TColor(BYTE(c.R), BYTE(c.G), BYTE(c.B)));
+    }
+  LineToPixel(left, top, false);
+  LineToPixel(left + 80, top, true);
+  LineToPixel(left + 80, top + 15, true);
+  LineToPixel(left, top + 15, true);
+  LineToPixel(left, top, true);
+  TOFont font("MS Serif", 8, 0, false);
+  SetFont(font);
+  char text[32];
+  std::snprintf(text, sizeof text, "%7.3f", lo / 1000);
+  TextOut(left + 2, top + 18, text, TA_CENTER | TA_TOP);
+  std::snprintf(text, sizeof text, "%7.3f", hi / 1000);
+  TextOut(left + 78, top + 18, text, TA_CENTER | TA_TOP);
+  TextOut(left + 40, top + 18, "mk", TA_CENTER | TA_TOP);
+  RestoreFont();
+}
+
+bool TColorPicture::CommandEnabled(UINT id) const {
+  if (!Image) return false;
+  const int scale = ImageScale();
+  switch (id) {
+    case CmPseudo:
+    case CmLine:
+    case CmContinuous: return !TvMode() && HasWavelengthRange();
+    case CmNatural: {
+      const float lo = Image->MinWavelength, hi = Image->MaxWavelength;
+      return (lo >= 380 || hi > 380) && (lo < 780 || hi <= 780) && !TvMode();
+    }
+    case CmTv: return TvMode() && HasWavelengthRange();
+    case CmLog: return !TvMode();
+    case CmLessBrightness:
+    case CmLessContrast: return Image->Range < 0.1f;
+    case CmMoreContrast: return Image->BlackLevel != 0;
+    case CmZoom2:
+    case CmZoom5: return ViewRight - ViewLeft + 1 >= 16 && ViewBottom - ViewTop + 1 >= 16;
+    case CmDrawColorScale: return scale == NaturalColor || scale == PseudoColor;
+    case CmDrawAxes: return Image->PixelSize != 0;
+    default: return true;
+  }
+}
+
+bool TColorPicture::CommandChecked(UINT id) const {
+  if (!Image) return false;
+  const int scale = ImageScale();
+  switch (id) {
+    case CmGray: return scale == GrayScale;
+    case CmPseudo: return scale == PseudoColor;
+    case CmNatural: return scale == NaturalColor;
+    case CmTv: return scale == TVColor;
+    case CmLine: return ImageSpectrum() != 0;
+    case CmContinuous: return ImageSpectrum() == 0;
+    case CmLog: return Image->LogScale == 1;
+    case CmLinear: return Image->LogScale == 0 || TvMode();
+    case CmDrawColorScale: return DrawScale != 0;
+    case CmDrawAxes: return ShowAxes != 0;
+    default: return false;
+  }
+}
+
+void TColorPicture::CeCommand(TCommandEnabler& enabler) {
+  enabler.Enable(CommandEnabled(enabler.GetId()));
+  enabler.SetCheck(CommandChecked(enabler.GetId()) ? 1 : 0);
+}
+
+void TColorPicture::EvRButtonDown(UINT, TPoint& point) {
+  if (!Image || !IsPopupMenuEnabled()) return;
+  MousePoint = point;
+  ViewCenterX = ViewLeft + TruncToInt(double(point.x) * (ViewRight - ViewLeft + 1) / ClientWidth);
+  ViewCenterY = ViewTop + TruncToInt(double(point.y) * (ViewBottom - ViewTop + 1) / ClientHeight);
+  if (TvMode()) Image->SetLogScale(0);
+  if (!CommandEnabled(CmDrawColorScale)) DrawScale = 0;
+  TPopupMenu menu;
+  HMENU m = menu.GetHandle();
+  auto item = [this](HMENU sub, UINT id, const char* text) {
+    Item(sub, id, text, CommandEnabled(id), CommandChecked(id));
+  };
+  HMENU colours = Sub(m, "Colors scale");
+  item(colours, CmGray, "Gray scale");
+  if (CommandEnabled(CmPseudo)) item(colours, CmPseudo, "Pseudo colors");
+  if (CommandEnabled(CmNatural)) item(colours, CmNatural, "Natural colors");
+  if (CommandEnabled(CmTv)) item(colours, CmTv, "TV colors");
+  if (CommandEnabled(CmLine)) {
+    Separator(colours);
+    item(colours, CmLine, "Line spectrum");
+    item(colours, CmContinuous, "Continuous spectrum");
+  }
+  HMENU zoom = Sub(m, "XY-Zoom");
+  item(zoom, CmActualSize, "Actual size");
+  item(zoom, CmZoom2, "x2");
+  item(zoom, CmZoom5, "x5");
+  HMENU z = Sub(m, "Z-Scale");
+  const bool log = Image->LogScale == 1;
+  item(z, CmLog, "Logarithmic");
+  item(z, CmLinear, "Linear");
+  Separator(z);
+  item(z, CmActualBrightness, "Actual brightness");
+  item(z, CmMoreBrightness, log ? "Increase brightness (*10)" : "Increase brightness (*2)");
+  item(z, CmLessBrightness, log ? "Reduce brightness (:10)" : "Reduce brightness (:2)");
+  Separator(z);
+  item(z, CmActualContrast, "Actual contrast");
+  item(z, CmMoreContrast, "Increase contrast");
+  item(z, CmLessContrast, "Reduce contrast");
+  HMENU flip = Sub(m, "Flip");
+  item(flip, CmFlipH, "Horizontal");
+  item(flip, CmFlipV, "Vertical");
+  Separator(m);
+  HMENU options = Sub(m, "Options");
+  HMENU size = Sub(options, "Window size");
+  item(size, CmWindowBigger, "  *2  ");
+  item(size, CmWindowSmaller, "  :2  ");
+  Separator(options);
+  item(options, CmDrawColorScale, "Draw color scale");
+  item(options, CmDrawAxes, "Draw axes");
+  TPoint screen = point;
+  ClientToScreen(screen);
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, 0, GetHandle());
+}
+
+void TColorPicture::MirrorColors(bool horizontal) {
+  Mem<COLORVECTOR>& c = Image->Colors;
+  const int rows = c.rows, cols = c.cols;
+  auto at = [&](int x, int y) -> COLORVECTOR& { return c.data[x + std::size_t(y) * rows]; };
+  for (int y = 0; y < (horizontal ? cols : cols / 2); ++y)
+    for (int x = 0; x < (horizontal ? rows / 2 : rows); ++x)
+      std::swap(at(x, y), horizontal ? at(rows - 1 - x, y) : at(x, cols - 1 - y));
+}
+
+void TColorPicture::Recolor() {
+  SetWaitCursor();
+  Image->ComputeColors(Mode);
+  if (FlipH) MirrorColors(true);
+  if (FlipV) MirrorColors(false);
+}
+
+void TColorPicture::CmColorScale(WPARAM id) {
+  if (!Image) return;
+  const int scale = ImageScale(), spectrum = ImageSpectrum();
+  switch (id) {
+    case CmGray: Mode = GrayScale + LineSpectrum; break;
+    case CmNatural: Mode = NaturalColor + spectrum; break;
+    case CmTv: Mode = TVColor + LineSpectrum; break;
+    case CmPseudo: Mode = PseudoColor + spectrum; break;
+    case CmLine: Mode = scale + LineSpectrum; break;
+    case CmContinuous: Mode = scale + ContinuousSpectrum; break;
+    default: return;
+  }
+  Recolor();
+  if (Parent) Parent->PostMessage(WmPictureColorScale, WPARAM(Mode));
+  const int now = ImageScale();
+  DrawScale = now == NaturalColor || now == PseudoColor;
+  Build(false);
+  SetArrowCursor();
+}
+
+void TColorPicture::CmZScale(WPARAM id) {
+  if (!Image) return;
+  const float f = Image->LogScale == 1 ? 10.0f : 2.0f;
+  switch (id) {
+    case CmLog:
+      Image->SetPowerScale(0);
+      Image->SetLogScale(1);
+      break;
+    case CmLinear:
+      Image->SetPowerScale(SavedPowerScale);
+      Image->SetLogScale(0);
+      break;
+    case CmActualBrightness:
+      Image->Range = 0.001f;
+      Image->Gain = 1;
+      break;
+    case CmMoreBrightness:
+      Image->Range /= f;
+      Image->Gain *= f;
+      break;
+    case CmLessBrightness:
+      Image->Range *= f;
+      Image->Gain /= f;
+      break;
+    case CmActualContrast: Contrast = 0; break;
+    case CmMoreContrast:
+      Contrast -= ContrastStep;
+      if (Contrast < 0) Contrast = 0, MessageBeep(MB_OK);
+      break;
+    case CmLessContrast:
+      Contrast += ContrastStep;
+      if (Contrast > MaxContrast) Contrast = MaxContrast, MessageBeep(MB_OK);
+      break;
+    default: return;
+  }
+  if (id >= CmActualContrast) Image->BlackLevel = Contrast;
+  Recolor();
+  Build(false);
+  SetArrowCursor();
+}
+
+void TColorPicture::CmXYZoom(WPARAM id) {
+  if (!Image) return;
+  if (id == CmActualSize) {
+    ViewCenterX = Image->Colors.rows / 2;
+    ViewCenterY = Image->Colors.cols / 2;
+    Zoom = 1;
+  } else {
+    Zoom *= id == CmZoom2 ? 2.0f : 5.0f;
+  }
+  Build(true);
+}
+
+void TColorPicture::CmOptions(WPARAM id) {
+  if (!Image) return;
+  const TSize size = GetImageSize();
+  switch (id) {
+    case CmDrawColorScale: DrawScale = !DrawScale; break;
+    case CmDrawAxes: ShowAxes = !ShowAxes; break;
+    case CmWindowBigger:
+      ClientWidth = size.cx * 2;
+      ClientHeight = size.cy * 2;
+      break;
+    case CmWindowSmaller:
+      ClientWidth = size.cx / 2;
+      ClientHeight = size.cy / 2;
+      break;
+    default: break;
+  }
+  if (TheTestImage) {
+    TheTestImage->PictureFlagA = DrawScale;
+    TheTestImage->PictureFlagB = ShowAxes;
+  }
+  Build(false);
+}
+
+void TColorPicture::CmFlipHorizontal() {
+  if (!Image) return;
+  FlipH = !FlipH;
+  MirrorColors(true);
+  Build(false);
+}
+
+void TColorPicture::CmFlipVertical() {
+  if (!Image) return;
+  FlipV = !FlipV;
+  MirrorColors(false);
+  Build(false);
 }

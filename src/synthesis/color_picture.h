@@ -1,8 +1,10 @@
 #pragma once
 // TColorPicture: the window that shows a colour image. The image's display
 // colours fill the client area, interpolated between image pixels, with
-// scale axes in image-plane units over them. TColorImage::OpenPicture makes
-// it; the opener then gives it its title with UpdateCaption.
+// scale axes in image-plane units and a spectrum colour bar over them. A
+// right click opens the menu of colour scales, brightness, zoom, flips and
+// window size. TColorImage::OpenPicture makes it; the opener then gives it
+// its title with UpdateCaption.
 
 #include <string>
 
@@ -24,6 +26,19 @@ class TColorPicture : public TGGraph, public TColorImageViewer {
   void UpdateCaption(const std::string& title);
   void ColorImageGone() override { Image = nullptr; }
 
+  // The right-button menu; nothing while the menu is off or the image gone.
+  void EvRButtonDown(UINT modKeys, TPoint& point);
+  void CmColorScale(WPARAM id);
+  void CmZScale(WPARAM id);
+  void CmXYZoom(WPARAM id);
+  void CmOptions(WPARAM id);
+  void CmFlipHorizontal();
+  void CmFlipVertical();
+  void CeCommand(TCommandEnabler& enabler);
+  // Whether menu command id is offered now, and its check mark.
+  bool CommandEnabled(UINT id) const;
+  bool CommandChecked(UINT id) const;
+
   std::string Title;
   float Zoom = 1.0f;
   int Contrast = 0;
@@ -33,6 +48,9 @@ class TColorPicture : public TGGraph, public TColorImageViewer {
   int ViewCenterX = 0, ViewCenterY = 0;  // image column and row
   int ViewLeft = 0, ViewTop = 0, ViewRight = 0, ViewBottom = 0;  // inclusive
   int ShowAxes = 1;
+  int DrawScale = 0;
+  int FlipH = 0, FlipV = 0;
+  TPoint MousePoint;
   TColorImage* Image;
 
  private:
@@ -41,4 +59,15 @@ class TColorPicture : public TGGraph, public TColorImageViewer {
   void SetViewWorld(double xDivisor);
   void DrawColors();
   void DrawScaleAxes();
+  void DrawColorScale();
+  // The image's colours again in Mode, mirrored as the window shows them.
+  void Recolor();
+  void MirrorColors(bool horizontal);
+  bool TvMode() const { return (Mode & TVColor) != 0; }
+  bool HasWavelengthRange() const;
+  // The scale and the spectrum flag of the image's last colours.
+  int ImageScale() const;
+  int ImageSpectrum() const { return Image->Mode & LineSpectrum; }
+
+  DECLARE_RESPONSE_TABLE(TColorPicture);
 };
