@@ -6,6 +6,7 @@
 #include "analysis/fixture.h"
 #include "analysis/narciss_dlg.h"
 #include "analysis/psfwin.h"
+#include "editor/palettes.h"
 #include "editor/view_commands.h"
 #include "graphics/surface_plot.h"
 #include "platform/controls/button.h"
@@ -59,6 +60,23 @@ TEST_F(EditorTools, ToolsCommandsOpenAndCloseTheAnalysisWindows)
     EXPECT_EQ(PsfFolder, nullptr);
     e.CmSpotDiagram();
     EXPECT_EQ(e.SpotDiagram, nullptr);
+}
+
+TEST_F(EditorTools, ClosingThePsfWindowLeavesImageSynthesisUsable)
+{
+    TOpticalEditor& e = OpenSample("cooke-triplet.os");
+    if (!e.ToolState.ToolsPalette)
+        e.CmToolsPalette(0);
+    ASSERT_NE(e.ToolState.ToolsPalette, nullptr);
+    e.CmPsfAndMtf();
+    ASSERT_NE(PsfFolder, nullptr);
+    EXPECT_EQ(*e.CommandFlag(10145), 0);
+    EXPECT_EQ(e.ToolState.ToolsPalette->GetButtonState(10130), 1);
+    e.CmPsfAndMtf();
+    Drain();
+    EXPECT_EQ(PsfFolder, nullptr);
+    EXPECT_EQ(*e.CommandFlag(10145), 1);  // at once, not at the next redraw
+    EXPECT_EQ(e.ToolState.ToolsPalette->GetButtonState(10130), 0);
 }
 
 // Runs the test's steps from inside a modal loop: the message posted to it
