@@ -42,6 +42,7 @@ enum : UINT {
   CmActualContrast = 305, CmMoreContrast = 306, CmLessContrast = 307,
   CmActualSize = 400, CmZoom2 = 401, CmZoom5 = 402,
   CmDrawColorScale = 500, CmDrawAxes = 501, CmWindowBigger = 502, CmWindowSmaller = 503, CmWindowKeep = 504,
+  CmEnergy = 600, CmRgb = 601, CmColorWindow = 700, CmCurrentPoint = 701, CmTrailPoint = 702,
   CmFlipH = 750, CmFlipV = 751
 };
 
@@ -68,7 +69,12 @@ void Separator(HMENU menu) { AppendMenu(menu, MF_SEPARATOR, 0, nullptr); }
 }  // namespace
 
 DEFINE_RESPONSE_TABLE1(TColorPicture, TGGraph)
-EV_GRAPH_MOUSE(WM_RBUTTONDOWN, EvRButtonDown),
+EV_GRAPH_MOUSE(WM_RBUTTONDOWN, EvRButtonDown), EV_GRAPH_MOUSE(WM_LBUTTONDOWN, EvLButtonDown),
+    EV_GRAPH_MOUSE(WM_MOUSEMOVE, EvMouseMove), EV_GRAPH_MOUSE(WM_LBUTTONUP, EvLButtonUp), EV_WM_TIMER, EV_WM_DESTROY,
+    EV_MESSAGE(WmPictureBuilt, EvColorWindowClosed), EV_COMMAND(CmEnergy, CmEnergySections),
+    EV_COMMAND(CmRgb, CmRGBSections), EV_COMMAND_AND_ID(CmColorWindow, CmColorOfPoint),
+    EV_COMMAND_AND_ID(CmCurrentPoint, CmColorOfPoint), EV_COMMAND_AND_ID(CmTrailPoint, CmColorOfPoint),
+    EV_COMMAND_ENABLE(CmCurrentPoint, CeCommand), EV_COMMAND_ENABLE(CmTrailPoint, CeCommand),
     EV_COMMAND_AND_ID(CmGray, CmColorScale), EV_COMMAND_AND_ID(CmNatural, CmColorScale),
     EV_COMMAND_AND_ID(CmTv, CmColorScale), EV_COMMAND_AND_ID(CmPseudo, CmColorScale),
     EV_COMMAND_AND_ID(CmLine, CmColorScale), EV_COMMAND_AND_ID(CmContinuous, CmColorScale),
@@ -119,6 +125,7 @@ TColorPicture::TColorPicture(TWindow* parent, int x, int y, int width, int heigh
 }
 
 TColorPicture::~TColorPicture() {
+  CloseReadouts();
   if (Image) {
     Image->DetachViewer(this);
     if (Image->Picture == this) Image->Picture = nullptr;
@@ -302,6 +309,8 @@ bool TColorPicture::CommandEnabled(UINT id) const {
     case CmZoom5: return ViewRight - ViewLeft + 1 >= 16 && ViewBottom - ViewTop + 1 >= 16;
     case CmDrawColorScale: return scale == NaturalColor || scale == PseudoColor;
     case CmDrawAxes: return Image->PixelSize != 0;
+    case CmCurrentPoint:
+    case CmTrailPoint: return ColorWindow != nullptr;
     default: return true;
   }
 }
@@ -320,6 +329,8 @@ bool TColorPicture::CommandChecked(UINT id) const {
     case CmLinear: return Image->LogScale == 0 || TvMode();
     case CmDrawColorScale: return DrawScale != 0;
     case CmDrawAxes: return ShowAxes != 0;
+    case CmCurrentPoint: return Trail == 0;
+    case CmTrailPoint: return Trail == 1;
     default: return false;
   }
 }
@@ -370,6 +381,15 @@ void TColorPicture::EvRButtonDown(UINT, TPoint& point) {
   HMENU flip = Sub(m, "Flip");
   item(flip, CmFlipH, "Horizontal");
   item(flip, CmFlipV, "Vertical");
+  Separator(m);
+  HMENU sections = Sub(m, "Sections");
+  item(sections, CmEnergy, "Energy");
+  item(sections, CmRgb, "RGB");
+  HMENU colourPoint = Sub(m, "Color of point");
+  item(colourPoint, CmColorWindow, ColorWindow ? "Delete window" : "Create window");
+  Separator(colourPoint);
+  item(colourPoint, CmCurrentPoint, "Current mouse point");
+  item(colourPoint, CmTrailPoint, "Trail mouse point");
   Separator(m);
   HMENU options = Sub(m, "Options");
   HMENU size = Sub(options, "Window size");

@@ -271,6 +271,107 @@ TEST_F(PictureWindows, NaturalColoursWithAxesAndColourBar) {
   EXPECT_GOLDEN(Shown(p), "color-picture-natural", text);
 }
 
+TEST_F(PictureWindows, IntensityWeighsPlanesOfOneWavelength) {
+  struct Case {
+    float w1, w2, expected;
+  } cases[] = {{1, 3, (2 + 3 * 6) / 4.0f}, {0, 0, 4}};
+  for (const Case& c : cases) {
+    image->Clear();
+    image->AddPlane(Plane("a.img", 32, 32, 0.55f, c.w1, [](int, int) { return 2; }));
+    image->AddPlane(Plane("b.img", 32, 32, 0.55f, c.w2, [](int, int) { return 6; }));
+    ASSERT_EQ(image->ComputeColors(GrayScale + LineSpectrum), 1);
+    image->Intensity = Mem<float>();
+    TColorPicture& p = *Open();
+    EXPECT_FLOAT_EQ(p.IntensityAt(TPoint(100, 100)), c.expected) << c.w1 << "," << c.w2;
+  }
+}
+
+TEST_F(PictureWindows, DraggingTracksUntilShiftOrRelease) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture& p = *Open();
+  SetFocus(p.GetHandle());
+  TPoint down(30, 30);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  EXPECT_EQ(p.Tracking, 1);
+  p.EvTimer(10);
+  ASSERT_NE(p.NoteWindow, nullptr);
+  EXPECT_EQ(p.NoteText.rfind("x=", 0), 0u) << p.NoteText;
+  TPoint up(30, 30);
+  p.EvLButtonUp(0, up);
+  EXPECT_EQ(p.NoteWindow, nullptr);
+
+  p.EvLButtonDown(MK_LBUTTON, down);
+  TPoint moved(40, 40);
+  p.EvMouseMove(MK_LBUTTON | MK_SHIFT, moved);
+  EXPECT_EQ(p.Tracking, 0);
+  EXPECT_EQ(p.MousePoint, TPoint(30, 30));
+  p.EvLButtonUp(0, up);
+}
+
+TEST_F(PictureWindows, NoteReadsThePixelSeenAfterAZoom) {
+  TheTestImage->PictureFlagB = 0;
+  Fill(256, [](int x, int y) { return 1.0 + x + 1000.0 * y; });
+  TColorPicture& p = *Open();
+  p.Zoom = 2;
+  p.Build(true);  // the view (64, 64) .. (191, 191)
+  const Mem<float>& e = image->Intensity;
+  EXPECT_FLOAT_EQ(p.IntensityAt(TPoint(50, 20)), e.data[(64 + 25) + (64 + 10) * 256]);
+  p.Zoom = 0.5f;
+  p.Build(true);  // zoomed out: black beyond the image, and E = 0 there
+  EXPECT_EQ(p.IntensityAt(TPoint(10, 10)), 0);
+}
+
+TEST_F(PictureWindows, EnergySectionsFollowAndRgbSectionsAreTakenOnce) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture& p = *Open();
+  SetFocus(p.GetHandle());
+  TPoint down(30, 30);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  p.CmEnergySections();
+  ASSERT_NE(p.SectionX, nullptr);
+  ASSERT_NE(p.SectionY, nullptr);
+  const std::string first = Caption(p.SectionY->GetHandle());
+  TPoint moved(30, 100);
+  p.EvMouseMove(MK_LBUTTON, moved);
+  p.EvTimer(10);
+  EXPECT_NE(Caption(p.SectionY->GetHandle()), first);  // the row followed the mouse
+  TPoint up = moved;
+  p.EvLButtonUp(0, up);
+
+  const std::size_t children = p.GetChildren().size();
+  p.CmRGBSections();
+  p.CmRGBSections();
+  EXPECT_EQ(p.GetChildren().size(), children + 4);
+
+  // A section closed by its system menu is forgotten; the next drag is safe.
+  SendMessage(p.SectionY->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(p.SectionY, nullptr);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  p.EvMouseMove(MK_LBUTTON, moved);
+  p.EvTimer(10);
+  p.EvLButtonUp(0, up);
+}
+
+TEST_F(PictureWindows, ColourWindowComesAndGoes) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture& p = *Open();
+  EXPECT_TRUE(Has(MenuAt(p, 5, 5), "Color of point/Trail mouse point~"));
+  p.CmColorOfPoint(700);
+  ASSERT_NE(p.ColorWindow, nullptr);
+  EXPECT_EQ(Caption(p.ColorWindow->GetHandle()), "Color");
+  EXPECT_TRUE(Has(MenuAt(p, 5, 5), "Color of point/Delete window"));
+  p.CmColorOfPoint(702);
+  EXPECT_EQ(p.Trail, 1);
+  TPoint down(32, 32);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  p.EvLButtonUp(0, down);
+  p.EvColorWindowClosed(0, 0);  // the window's own close
+  EXPECT_EQ(p.ColorWindow, nullptr);
+  p.CmColorOfPoint(700);
+  ASSERT_NE(p.ColorWindow, nullptr);
+  pictures.clear();  // the picture goes with its colour window
+}
+
 TEST_F(PictureWindows, SurfacePlotOfAMatrix) {
   const int n = 64;
   std::vector<float> data(std::size_t(n) * n);
