@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
+#include "synthesis/scale_dialog.h"
 #include "synthesis/state.h"
 #include "trace/beams.h"
 
@@ -40,7 +41,7 @@ enum : UINT {
   CmGray = 201, CmNatural = 202, CmTv = 204, CmPseudo = 208, CmLine = 216, CmContinuous = 232,
   CmLog = 300, CmLinear = 301, CmActualBrightness = 302, CmMoreBrightness = 303, CmLessBrightness = 304,
   CmActualContrast = 305, CmMoreContrast = 306, CmLessContrast = 307,
-  CmActualSize = 400, CmZoom2 = 401, CmZoom5 = 402,
+  CmActualSize = 400, CmZoom2 = 401, CmZoom5 = 402, CmCustomZoom = 403,
   CmDrawColorScale = 500, CmDrawAxes = 501, CmWindowBigger = 502, CmWindowSmaller = 503, CmWindowKeep = 504,
   CmEnergy = 600, CmRgb = 601, CmColorWindow = 700, CmCurrentPoint = 701, CmTrailPoint = 702,
   CmFlipH = 750, CmFlipV = 751
@@ -83,7 +84,7 @@ EV_GRAPH_MOUSE(WM_RBUTTONDOWN, EvRButtonDown), EV_GRAPH_MOUSE(WM_LBUTTONDOWN, Ev
     EV_COMMAND_AND_ID(CmLessBrightness, CmZScale), EV_COMMAND_AND_ID(CmActualContrast, CmZScale),
     EV_COMMAND_AND_ID(CmMoreContrast, CmZScale), EV_COMMAND_AND_ID(CmLessContrast, CmZScale),
     EV_COMMAND_AND_ID(CmActualSize, CmXYZoom), EV_COMMAND_AND_ID(CmZoom2, CmXYZoom),
-    EV_COMMAND_AND_ID(CmZoom5, CmXYZoom), EV_COMMAND_AND_ID(CmDrawColorScale, CmOptions),
+    EV_COMMAND_AND_ID(CmZoom5, CmXYZoom), EV_COMMAND_AND_ID(CmCustomZoom, CmXYZoom), EV_COMMAND_AND_ID(CmDrawColorScale, CmOptions),
     EV_COMMAND_AND_ID(CmDrawAxes, CmOptions), EV_COMMAND_AND_ID(CmWindowBigger, CmOptions),
     EV_COMMAND_AND_ID(CmWindowSmaller, CmOptions), EV_COMMAND_AND_ID(CmWindowKeep, CmOptions),
     EV_COMMAND(CmFlipH, CmFlipHorizontal), EV_COMMAND(CmFlipV, CmFlipVertical),
@@ -366,6 +367,8 @@ void TColorPicture::EvRButtonDown(UINT, TPoint& point) {
   item(zoom, CmActualSize, "Actual size");
   item(zoom, CmZoom2, "x2");
   item(zoom, CmZoom5, "x5");
+  Separator(zoom);
+  item(zoom, CmCustomZoom, "Custom");
   HMENU z = Sub(m, "Z-Scale");
   const bool log = Image->LogScale == 1;
   item(z, CmLog, "Logarithmic");
@@ -482,6 +485,10 @@ void TColorPicture::CmZScale(WPARAM id) {
 
 void TColorPicture::CmXYZoom(WPARAM id) {
   if (!Image) return;
+  if (id == CmCustomZoom) {
+    TScaleImageDlg(this, &Zoom).Execute();  // it rebuilds the picture
+    return;
+  }
   if (id == CmActualSize) {
     ViewCenterX = Image->Colors.rows / 2;
     ViewCenterY = Image->Colors.cols / 2;

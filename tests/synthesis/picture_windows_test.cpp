@@ -8,6 +8,9 @@
 #include "platform/user/app.h"
 #include "platform/user/geometry.h"
 #include "platform/user/menu.h"
+#include "platform/user/resource.h"
+#include "resources/resources.h"
+#include "synthesis/scale_dialog.h"
 #include "support/golden.h"
 #include "synthesis/color_picture.h"
 #include "synthesis/plot3d.h"
@@ -370,6 +373,29 @@ TEST_F(PictureWindows, ColourWindowComesAndGoes) {
   p.CmColorOfPoint(700);
   ASSERT_NE(p.ColorWindow, nullptr);
   pictures.clear();  // the picture goes with its colour window
+}
+
+TEST_F(PictureWindows, ScaleDialogSetsTheZoomByTheRatio) {
+  plat::RegisterResources(resources::ProgramResources());
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture& p = *Open();
+  TScaleImageDlg dialog(&p, &p.Zoom);
+  ASSERT_TRUE(dialog.Create());
+  const float shown = dialog.ScaleDenominator;
+  ASSERT_GT(shown, 0);
+  auto apply = [&](float n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", n);
+    ::SetWindowText(dialog.GetDlgItem(101), text);
+    dialog.CmApply();
+  };
+  apply(shown);
+  EXPECT_NEAR(p.Zoom, 1, 1e-5);
+  apply(shown / 2);
+  EXPECT_NEAR(p.Zoom, 2, 1e-4);
+  apply(0);
+  EXPECT_NEAR(p.Zoom, 2, 1e-4);
+  dialog.Destroy();
 }
 
 TEST_F(PictureWindows, SurfacePlotOfAMatrix) {
