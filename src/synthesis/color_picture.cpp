@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
+#include "synthesis/picture_tune.h"
 #include "synthesis/scale_dialog.h"
 #include "synthesis/state.h"
 #include "trace/beams.h"
@@ -56,7 +57,8 @@ constexpr UINT WmPictureBuilt = 2025;
 constexpr int MaxContrast = 200, ContrastStep = 40;
 
 void Item(HMENU menu, UINT id, const char* text, bool enabled, bool checked) {
-  AppendMenu(menu, MF_STRING | (enabled ? 0 : MF_GRAYED | MF_DISABLED) | (checked ? MF_CHECKED : 0), id, text);
+  const UINT flags = MF_STRING | (enabled ? 0u : UINT(MF_GRAYED | MF_DISABLED)) | (checked ? UINT(MF_CHECKED) : 0u);
+  AppendMenu(menu, flags, id, text);
 }
 
 HMENU Sub(HMENU menu, const char* text) {
@@ -153,6 +155,36 @@ void TColorPicture::SetupWindow() {
   }
   // The colour bar belongs to spectral colours over a known range.
   if (!(Mode & (NaturalColor | PseudoColor)) || !HasWavelengthRange()) DrawScale = 0;
+  OpenTunePalette();
+}
+
+// The newest picture's palette replaces the one before, at this client's
+// top left.
+void TColorPicture::OpenTunePalette() {
+  if (PictureTune) CloseAndDeleteWindow(PictureTune);
+  auto* tune = new TColorPictureTune(this);
+  if (!tune->Create()) {
+    delete tune;
+    return;
+  }
+  tune->ShowWindow(SW_SHOWNA);
+  TPoint origin(0, 0);
+  ClientToScreen(origin);
+  const TRect r = tune->GetWindowRect();
+  tune->MoveWindow(origin.x, origin.y, r.Width(), r.Height(), true);
+}
+
+void TColorPicture::UpdateTuneButtons() {
+  if (!PictureTune || PictureTune->Picture != this) return;
+  const int scale = ImageScale();
+  const std::pair<int, bool> states[] = {{CmGray, scale == GrayScale}, {CmNatural, scale == NaturalColor},
+                                         {CmPseudo, scale == PseudoColor}, {CmLine, !ImageSpectrum()},
+                                         {CmLog, Image->LogScale == 1}, {CmDrawAxes, ShowAxes != 0}};
+  for (auto [id, down] : states) PictureTune->SetButtonState(id, down ? TButtonGadget::Down : TButtonGadget::Up);
+}
+
+bool TColorPicture::TuneButtonUp(int id) const {
+  return PictureTune && PictureTune->Picture == this && PictureTune->GetButtonState(id) == TButtonGadget::Up;
 }
 
 void TColorPicture::FitImageToClient() {
@@ -172,6 +204,7 @@ void TColorPicture::SetViewWorld(double xDivisor) {
 
 void TColorPicture::Build(bool resetView) {
   if (!Image) return;
+  UpdateTuneButtons();
   FitImageToClient();
   SetWaitCursor();
   SetDrawTargets(gwDrawImage);
@@ -430,7 +463,7 @@ void TColorPicture::CmColorScale(WPARAM id) {
     case CmNatural: Mode = NaturalColor + spectrum; break;
     case CmTv: Mode = TVColor + LineSpectrum; break;
     case CmPseudo: Mode = PseudoColor + spectrum; break;
-    case CmLine: Mode = scale + LineSpectrum; break;
+    case CmLine: Mode = scale + (TuneButtonUp(CmLine) ? ContinuousSpectrum : LineSpectrum); break;
     case CmContinuous: Mode = scale + ContinuousSpectrum; break;
     default: return;
   }
@@ -445,6 +478,10 @@ void TColorPicture::CmColorScale(WPARAM id) {
 void TColorPicture::CmZScale(WPARAM id) {
   if (!Image) return;
   const float f = Image->LogScale == 1 ? 10.0f : 2.0f;
+  // The palette's button toggles: pressed again, it gives the linear scale.
+  if (id == CmLog && PictureTune && PictureTune->Picture == this &&
+      PictureTune->GetButtonState(CmLog) == TButtonGadget::Down)
+    id = CmLinear;
   switch (id) {
     case CmLog:
       Image->SetPowerScale(0);

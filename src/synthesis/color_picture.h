@@ -130,6 +130,10 @@ class TColorPicture : public TGGraph, public TColorImageViewer {
   bool EnsureIntensity();
   void DrawSection(TSectionGraph& graph, bool row, float top);
   void CloseReadouts();
+  void OpenTunePalette();
+  // The palette's buttons show the scale, spectrum, log scale and axes.
+  void UpdateTuneButtons();
+  bool TuneButtonUp(int id) const;
   void CloseNote();
 
   DECLARE_RESPONSE_TABLE(TColorPicture);

@@ -7,6 +7,7 @@
 #include "graphics/trunc.h"
 #include "platform/user/msgbox.h"
 #include "synthesis/color_picture.h"
+#include "synthesis/picture_tune.h"
 #include "synthesis/readout.h"
 #include "synthesis/state.h"
 #include "synthesis/testobject.h"
@@ -114,6 +115,7 @@ void TColorPicture::CloseNote() {
 
 void TColorPicture::CloseReadouts() {
   CloseNote();
+  if (PictureTune && PictureTune->Picture == this) CloseAndDeleteWindow(PictureTune);
   for (TPictureReadout* r : {static_cast<TPictureReadout*>(ColorWindow), static_cast<TPictureReadout*>(SectionY),
                              static_cast<TPictureReadout*>(SectionX)})
     if (r) r->Picture = nullptr;

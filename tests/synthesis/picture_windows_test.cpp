@@ -10,6 +10,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/resource.h"
 #include "resources/resources.h"
+#include "synthesis/picture_tune.h"
 #include "synthesis/scale_dialog.h"
 #include "support/golden.h"
 #include "synthesis/color_picture.h"
@@ -396,6 +397,31 @@ TEST_F(PictureWindows, ScaleDialogSetsTheZoomByTheRatio) {
   apply(0);
   EXPECT_NEAR(p.Zoom, 2, 1e-4);
   dialog.Destroy();
+}
+
+TEST_F(PictureWindows, TunePaletteFollowsTheNewestPicture) {
+  plat::RegisterResources(resources::ProgramResources());
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture* first = Open();
+  ASSERT_NE(PictureTune, nullptr);
+  EXPECT_EQ(PictureTune->Picture, first);
+  EXPECT_EQ(PictureTune->GetButtonState(201), 1);  // grey scale shown
+  EXPECT_EQ(PictureTune->GetButtonState(300), 0);
+  TPoint origin(0, 0);
+  ClientToScreen(first->GetHandle(), &origin);
+  EXPECT_EQ(PictureTune->GetWindowRect().TopLeft(), origin);
+  // The log button toggles the scale.
+  first->CmZScale(300);
+  EXPECT_EQ(image->LogScale, 1);
+  EXPECT_EQ(PictureTune->GetButtonState(300), 1);
+  first->CmZScale(300);
+  EXPECT_EQ(image->LogScale, 0);
+
+  TColorPicture* second = Open(60, 60);
+  ASSERT_NE(PictureTune, nullptr);
+  EXPECT_EQ(PictureTune->Picture, second);
+  pictures.clear();
+  EXPECT_EQ(PictureTune, nullptr);  // it goes with its picture
 }
 
 TEST_F(PictureWindows, SurfacePlotOfAMatrix) {
