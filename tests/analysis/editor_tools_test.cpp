@@ -173,6 +173,21 @@ TEST_F(EditorTools, PsfAndMtfOfTheTripletFromTheToolsMenu)
     EXPECT_EQ(map->GetClientRect().Size(), TSize(256, 256));
     const golden::Image psf = golden::FromDC(*map->GetDCs().image);
     EXPECT_GT(psf.At(128, 128) & 0xFF, 200u);  // the bright core at the centre
+    // Its right click gives the picture's own menu.
+    std::vector<std::string> menuTexts;
+    plat::test::SetMenuChooser([&](HMENU menu) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[64] = {};
+            GetMenuString(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+            menuTexts.push_back(text);
+        }
+        return 0u;
+    });
+    TPoint click(100, 100);
+    map->EvRButtonDown(0, click);
+    plat::test::SetMenuChooser({});
+    EXPECT_EQ(menuTexts, (std::vector<std::string>{"Colors scale", "XY-Zoom", "Z-Scale", "Flip", "", "Sections",
+                                                    "Color of point", "", "Options"}));
     page.Press(12080);
     auto* plot = dynamic_cast<TGraphics3D*>(page.Newest());
     ASSERT_NE(plot, nullptr);
