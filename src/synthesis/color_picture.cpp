@@ -7,6 +7,7 @@
 #include "graphics/dib.h"
 #include "graphics/trunc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/geometry.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
 #include "synthesis/picture_tune.h"
@@ -111,6 +112,8 @@ TColorPicture* TColorImage::OpenPicture(TWindow* parent, int x, int y, int width
   }
   picture->Build(true);
   picture->EnablePopupMenu(true);
+  // The palette, made at set-up, floats over the picture shown since.
+  if (PictureTune && PictureTune->Picture == picture) BringWindowToTop(PictureTune->GetHandle());
   Picture = picture;
   return picture;
 }
@@ -167,7 +170,7 @@ void TColorPicture::OpenTunePalette() {
     delete tune;
     return;
   }
-  tune->ShowWindow(SW_SHOWNA);
+  tune->ShowWindow(SW_SHOW);
   TPoint origin(0, 0);
   ClientToScreen(origin);
   const TRect r = tune->GetWindowRect();

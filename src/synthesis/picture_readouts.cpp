@@ -274,6 +274,7 @@ void TColorPicture::DrawSection(TSectionGraph& graph, bool row, float top) {
     first = false;
   }
   graph.SetDrawTargets(gwDrawImage | gwDrawScreen);
+  graph.ShowWindow(SW_SHOWNA);  // the drag goes on in the picture
   graph.ShowImage();
 }
 
