@@ -498,6 +498,7 @@ TShowPSFFolder::~TShowPSFFolder() {
   }
   if (PsfGauge == gauge_) PsfGauge = nullptr;
   if (PsfFolder == this) PsfFolder = nullptr;
+  if (auto* editor = dynamic_cast<TOpticalEditor*>(Parent)) editor->FolderClosed(10130, 10145);
 }
 
 void TShowPSFFolder::SetupWindow() {

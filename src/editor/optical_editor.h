@@ -161,6 +161,10 @@ public:
     void CmSpotDiagram();
     void CmPsfAndMtf();
     void CmImageSynthesis();
+    // A folder opened by CmPsfAndMtf (own 10130) or CmImageSynthesis (own
+    // 10145) closed: its palette button up, the other command and its
+    // palette button enabled again.
+    void FolderClosed(UINT own, UINT other);
     void CmNarcissus();
     void CmBeamAnimation();
     void CmLensAnimation();

@@ -101,6 +101,13 @@ void TOpticalEditor::ToggleFolder(Folder*& folder, const std::function<Folder*(T
     }
 }
 
+void TOpticalEditor::FolderClosed(UINT own, UINT other)
+{
+    SetFlag(other, 1);
+    EnableToolsButton(*this, int(other), true);
+    SetToolsButton(*this, int(own), false);
+}
+
 void TOpticalEditor::CmPsfAndMtf()
 {
     auto& windows = WindowServices();

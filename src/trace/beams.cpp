@@ -101,15 +101,20 @@ double BestFocusOfFan(const double* y, const double* s, int m)
     return x;
 }
 
-STRING FormatScaleLabel(double dpi, int widthPixels, double xMin, double xMax)
+float DrawingScaleRatio(double dpi, int widthPixels, double xMin, double xMax)
 {
     if (!(dpi > 0))
         dpi = 96;
-    if (widthPixels <= 0)
-        return {};
     const float mmPerPixel = (25.4f / static_cast<float>(dpi)) * 1.35f;
     const float unitsPerPixel = static_cast<float>(xMax - xMin) / static_cast<float>(widthPixels);
-    const float s = unitsPerPixel / mmPerPixel;
+    return unitsPerPixel / mmPerPixel;
+}
+
+STRING FormatScaleLabel(double dpi, int widthPixels, double xMin, double xMax)
+{
+    if (widthPixels <= 0)
+        return {};
+    const float s = DrawingScaleRatio(dpi, widthPixels, xMin, xMax);
     if (!std::isfinite(s))
         return {};
     const char* format = s < 0.01f ? "(1:%10.4f)" : s < 0.1f ? "(1:%10.3f)" : "(1:%10.1f)";

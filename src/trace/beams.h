@@ -19,3 +19,6 @@ inline int BestPlaneFanRays(int nray) { return nray / 2 * 2 + 1 > 51 ? nray / 2 
 // showing world x from xMin to xMax on a screen of dpi pixels per inch (96
 // when not above 0). Empty for no width or a scale that is not finite.
 STRING FormatScaleLabel(double dpi, int widthPixels, double xMin, double xMax);
+// The ratio n of that label: image-plane mm per pixel over screen mm per
+// pixel; not finite for no width.
+float DrawingScaleRatio(double dpi, int widthPixels, double xMin, double xMax);

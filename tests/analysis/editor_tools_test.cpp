@@ -6,6 +6,7 @@
 #include "analysis/fixture.h"
 #include "analysis/narciss_dlg.h"
 #include "analysis/psfwin.h"
+#include "editor/palettes.h"
 #include "editor/view_commands.h"
 #include "graphics/surface_plot.h"
 #include "platform/controls/button.h"
@@ -59,6 +60,23 @@ TEST_F(EditorTools, ToolsCommandsOpenAndCloseTheAnalysisWindows)
     EXPECT_EQ(PsfFolder, nullptr);
     e.CmSpotDiagram();
     EXPECT_EQ(e.SpotDiagram, nullptr);
+}
+
+TEST_F(EditorTools, ClosingThePsfWindowLeavesImageSynthesisUsable)
+{
+    TOpticalEditor& e = OpenSample("cooke-triplet.os");
+    if (!e.ToolState.ToolsPalette)
+        e.CmToolsPalette(0);
+    ASSERT_NE(e.ToolState.ToolsPalette, nullptr);
+    e.CmPsfAndMtf();
+    ASSERT_NE(PsfFolder, nullptr);
+    EXPECT_EQ(*e.CommandFlag(10145), 0);
+    EXPECT_EQ(e.ToolState.ToolsPalette->GetButtonState(10130), 1);
+    e.CmPsfAndMtf();
+    Drain();
+    EXPECT_EQ(PsfFolder, nullptr);
+    EXPECT_EQ(*e.CommandFlag(10145), 1);  // at once, not at the next redraw
+    EXPECT_EQ(e.ToolState.ToolsPalette->GetButtonState(10130), 0);
 }
 
 // Runs the test's steps from inside a modal loop: the message posted to it
@@ -155,6 +173,21 @@ TEST_F(EditorTools, PsfAndMtfOfTheTripletFromTheToolsMenu)
     EXPECT_EQ(map->GetClientRect().Size(), TSize(256, 256));
     const golden::Image psf = golden::FromDC(*map->GetDCs().image);
     EXPECT_GT(psf.At(128, 128) & 0xFF, 200u);  // the bright core at the centre
+    // Its right click gives the picture's own menu.
+    std::vector<std::string> menuTexts;
+    plat::test::SetMenuChooser([&](HMENU menu) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[64] = {};
+            GetMenuString(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+            menuTexts.push_back(text);
+        }
+        return 0u;
+    });
+    TPoint click(100, 100);
+    map->EvRButtonDown(0, click);
+    plat::test::SetMenuChooser({});
+    EXPECT_EQ(menuTexts, (std::vector<std::string>{"Colors scale", "XY-Zoom", "Z-Scale", "Flip", "", "Sections",
+                                                    "Color of point", "", "Options"}));
     page.Press(12080);
     auto* plot = dynamic_cast<TGraphics3D*>(page.Newest());
     ASSERT_NE(plot, nullptr);

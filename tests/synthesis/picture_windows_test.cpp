@@ -1,11 +1,17 @@
 // The windows that show image-synthesis results: the colour picture of a
 // colour image and the 3D surface plot of a matrix.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "graphics/surface_plot.h"
 #include "platform/user/app.h"
 #include "platform/user/geometry.h"
+#include "platform/user/menu.h"
+#include "platform/user/resource.h"
+#include "resources/resources.h"
+#include "synthesis/picture_tune.h"
+#include "synthesis/scale_dialog.h"
 #include "support/golden.h"
 #include "synthesis/color_picture.h"
 #include "synthesis/plot3d.h"
@@ -58,6 +64,36 @@ class PictureWindows : public SynthesisTest {
     char text[128] = {};
     GetWindowText(window, text, sizeof text);
     return text;
+  }
+
+  // The texts of the picture's menu after a right click at (x, y), as
+  // "Sub/Item" with "*" for checked and "~" for greyed items.
+  static std::vector<std::string> MenuAt(TColorPicture& p, int x, int y) {
+    std::vector<std::string> texts;
+    plat::test::SetMenuChooser([&](HMENU menu) {
+      List(menu, "", texts);
+      return 0u;
+    });
+    TPoint point(x, y);
+    p.EvRButtonDown(0, point);
+    plat::test::SetMenuChooser(nullptr);
+    return texts;
+  }
+  static void List(HMENU menu, const std::string& prefix, std::vector<std::string>& texts) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuString(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+      if (!*text) continue;
+      if (HMENU sub = GetSubMenu(menu, i)) {
+        List(sub, prefix + text + "/", texts);
+        continue;
+      }
+      const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+      texts.push_back(prefix + text + (state & MF_CHECKED ? "*" : "") + (state & MF_GRAYED ? "~" : ""));
+    }
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
 
   std::unique_ptr<TColorImage> image;
@@ -125,6 +161,267 @@ TEST_F(PictureWindows, PictureOfASpotWithItsAxes) {
   golden::TextBoxes text(*p.GetDCs().image);
   p.Build(true);
   EXPECT_GOLDEN(Shown(p), "color-picture-spot", text);
+}
+
+TEST_F(PictureWindows, MenuOffersTheImagesScalesAndFollowsTheLogScale) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  image->SetSpectralRange(0.5f, 0.6f, 0.001f, 0.001f);
+  TColorPicture& p = *Open();
+  std::vector<std::string> menu = MenuAt(p, 10, 10);
+  EXPECT_TRUE(Has(menu, "Colors scale/Gray scale*"));
+  EXPECT_TRUE(Has(menu, "Colors scale/Pseudo colors"));
+  EXPECT_TRUE(Has(menu, "Colors scale/Natural colors"));
+  EXPECT_FALSE(Has(menu, "Colors scale/TV colors"));
+  EXPECT_TRUE(Has(menu, "Colors scale/Line spectrum*"));
+  EXPECT_TRUE(Has(menu, "Z-Scale/Increase brightness (*2)"));
+  EXPECT_TRUE(Has(menu, "Z-Scale/Increase contrast~"));  // black level 0
+  EXPECT_TRUE(Has(menu, "Options/Draw color scale~"));   // grey has no colour bar
+  EXPECT_TRUE(Has(menu, "Options/Window size/  *2  "));
+  p.CmZScale(300);
+  menu = MenuAt(p, 10, 10);
+  EXPECT_TRUE(Has(menu, "Z-Scale/Logarithmic*"));
+  EXPECT_TRUE(Has(menu, "Z-Scale/Increase brightness (*10)"));
+  EXPECT_TRUE(Has(menu, "Z-Scale/Reduce brightness (:10)"));
+  const float range = image->Range;
+  p.CmZScale(303);
+  EXPECT_FLOAT_EQ(image->Range, range / 10);
+
+  // Without its image the picture opens no menu.
+  image.reset();
+  EXPECT_TRUE(MenuAt(p, 10, 10).empty());
+}
+
+TEST_F(PictureWindows, TvColoursAreOfferedOnlyInTvMode) {
+  image->Clear();
+  for (float lambda : {0.4358f, 0.5461f, 0.7f})
+    image->AddPlane(Plane("tv" + std::to_string(int(lambda * 1e4)) + ".img", 32, 32, lambda, 1,
+                          [](int x, int y) { return Spot(x, y, 32, 4); }));
+  ASSERT_EQ(image->ComputeColors(TVColor + LineSpectrum), 1);
+  TColorPicture& p = *Open();
+  const std::vector<std::string> menu = MenuAt(p, 10, 10);
+  EXPECT_TRUE(Has(menu, "Colors scale/TV colors*"));
+  EXPECT_FALSE(Has(menu, "Colors scale/Natural colors"));
+  EXPECT_FALSE(Has(menu, "Colors scale/Pseudo colors"));
+  EXPECT_TRUE(Has(menu, "Z-Scale/Logarithmic~"));
+  EXPECT_TRUE(Has(menu, "Z-Scale/Linear*"));
+}
+
+TEST_F(PictureWindows, ReducingTheContrastStopsAtTwoHundred) {
+  Fill(32, [](int x, int y) { return Spot(x, y, 32, 4); });
+  TColorPicture& p = *Open();
+  for (int k = 1; k <= 6; ++k) {
+    p.CmZScale(307);
+    EXPECT_EQ(image->BlackLevel, std::min(40 * k, 200)) << k;
+  }
+  EXPECT_EQ(p.Contrast, 200);
+  p.CmZScale(306);
+  EXPECT_EQ(image->BlackLevel, 160);
+  p.CmZScale(305);
+  EXPECT_EQ(image->BlackLevel, 0);
+}
+
+TEST_F(PictureWindows, RightClickCentresTheZoomOnThePoint) {
+  TheTestImage->PictureFlagB = 0;
+  Fill(256, [](int x, int y) { return 0.1 + x + 3.0 * y; });
+  TColorPicture& p = *Open();
+  MenuAt(p, 64, 192);
+  p.CmXYZoom(401);
+  EXPECT_EQ(p.ViewLeft, 0);
+  EXPECT_EQ(p.ViewTop, 128);
+  EXPECT_EQ(p.ViewRight, 127);
+  EXPECT_EQ(p.ViewBottom, 255);
+  EXPECT_EQ(Colour(Shown(p), 0, 0), Expected(0, 128));
+  EXPECT_GOLDEN(Shown(p), "color-picture-zoom2");
+  p.CmXYZoom(400);
+  EXPECT_EQ(p.ViewLeft, 0);
+  EXPECT_EQ(p.ViewBottom, 255);
+}
+
+TEST_F(PictureWindows, FlipsMirrorTheColoursAndTwiceRestore) {
+  TheTestImage->PictureFlagB = 0;
+  Fill(64, [](int x, int y) { return 0.1 + x + 5.0 * y * y; });
+  TColorPicture& p = *Open();
+  const Mem<COLORVECTOR> original = image->Colors;
+  auto same = [&](int x, int y, int ox, int oy) {
+    return image->Colors.data[x + y * 64].R == original.data[ox + oy * 64].R;
+  };
+  p.CmFlipHorizontal();
+  EXPECT_TRUE(same(0, 3, 63, 3));
+  p.CmFlipVertical();
+  EXPECT_TRUE(same(0, 0, 63, 63));
+  EXPECT_GOLDEN(Shown(p), "color-picture-flipped");
+  // A new colour scale keeps the mirroring.
+  p.CmColorScale(201);
+  EXPECT_TRUE(same(0, 0, 63, 63));
+  p.CmFlipHorizontal();
+  p.CmFlipVertical();
+  for (int k = 0; k < 64 * 64; ++k) ASSERT_EQ(image->Colors.data[k].R, original.data[k].R) << k;
+}
+
+TEST_F(PictureWindows, NaturalColoursWithAxesAndColourBar) {
+  image->Clear();
+  for (int k = 0; k < 3; ++k)
+    image->AddPlane(Plane("n" + std::to_string(k) + ".img", 256, 256, 0.45f + 0.1f * k, 1, [k](int x, int y) {
+      return Spot(x - 40 * (k - 1), y, 256, 40);
+    }));
+  image->SetSpectralRange(0.45f, 0.65f, 0.001f, 0.001f);
+  ASSERT_EQ(image->ComputeColors(NaturalColor + LineSpectrum), 1);
+  TheTestImage->PictureFlagA = 1;
+  TheTestImage->PictureFlagB = 1;
+  TColorPicture& p = *Open();
+  EXPECT_EQ(p.DrawScale, 1);
+  golden::TextBoxes text(*p.GetDCs().image);
+  p.Build(false);
+  EXPECT_GOLDEN(Shown(p), "color-picture-natural", text);
+}
+
+TEST_F(PictureWindows, IntensityWeighsPlanesOfOneWavelength) {
+  struct Case {
+    float w1, w2, expected;
+  } cases[] = {{1, 3, (2 + 3 * 6) / 4.0f}, {0, 0, 4}};
+  for (const Case& c : cases) {
+    image->Clear();
+    image->AddPlane(Plane("a.img", 32, 32, 0.55f, c.w1, [](int, int) { return 2; }));
+    image->AddPlane(Plane("b.img", 32, 32, 0.55f, c.w2, [](int, int) { return 6; }));
+    ASSERT_EQ(image->ComputeColors(GrayScale + LineSpectrum), 1);
+    image->Intensity = Mem<float>();
+    TColorPicture& p = *Open();
+    EXPECT_FLOAT_EQ(p.IntensityAt(TPoint(100, 100)), c.expected) << c.w1 << "," << c.w2;
+  }
+}
+
+TEST_F(PictureWindows, DraggingTracksUntilShiftOrRelease) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture& p = *Open();
+  SetFocus(p.GetHandle());
+  TPoint down(30, 30);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  EXPECT_EQ(p.Tracking, 1);
+  p.EvTimer(10);
+  ASSERT_NE(p.NoteWindow, nullptr);
+  EXPECT_EQ(p.NoteText.rfind("x=", 0), 0u) << p.NoteText;
+  TPoint up(30, 30);
+  p.EvLButtonUp(0, up);
+  EXPECT_EQ(p.NoteWindow, nullptr);
+
+  p.EvLButtonDown(MK_LBUTTON, down);
+  TPoint moved(40, 40);
+  p.EvMouseMove(MK_LBUTTON | MK_SHIFT, moved);
+  EXPECT_EQ(p.Tracking, 0);
+  EXPECT_EQ(p.MousePoint, TPoint(30, 30));
+  p.EvLButtonUp(0, up);
+}
+
+TEST_F(PictureWindows, NoteReadsThePixelSeenAfterAZoom) {
+  TheTestImage->PictureFlagB = 0;
+  Fill(256, [](int x, int y) { return 1.0 + x + 1000.0 * y; });
+  TColorPicture& p = *Open();
+  p.Zoom = 2;
+  p.Build(true);  // the view (64, 64) .. (191, 191)
+  const Mem<float>& e = image->Intensity;
+  EXPECT_FLOAT_EQ(p.IntensityAt(TPoint(50, 20)), e.data[(64 + 25) + (64 + 10) * 256]);
+  p.Zoom = 0.5f;
+  p.Build(true);  // zoomed out: black beyond the image, and E = 0 there
+  EXPECT_EQ(p.IntensityAt(TPoint(10, 10)), 0);
+}
+
+TEST_F(PictureWindows, EnergySectionsFollowAndRgbSectionsAreTakenOnce) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture& p = *Open();
+  SetFocus(p.GetHandle());
+  TPoint down(30, 30);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  p.CmEnergySections();
+  ASSERT_NE(p.SectionX, nullptr);
+  ASSERT_NE(p.SectionY, nullptr);
+  const std::string first = Caption(p.SectionY->GetHandle());
+  TPoint moved(30, 100);
+  p.EvMouseMove(MK_LBUTTON, moved);
+  p.EvTimer(10);
+  EXPECT_NE(Caption(p.SectionY->GetHandle()), first);  // the row followed the mouse
+  TPoint up = moved;
+  p.EvLButtonUp(0, up);
+
+  const std::size_t children = p.GetChildren().size();
+  p.CmRGBSections();
+  p.CmRGBSections();
+  EXPECT_EQ(p.GetChildren().size(), children + 4);
+
+  // A section closed by its system menu is forgotten; the next drag is safe.
+  SendMessage(p.SectionY->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(p.SectionY, nullptr);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  p.EvMouseMove(MK_LBUTTON, moved);
+  p.EvTimer(10);
+  p.EvLButtonUp(0, up);
+}
+
+TEST_F(PictureWindows, ColourWindowComesAndGoes) {
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture& p = *Open();
+  EXPECT_TRUE(Has(MenuAt(p, 5, 5), "Color of point/Trail mouse point~"));
+  p.CmColorOfPoint(700);
+  ASSERT_NE(p.ColorWindow, nullptr);
+  EXPECT_EQ(Caption(p.ColorWindow->GetHandle()), "Color");
+  EXPECT_TRUE(Has(MenuAt(p, 5, 5), "Color of point/Delete window"));
+  p.CmColorOfPoint(702);
+  EXPECT_EQ(p.Trail, 1);
+  TPoint down(32, 32);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  p.EvLButtonUp(0, down);
+  p.EvColorWindowClosed(0, 0);  // the window's own close
+  EXPECT_EQ(p.ColorWindow, nullptr);
+  p.CmColorOfPoint(700);
+  ASSERT_NE(p.ColorWindow, nullptr);
+  pictures.clear();  // the picture goes with its colour window
+}
+
+TEST_F(PictureWindows, ScaleDialogSetsTheZoomByTheRatio) {
+  plat::RegisterResources(resources::ProgramResources());
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture& p = *Open();
+  TScaleImageDlg dialog(&p, &p.Zoom);
+  ASSERT_TRUE(dialog.Create());
+  const float shown = dialog.ScaleDenominator;
+  ASSERT_GT(shown, 0);
+  auto apply = [&](float n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", n);
+    ::SetWindowText(dialog.GetDlgItem(101), text);
+    dialog.CmApply();
+  };
+  apply(shown);
+  EXPECT_NEAR(p.Zoom, 1, 1e-5);
+  apply(shown / 2);
+  EXPECT_NEAR(p.Zoom, 2, 1e-4);
+  apply(0);
+  EXPECT_NEAR(p.Zoom, 2, 1e-4);
+  dialog.Destroy();
+}
+
+TEST_F(PictureWindows, TunePaletteFollowsTheNewestPicture) {
+  plat::RegisterResources(resources::ProgramResources());
+  Fill(64, [](int x, int y) { return Spot(x, y, 64, 6); });
+  TColorPicture* first = Open();
+  ASSERT_NE(PictureTune, nullptr);
+  EXPECT_EQ(PictureTune->Picture, first);
+  EXPECT_EQ(PictureTune->GetButtonState(201), 1);  // grey scale shown
+  EXPECT_EQ(PictureTune->GetButtonState(300), 0);
+  TPoint origin(0, 0);
+  ClientToScreen(first->GetHandle(), &origin);
+  EXPECT_EQ(PictureTune->GetWindowRect().TopLeft(), origin);
+  // The log button toggles the scale.
+  first->CmZScale(300);
+  EXPECT_EQ(image->LogScale, 1);
+  EXPECT_EQ(PictureTune->GetButtonState(300), 1);
+  first->CmZScale(300);
+  EXPECT_EQ(image->LogScale, 0);
+
+  TColorPicture* second = Open(60, 60);
+  ASSERT_NE(PictureTune, nullptr);
+  EXPECT_EQ(PictureTune->Picture, second);
+  pictures.clear();
+  EXPECT_EQ(PictureTune, nullptr);  // it goes with its picture
 }
 
 TEST_F(PictureWindows, SurfacePlotOfAMatrix) {
