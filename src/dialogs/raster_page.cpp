@@ -36,6 +36,7 @@ constexpr const char* kCoordinateLabels[2][2] = {{"y", "x"}, {"r", "fi °"}};
 constexpr const char* kQualities[4] = {"Lower", "Middle", "Hight", "Best"};
 constexpr double kViewAlpha = 0.6108652381980153, kViewBeta = 1.2217304763960306;
 constexpr int kImage = 400;
+constexpr COLORREF kBackground = RGB(0, 0, 64);
 
 struct Filter {
     int first, last;
@@ -507,10 +508,12 @@ TPaint3D* TPropertiesRastrDlg::Cm3DView()
     SetRasterContext(working_.get(), 0, 0);
     const DWORD style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
                         WS_MAXIMIZEBOX;
-    auto* window = new TPaint3D(this, "Lens Arrays", 20, 20, kImage, kImage, kImage, kImage, style, RGB(0, 0, 64),
+    auto* window = new TPaint3D(this, "Lens Arrays", 20, 20, kImage, kImage, kImage, kImage, style, kBackground,
                                 &ElementPalette());
     window->Create();
     TDrv3D* d = window->BeginDraw();
+    // The clear also empties the z-buffer the drawing tests against.
+    d->Clear(kBackground);
     d->SetViewAngles(kViewAlpha, kViewBeta);
     d->SetViewport(kImage / 2, kImage / 2);
     d->ResetScene(DANGLE3(0, M_PI / 2, M_PI / 2), DSHIFT3{0, 0, 0});
