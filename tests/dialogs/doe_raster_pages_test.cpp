@@ -133,6 +133,9 @@ TEST_F(DiffractivePages, GratingInsertDeleteAndApplyOfAnExistingRecord)
     ASSERT_TRUE(Surface(2).Grating);
     EXPECT_EQ(Surface(2).Grating->Spacing, 600);
     EXPECT_EQ(Surface(2).Grating->nOrder, 1);
+    KindType(dialogs::GratingKind, 10447, "900");
+    Press(10205);  // Apply of the folder writes the page shown
+    EXPECT_EQ(Surface(2).Grating->Spacing, 900);
     KindType(dialogs::GratingKind, 10447, "1200");
     Leave();
     EXPECT_EQ(Surface(2).Grating->Spacing, 1200);
