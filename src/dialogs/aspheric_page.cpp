@@ -21,15 +21,6 @@ bool ZonesAllow(int type) { return type == 0 || type == 1 || type == 6; }
 
 bool HasZones(const TSurface& s) { return s.RasterZones.rows * s.RasterZones.cols > 0; }
 
-int CellIndex(const TCellPos& cell) { return cell.row * kColumns + cell.column; }
-
-std::string Designation(int k)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "A%d", k + 1);
-    return text;
-}
-
 std::string Trimmed(const std::string& s)
 {
     const size_t first = s.find_first_not_of(' ');
@@ -41,43 +32,14 @@ std::string Trimmed(const std::string& s)
 // ---- the table -------------------------------------------------------------
 
 TAsphericalTable::TAsphericalTable(TPropertiesAsphericalDlg* page)
-    : TWinDirectTable(page, IDC_TABLE, kColumns, kRows, TT_BY_ROWS, dialogs::PropertyTableFont()), page_(page)
+    : TCoefficientTable(page, IDC_TABLE, kRows, 'A'), page_(page)
 {
 }
 
-void TAsphericalTable::UpdateParameterPanel(const TCellPos& cell)
-{
-    TSystemPropertiesFolder* folder = page_->Folder();
-    const int k = CellIndex(cell);
-    const int surface = page_->Surface();
-    if (!folder->PanelShown() || surface < 0 || k < 0 || k >= page_->CoefficientCount())
-        return;
-    dialogs::OfferParameter(*folder, surface, Designation(k), page_->CellValue(k));
-}
-
-void TAsphericalTable::CellClicked(TCellPos* cell) { UpdateParameterPanel(*cell); }
-
-void TAsphericalTable::ShowCellMenu(TCellPos* cell) { UpdateParameterPanel(*cell); }
-
-void TAsphericalTable::CellKeyDown(UINT key, TCellPos* cell)
-{
-    const bool readOnly = GetGrid()->Cells().TestFlags(cell->column, cell->row, CELL_READONLY) != 0;
-    const TCellPos next = cell->column < kColumns - 1 ? TCellPos{cell->column + 1, cell->row}
-                                                     : TCellPos{0, cell->row + 1};
-    dialogs::PropertyTableKey(*page_->Folder(), *this, key, *cell, readOnly, next,
-                              [this](const TCellPos& at) { UpdateParameterPanel(at); });
-    dialogs::RedrawTable(this);
-}
-
-void TAsphericalTable::GetCellColors(int column, int row, const char* text, COLORREF* textColor, COLORREF* back)
-{
-    TWinDirectTable::GetCellColors(column, row, text, textColor, back);
-    dialogs::PropertyCellBackground(GetGrid()->Cells().TestFlags(column, row, CELL_READONLY) != 0, back);
-    const int surface = page_->Surface();
-    if (surface >= 0)
-        dialogs::MarkParameterCell(*page_->Folder(), surface, Designation(CellIndex({column, row})), textColor,
-                                   back);
-}
+TSystemPropertiesFolder* TAsphericalTable::Folder() const { return page_->Folder(); }
+int TAsphericalTable::Surface() const { return page_->Surface(); }
+int TAsphericalTable::Count() const { return page_->CoefficientCount(); }
+double TAsphericalTable::Value(int k) const { return page_->CellValue(k); }
 
 // ---- the page ----------------------------------------------------------------
 
@@ -129,21 +91,9 @@ bool TPropertiesAsphericalDlg::EnterPage()
     RefreshPage();
     ::EnableWindow(type_->GetHandle(), doc.CurrentConfiguration == 0);
     if (Folder()->PanelShown())
-        OfferAllCells();
+        table_->OfferAllCells();
     ShowCoefficients();
     return true;
-}
-
-// Every cell is offered once, so that each coefficient has its parameter;
-// the cursor's cell ends current.
-void TPropertiesAsphericalDlg::OfferAllCells()
-{
-    TWinTableEdit* grid = table_->GetGrid();
-    const TCellPos cursor = grid->GetCurrentCell();
-    for (int k = 0; k < dialogs::kAsphericCells; ++k)
-        table_->UpdateParameterPanel({k % kColumns, k / kColumns});
-    grid->SetCurrentCell(cursor.column, cursor.row);
-    table_->UpdateParameterPanel(cursor);
 }
 
 void TPropertiesAsphericalDlg::RefreshPage()
@@ -187,14 +137,7 @@ void TPropertiesAsphericalDlg::ShowCoefficients()
             std::snprintf(text, sizeof text, "%15.7g", shown.values[k]);
         texts_[k] = text;
     }
-    const int editable = Doc().CurrentConfiguration == 0 ? dialogs::EditableCells(t) : 0;
-    TWinTableEdit* grid = table_->GetGrid();
-    for (int k = 0; k < dialogs::kAsphericCells; ++k) {
-        if (k < editable)
-            grid->Cells().ClearFlags(k % kColumns, k / kColumns, CELL_READONLY);
-        else
-            grid->Cells().SetFlags(k % kColumns, k / kColumns, CELL_READONLY);
-    }
+    table_->SetEditable(Doc().CurrentConfiguration == 0 ? dialogs::EditableCells(t) : 0);
     for (int column = 0; column < kColumns; ++column)
         table_->SetTopTitle(column, dialogs::ColumnHeader(t, column));
     table_->ValuesToCells();

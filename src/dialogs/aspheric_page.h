@@ -6,33 +6,25 @@
 // dialogs::ApplyCoefficientTexts.
 
 #include "dialogs/aspheric_values.h"
+#include "dialogs/coefficient_table.h"
 #include "dialogs/property_page.h"
-#include "ui/table/direct_table.h"
 
 class TComboBox;
 class TPropertiesAsphericalDlg;
 
 // Coefficient k (from 1) in column (k - 1) mod 5 of row (k - 1) div 5.
-class TAsphericalTable : public TWinDirectTable {
+class TAsphericalTable : public dialogs::TCoefficientTable {
 public:
     explicit TAsphericalTable(TPropertiesAsphericalDlg* page);
 
-    void CellClicked(TCellPos* cell) override;
-    void ShowCellMenu(TCellPos* cell) override;
-    void CellKeyDown(UINT key, TCellPos* cell) override;
-    void GetCellColors(int column, int row, const char* text, COLORREF* textColor, COLORREF* back) override;
-    void CellModified() override { edited_ = 1; }
-
-    // The cell's coefficient offered to the optimization panel while it
-    // shows.
-    void UpdateParameterPanel(const TCellPos& cell);
-
-    int Edited() const { return edited_; }
-    void ClearEdited() { edited_ = 0; }
+protected:
+    TSystemPropertiesFolder* Folder() const override;
+    int Surface() const override;
+    int Count() const override;
+    double Value(int k) const override;
 
 private:
     TPropertiesAsphericalDlg* page_;
-    int edited_ = 0;
 };
 
 class TPropertiesAsphericalDlg : public TPropertyPage {
@@ -51,6 +43,7 @@ public:
     void ApplyCoefficients();
 
     TAsphericalTable* Table() const { return table_; }
+    dialogs::TCoefficientTable* CoefficientTable() const override { return table_; }
     // The surface the page shows, or -1.
     int Surface() const { return CurrentSurface(); }
     // The number of coefficients the table shows.
@@ -63,7 +56,6 @@ protected:
 
 private:
     void CbnTypeChanged() { ShowCoefficients(); }
-    void OfferAllCells();
 
     TComboBox* type_;
     TAsphericalTable* table_ = nullptr;

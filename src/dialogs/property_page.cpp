@@ -18,13 +18,18 @@ TPropertyPage::TPropertyPage(TSystemPropertiesFolder* folder, TResId resId)
 
 TSystemImage& TPropertyPage::Doc() const { return folder_->Document(); }
 
+void PageControlColors(WORD controlKind, int controlId, COLORREF& text)
+{
+    if (controlKind == 1)
+        text = RGB(0, 0, 127);
+    else if (controlKind == 6 && IsLabelId(controlId))
+        text = RGB(128, 0, 0);
+}
+
 void TPropertyPage::SetControlColors()
 {
     TBookMarkDlg::SetControlColors();
-    if (ControlKind == 1)
-        TextColor = RGB(0, 0, 127);
-    else if (ControlKind == 6 && IsLabelId(ControlId))
-        TextColor = RGB(128, 0, 0);
+    PageControlColors(ControlKind, ControlId, TextColor);
 }
 
 int TPropertyPage::CurrentSurface() const

@@ -8,9 +8,15 @@
 #include "dialogs/table_editor.h"
 
 class TSystemImage;
+namespace dialogs {
+class TCoefficientTable;
+}
 
 // The labels of the pages are the statics without an id of their own.
 inline bool IsLabelId(int controlId) { return (controlId & 0xFFFF) == 0xFFFF; }
+
+// The pages' control colours: edit texts dark blue, the labels dark red.
+void PageControlColors(WORD controlKind, int controlId, COLORREF& text);
 
 class TPropertyPage : public TBookMarkDlg {
 public:
@@ -19,6 +25,9 @@ public:
     // The page into the document, and the document into the page.
     virtual void ApplyPage() = 0;
     virtual void RefreshPage() = 0;
+
+    // The table whose focused cell the optimization panel reads, if any.
+    virtual dialogs::TCoefficientTable* CoefficientTable() const { return nullptr; }
 
     // Edit texts dark blue, the labels dark red.
     void SetControlColors() override;

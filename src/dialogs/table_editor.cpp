@@ -8,6 +8,9 @@
 #include "core/winutil.h"
 #include "dialogs/dialog_seams.h"
 #include "dialogs/aspheric_page.h"
+#include "dialogs/coefficient_table.h"
+#include "dialogs/doe_folder.h"
+#include "dialogs/raster_page.h"
 #include "dialogs/object_page.h"
 #include "dialogs/position_page.h"
 #include "dialogs/spectral_page.h"
@@ -47,11 +50,6 @@ bool IsPanelCommand(UINT id) { return id >= IDC_OPTIMIZE && id <= IDC_SHOWEACHST
 }  // namespace
 
 int TabHelpContext(int tab) { return tab >= 0 && tab < TSystemPropertiesFolder::TabCount ? kHelpContexts[tab] : 0; }
-
-TPropertiesPlaceholderPage::TPropertiesPlaceholderPage(TWindow* folder)
-    : TBookMarkDlg(folder, "PropertiesPlaceholder")
-{
-}
 
 DEFINE_RESPONSE_TABLE1(TSystemPropertiesFolder, TBookMarkFolder)
     EV_COMMAND(IDC_APPLY, CmApply),
@@ -98,7 +96,9 @@ TBookMarkDlg* TSystemPropertiesFolder::MakePage(Tab tab)
     case PositionTab: return new TPropertiesPositionDlg(this);
     case AsphericTab: return new TPropertiesAsphericalDlg(this);
     case SpectralTab: return new TPropertiesSpectralInfoDlg(this);
-    default: return new TPropertiesPlaceholderPage(this);
+    case LensArraysTab: return new TPropertiesRastrDlg(this);
+    case DoeTab: return new TPropertiesDOEFolder(this);
+    default: return nullptr;
     }
 }
 
@@ -234,13 +234,9 @@ int TSystemPropertiesFolder::ApplySurfacesTable() { return surfaces_->ApplyTable
 
 double TSystemPropertiesFolder::FocusedCellValue()
 {
-    if (auto* aspheric = dynamic_cast<TPropertiesAsphericalDlg*>(GetCurrentPage())) {
-        if (!aspheric->Table())
-            return 0;
-        const TCellPos& cell = aspheric->Table()->GetGrid()->GetCurrentCell();
-        const bool inside = cell.column >= 0 && cell.column < 5 && cell.row >= 0;
-        return inside ? aspheric->CellValue(cell.row * 5 + cell.column) : 0;
-    }
+    if (TPropertyPage* page = CurrentPropertyPage())
+        if (dialogs::TCoefficientTable* coefficients = page->CoefficientTable())
+            return coefficients->FocusedValue();
     TSurfacesTable* table = surfaces_->Table();
     if (!table)
         return 0;

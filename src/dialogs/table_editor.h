@@ -28,12 +28,6 @@ extern TPupilPropertiesDlg* PupilDialog;
 extern int PupilOffsetX, PupilOffsetY;
 extern int OptimizationDone;
 
-// A tab whose page is still to come: it shows nothing and writes nothing.
-class TPropertiesPlaceholderPage : public TBookMarkDlg {
-public:
-    explicit TPropertiesPlaceholderPage(TWindow* folder);
-};
-
 class TSystemPropertiesFolder : public TBookMarkFolder, public dialogs::PanelHost {
 public:
     // The tabs in the order they show.

@@ -14,3 +14,12 @@ TOPalette& ElementPalette()
     static TOPalette palette(bands, 14, true);
     return palette;
 }
+
+int SelectPaletteRange(int kind)
+{
+    static constexpr int kRamps[3][2] = {{0, 0}, {3, 4}, {1, 2}};
+    if (kind < 0 || kind > 2)
+        return 0;
+    ElementPalette().SetRange(kRamps[kind][0], kRamps[kind][1]);
+    return kind == 0 ? 1 : 0;
+}

@@ -8,3 +8,8 @@
 
 // Made on first use and kept for the program's run.
 TOPalette& ElementPalette();
+
+// Selects the shared palette's ramps of a face kind (0 ramp 0, 1 ramps 3-4,
+// 2 ramps 1-2) and returns the colour argument of a surface drawing: 1 for
+// kind 0, else 0.
+int SelectPaletteRange(int kind);

@@ -9,7 +9,7 @@
 
 #include "core/folders.h"
 #include "dialogs/install.h"
-#include "display/display_fixture.h"
+#include "display/program_fixture.h"
 #include "editor/canvas.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
@@ -22,76 +22,10 @@
 #include "platform/user/resource.h"
 #include "resources/resources.h"
 
-extern const plat::res::Table displayResources;
-
 namespace display {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A program folder of links to the built data, and a working folder.
-class ProgramFolders {
-public:
-    ProgramFolders()
-    {
-        for (fs::path* p : {&program, &working}) {
-            std::string pattern = (fs::temp_directory_path() / "display_editor.XXXXXX").string();
-            *p = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-        }
-        for (const char* entry : {"cglass", "os", "help", "pic.1"})
-            fs::create_symlink(fs::path(KALMO_PROGRAM_DIR) / entry, program / entry);
-        std::ofstream(program / "fast_open.ini") << "";
-        keptProgram = ProgramDirectory, keptWorking = WorkingDirectory;
-        ProgramDirectory = program.string();
-        WorkingDirectory = working.string();
-    }
-    ~ProgramFolders()
-    {
-        ProgramDirectory = keptProgram, WorkingDirectory = keptWorking;
-        std::error_code ignored;
-        fs::remove_all(program, ignored);
-        fs::remove_all(working, ignored);
-    }
-    fs::path program, working;
-    STRING keptProgram, keptWorking;
-};
-
-class ElementFolderTest : public DisplayTest {
-protected:
-    void SetUp() override
-    {
-        DisplayTest::SetUp();
-        plat::RegisterResources(resources::ProgramResources());
-        // The placement's help and the closing question answer themselves.
-        plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall& box) {
-            return box.text == "Save Optical System?" ? IDNO : IDOK;
-        });
-        ResetServices();
-        dialogs::InstallDialogWindows();
-        SystemLoaded = 1;
-    }
-    void TearDown() override
-    {
-        ResetServices();
-        plat::test::SetMessageBoxAnswerer(nullptr);
-        delete GlassCatalogs;
-        GlassCatalogs = nullptr;
-        plat::RegisterResources(displayResources);
-        DisplayTest::TearDown();
-    }
-};
-
-// The text's rectangle in a window Qt draws (menu bar, pop-up), if shown.
-bool FindQtText(const std::string& text, RECT& at)
-{
-    for (const QtWindow& w : QtWindows())
-        for (const plat::test::TQtText& t : w.texts)
-            if (t.text == text) {
-                at = t.rect;
-                return true;
-            }
-    return false;
-}
+class ElementFolderTest : public ProgramWindowTest {};
 
 std::string Caption(HWND window)
 {
