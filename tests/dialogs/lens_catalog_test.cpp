@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dialogs/lens_catalog.h"
+#include "core/folders.h"
 #include "model/glassfixture.h"
+#include "model/osfile_fixture.h"
+#include "model/rays.h"
 #include "model/surface.h"
 #include "model/system.h"
 
@@ -149,6 +154,38 @@ TEST_F(LensCatalog, BuildsTheLensWithItsGlasses)
     EXPECT_EQ(lens.Surfaces.data[1]->General.Type, 1);
     lenscatalog::BuildLens(Stock(catalog, 812), dir.Str(), lens);
     EXPECT_EQ(lens.Surfaces.data[1]->General.Type, 0) << "radius 0 is a plane";
+}
+
+// The shipped catalog: each lens, built from the program's glasses, has the
+// focal length its line gives, and the EFL list follows the numbers.
+TEST(LensCatalogFile, FocalLengthsAgreeWithTheTracer)
+{
+    const ostest::SharedCatalogs catalogs;
+    oLensCatalog catalog;
+    ASSERT_EQ(catalog.Read(ProgramDirectory + "/clens/edmund.csv"), 1);
+    ASSERT_EQ(catalog.Items.size(), 60u);
+    std::vector<std::pair<STRING, double>> entries;
+    for (const auto& item : catalog.Items) {
+        TOpticalSystem lens;
+        const lenscatalog::TBuiltLens built = lenscatalog::BuildLens(*item, ProgramDirectory + "/cglass", lens);
+        EXPECT_EQ(std::count(built.GlassText.begin(), built.GlassText.end(), ' '), item->Surfaces - 1) << item->Stock;
+        // A ray at height 0.01 parallel to the axis: EFL = -0.01 / slope,
+        // traced up to an image plane behind the lens.
+        const TSurface& last = *lens.Surfaces.data[lens.SurfaceCount() - 1];
+        lens.AddSurface(new TSurface(last.General.Vertex.x + 10, 0, 0))->General.Type = 0;
+        lens.Info.Spectrum.data[0].Lambda = lens.Info.LambdaW = 0.5876;
+        ASSERT_EQ(lens.Prepare(0.5876, 0, 0), 1) << item->Stock;
+        lens.Surfaces.data[0]->General.IndexInFront = 1.0;  // air in front, as the dialog sets it
+        TCurrentRay ray;
+        ray.Set(DPOINT3{-1, 0.01, 0}, DPOINT3{0, 0.01, 0}, 1);
+        lens.TraceRay(ray, 1, nullptr, 0);
+        EXPECT_NEAR(-0.01 * ray.Direction.x / ray.Direction.y / item->Efl, 1, 0.005) << item->Stock;
+        if (item->Surfaces == 2)
+            entries.emplace_back(lenscatalog::EntryText(*item, lenscatalog::ByEfl), item->Efl);
+    }
+    std::sort(entries.begin(), entries.end());
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_LE(entries[i - 1].second, entries[i].second) << entries[i].first;
 }
 
 }  // namespace
