@@ -4,6 +4,7 @@
 #include "dialogs/general_info.h"
 #include "dialogs/element_folder.h"
 #include "dialogs/glass_folder.h"
+#include "dialogs/print_system.h"
 #include "dialogs/table_editor.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
@@ -53,6 +54,7 @@ void InstallDialogWindows()
     services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };
     services.RefreshValues = [](TPropertiesGeneralInfoDlg* d) { d->RefreshValues(); };
     services.ElementFolder = RunElementFolder;
+    services.PrintSystem = [](TOpticalEditor& editor) { TPrintSystemProperties(&editor).Execute(); };
     EditorWindowServices& windows = WindowServices();
     windows.CreateGeneralInfo = [](TSystemImage& doc) { return OpenGeneralInfo(doc, nullptr); };
     windows.DeleteGeneralInfo = CloseGeneralInfo;

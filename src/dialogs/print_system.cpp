@@ -5,10 +5,19 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/folders.h"
+#include "core/winutil.h"
+#include "editor/dialog_utilities.h"
+#include "editor/optical_editor.h"
+#include "graphics/axes.h"
+#include "platform/controls/button.h"
+#include "ui/report_printing.h"
 #include "model/document.h"
 #include "model/surface.h"
 
 namespace {
+
+enum : int { IDC_TABLE = 12075, IDC_SCHEME = 12020, IDC_ABERRATIONS = 10192, IDC_SPOT = 12046 };
 
 const char* const Rule = "+=============================================================================+\n";
 const char* const PositionRule = " +===========================================================================+\n";
@@ -135,4 +144,38 @@ bool WriteSystemReport(const TSystemImage& system, const std::string& path)
     WritePositions(system, out);
     const bool written = !std::ferror(out);
     return std::fclose(out) == 0 && written;
+}
+
+DEFINE_RESPONSE_TABLE1(TPrintSystemProperties, TColorDlg)
+    EV_COMMAND(IDOK, CmOk),
+END_RESPONSE_TABLE;
+
+TPrintSystemProperties::TPrintSystemProperties(TWindow* parent) : TColorDlg(parent, "PrintSystemProperties") {}
+
+void TPrintSystemProperties::SetupWindow()
+{
+    TColorDlg::SetupWindow();
+    CheckDlgButton(GetHandle(), IDC_TABLE, BST_CHECKED);
+    for (int id : {IDC_SCHEME, IDC_ABERRATIONS, IDC_SPOT})
+        EnableDlgItem(GetHandle(), id, false);
+    SetChildrenFont(GetHandle());
+}
+
+void TPrintSystemProperties::CmOk()
+{
+    auto* editor = dynamic_cast<TOpticalEditor*>(Parent);
+    if (editor && IsDlgButtonChecked(GetHandle(), IDC_TABLE) == BST_CHECKED) {
+        TDirectPrint printer(Parent, "System Properties");
+        printer.Setup(Parent);
+        const std::string report = WorkingDirectory + "/print.tmp";
+        if (WriteSystemReport(editor->Document, report)) {
+            TOFont courier("Courier New", 30, 0, false);
+            printer.SetRuleChar('=');
+            printer.AddTextFile(report.c_str(), 0, 0);
+            printer.SetFont(&courier, 0, 0, 400);
+            printer.SetFontHeight(4.0);
+            printer.Print();
+        }
+    }
+    EndDialog(IDOK);
 }
