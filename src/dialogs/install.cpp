@@ -4,6 +4,7 @@
 #include "dialogs/general_info.h"
 #include "dialogs/element_folder.h"
 #include "dialogs/glass_folder.h"
+#include "dialogs/lens_catalog_dialog.h"
 #include "dialogs/print_system.h"
 #include "dialogs/table_editor.h"
 #include "editor/optical_editor.h"
@@ -58,6 +59,7 @@ void InstallDialogWindows()
     EditorWindowServices& windows = WindowServices();
     windows.CreateGeneralInfo = [](TSystemImage& doc) { return OpenGeneralInfo(doc, nullptr); };
     windows.DeleteGeneralInfo = CloseGeneralInfo;
+    windows.RunLensCatalog = [](TOpticalEditor& editor, const STRING& path) { TLensCatalogDlg(&editor, path).Execute(); };
     windows.OpenGeneralInfoDialog = [](TSystemPropertiesFolder* f) { return OpenGeneralInfo(f->Document(), f); };
     DialogSeams& seams = Seams();
     seams.OpenGeneralInfoDialog = [](TSystemPropertiesFolder& f) { OpenGeneralInfo(f.Document(), &f); };
