@@ -32,8 +32,10 @@ protected:
     plat::test::PrintRecorder recorder;
 };
 
-// The checks the dialog showed, read by the timer that presses its Ok.
+// The checks the dialog showed and its picture, taken by the timer that
+// presses its Ok.
 std::vector<int> shownChecks;
+golden::Image shownPicture;
 
 TEST_F(PrintSystemTest, TablePrintsTheReportFile)
 {
@@ -46,11 +48,17 @@ TEST_F(PrintSystemTest, TablePrintsTheReportFile)
             return;
         KillTimer(window, id);
         for (int box : {12075, 12020, 10192, 12046})
-            shownChecks.push_back(IsDlgButtonChecked(active, box) == BST_CHECKED ? 1 : 0);
+            shownChecks.push_back((IsDlgButtonChecked(active, box) == BST_CHECKED ? 1 : 0) +
+                                  (IsWindowEnabled(::GetDlgItem(active, box)) ? 2 : 0));
+        RECT r{};
+        ::GetWindowRect(active, &r);
+        shownPicture = golden::FromScreen(r);
         PostMessage(active, WM_COMMAND, IDOK, 0);
     });
     editor->CmPrint();
-    EXPECT_EQ(shownChecks, (std::vector<int>{1, 0, 0, 0}));
+    // 1: checked, 2: enabled. The picture parts are not built yet.
+    EXPECT_EQ(shownChecks, (std::vector<int>{3, 0, 0, 0}));
+    EXPECT_GOLDEN(shownPicture, "print-system");
     ASSERT_FALSE(recorder.pages.empty());
     EXPECT_EQ(recorder.document, "System Properties");
     const std::string expected = (program.Path / "expected.tmp").string();
