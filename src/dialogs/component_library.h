@@ -35,3 +35,62 @@ double ComponentFactor(const TOpticalSystem& component, double customDext);
 void ScaleInPlace(TOpticalSystem& component, double k);
 
 }  // namespace library
+
+#include "dialogs/component_file.h"
+#include "ui/color_dialog.h"
+
+class TComboBox;
+
+// "Inserted component": the title and comment of a component.
+class TElementTitleDlg : public TColorDlg {
+public:
+    TElementTitleDlg(TWindow* parent, STRING& title, STRING& comment);
+
+    void SetupWindow() override;
+
+protected:
+    void CmOk();
+
+private:
+    STRING& title_;
+    STRING& comment_;
+
+    DECLARE_RESPONSE_TABLE(TElementTitleDlg);
+};
+
+// "Element library": components of a ".lct" library stored from the
+// document's selected elements, renamed and deleted. The document is never
+// changed. The views are not built: "View" and "View 3D" stay disabled.
+class TLibraryElements : public TColorDlg {
+public:
+    TLibraryElements(TWindow* parent, TSystemImage* document);
+    ~TLibraryElements() override;
+
+    void SetupWindow() override;
+
+    const TTumoBase& Library() const { return library_; }
+
+protected:
+    void CmOpenLibrary();
+    void CmNewLibrary();
+    void CmAddElement();
+    void CmRenameElement();
+    void CmDeleteElement();
+    void EvSelChange();
+    void CmHelp();
+    void CmOk();
+
+private:
+    void FillList();
+    void Enable();
+    void ShowComment(const std::string& name);
+    // Appends a component record from the transfer file and packs.
+    bool AddRecord(const STRING& title, const STRING& comment);
+    std::string Selected() const;
+
+    TSystemImage* document_;
+    TTumoBase library_;
+    TComboBox* list_;
+
+    DECLARE_RESPONSE_TABLE(TLibraryElements);
+};

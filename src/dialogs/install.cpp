@@ -1,5 +1,6 @@
 #include "dialogs/install.h"
 
+#include "dialogs/component_library.h"
 #include "dialogs/dialog_seams.h"
 #include "dialogs/general_info.h"
 #include "dialogs/element_folder.h"
@@ -55,6 +56,9 @@ void InstallDialogWindows()
     services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };
     services.RefreshValues = [](TPropertiesGeneralInfoDlg* d) { d->RefreshValues(); };
     services.ElementFolder = RunElementFolder;
+    services.ComponentLibrary = [](TOpticalEditor& editor, TSystemImage& document) {
+        TLibraryElements(&editor, &document).Execute();
+    };
     services.PrintSystem = [](TOpticalEditor& editor) { TPrintSystemProperties(&editor).Execute(); };
     EditorWindowServices& windows = WindowServices();
     windows.CreateGeneralInfo = [](TSystemImage& doc) { return OpenGeneralInfo(doc, nullptr); };
