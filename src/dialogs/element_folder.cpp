@@ -4,6 +4,7 @@
 
 #include "dialogs/element_geometry.h"
 #include "dialogs/element_pages.h"
+#include "dialogs/library_page.h"
 #include "dialogs/glass_folder.h"
 #include "dialogs/paste_page.h"
 #include "editor/canvas.h"
@@ -55,6 +56,7 @@ TElementFolder::TElementFolder(TOpticalEditor& editor, TInsertedElementInfo info
     pages_[SingleSurfacePage] = new TSingleSurface(this);
     pages_[MirrorPage] = new TMirrorDlg(this);
     pages_[PrismPage] = new TPrismTopCorner(this);
+    pages_[LibraryPage] = new TElementLibrary(this);
     if (ElementClipboard && ElementClipboard->SurfaceCount() > 0)
         pages_[PastePage] = new TPasteComponent(this);
     for (int number : {LensPage, SingleSurfacePage, MirrorPage, PrismPage, LibraryPage, PastePage})

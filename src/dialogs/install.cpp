@@ -1,9 +1,12 @@
 #include "dialogs/install.h"
 
+#include "dialogs/component_library.h"
 #include "dialogs/dialog_seams.h"
 #include "dialogs/general_info.h"
 #include "dialogs/element_folder.h"
 #include "dialogs/glass_folder.h"
+#include "dialogs/lens_catalog_dialog.h"
+#include "dialogs/print_system.h"
 #include "dialogs/table_editor.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
@@ -53,9 +56,14 @@ void InstallDialogWindows()
     services.RefreshPages = [](TSystemPropertiesFolder* f) { f->RefreshPages(); };
     services.RefreshValues = [](TPropertiesGeneralInfoDlg* d) { d->RefreshValues(); };
     services.ElementFolder = RunElementFolder;
+    services.ComponentLibrary = [](TOpticalEditor& editor, TSystemImage& document) {
+        TLibraryElements(&editor, &document).Execute();
+    };
+    services.PrintSystem = [](TOpticalEditor& editor) { TPrintSystemProperties(&editor).Execute(); };
     EditorWindowServices& windows = WindowServices();
     windows.CreateGeneralInfo = [](TSystemImage& doc) { return OpenGeneralInfo(doc, nullptr); };
     windows.DeleteGeneralInfo = CloseGeneralInfo;
+    windows.RunLensCatalog = [](TOpticalEditor& editor, const STRING& path) { TLensCatalogDlg(&editor, path).Execute(); };
     windows.OpenGeneralInfoDialog = [](TSystemPropertiesFolder* f) { return OpenGeneralInfo(f->Document(), f); };
     DialogSeams& seams = Seams();
     seams.OpenGeneralInfoDialog = [](TSystemPropertiesFolder& f) { OpenGeneralInfo(f.Document(), &f); };

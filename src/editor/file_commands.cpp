@@ -356,20 +356,18 @@ void TOpticalEditor::BuildRecentFilesMenu()
 
 void TOpticalEditor::CmPrint()
 {
-    if (Document.SurfaceCount() < 2 || !Services().PrintSystem) {
+    if (Document.SurfaceCount() < 2) {
         MessageBeep(MB_SIMPLEBEEP);
         return;
     }
-    Services().PrintSystem(*this);
+    if (Services().PrintSystem)
+        Services().PrintSystem(*this);
 }
 
 void TOpticalEditor::CmComponentLibrary()
 {
-    if (!Services().ComponentLibrary) {
-        MessageBeep(MB_SIMPLEBEEP);
-        return;
-    }
-    Services().ComponentLibrary(*this, Document);
+    if (Services().ComponentLibrary)
+        Services().ComponentLibrary(*this, Document);
 }
 
 void TOpticalEditor::CmSaveSystem()

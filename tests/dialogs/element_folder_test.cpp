@@ -6,11 +6,14 @@
 
 #include "dialogs/element_folder.h"
 #include "dialogs/element_pages.h"
+#include "dialogs/component_library.h"
 #include "dialogs/glass_folder.h"
+#include "dialogs/library_page.h"
 #include "dialogs/paste_page.h"
 #include "editor/canvas.h"
 #include "editor/insert_element.h"
 #include "glass_fixture.h"
+#include "platform/commdlg/filedialog.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/slider.h"
 #include "platform/system/clock.h"
@@ -136,7 +139,8 @@ TEST_F(ElementFolderTest, ItemsAreTheBuiltPages)
 {
     EXPECT_TRUE(bool(Services().ElementFolder));
     OpenFolder();
-    EXPECT_EQ(Items(), (std::vector<std::string>{"Lens", "Single surface", "Mirror", "Dispersion prism"}));
+    EXPECT_EQ(Items(),
+              (std::vector<std::string>{"Lens", "Single surface", "Mirror", "Dispersion prism", "Element library"}));
     EXPECT_EQ(folder->CurrentPage(), folder->Page(TElementFolder::LensPage));
     EXPECT_TRUE(IsWindowVisible(Lens().GetHandle()));
     Command(115);  // the Help button shares the combo's id
@@ -145,12 +149,53 @@ TEST_F(ElementFolderTest, ItemsAreTheBuiltPages)
     Command(IDCANCEL);
 }
 
+// A library of the document's lens, opened on the library page: Custom
+// Dext 10 makes the lens's first outer diameter 10.
+TEST_F(ElementFolderTest, LibraryPageBuildsTheComponentAtCustomDext)
+{
+    TSystemImage& doc = Doc();
+    for (int i = 0; i < doc.SurfaceCount(); ++i)
+        doc.Surfaces.data[i]->EditData->Selected = 1;
+    doc.SelectionActive = 1;
+    TSystemImage component;
+    ASSERT_EQ(library::ExtractSelected(doc, "lens", component), 1);
+    const std::string transfer = library::TransferFile(), lct = (program.Path / "page.lct").string();
+    ASSERT_EQ(component.WriteFile(transfer.c_str()), 1);
+    {
+        TTumoBase base;
+        ASSERT_TRUE(base.Create(lct));
+        TItemHandler record;
+        record.SetName("lens");
+        ASSERT_EQ(record.AddItem("File", transfer.c_str(), ItemFile, 1), 1);
+        ASSERT_TRUE(base.AddRecord(record));
+    }
+    plat::test::SetFileDialogAnswerer([lct](const plat::FileDialogRequest&, std::vector<std::string>& chosen) {
+        chosen = {lct};
+        return int(IDOK);
+    });
+    OpenFolder(TElementFolder::LibraryPage);
+    auto& page = PageOf<TElementLibrary>(TElementFolder::LibraryPage);
+    EXPECT_EQ(Items()[4], "Element library");
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(1020, BN_CLICKED), LPARAM(page.GetDlgItem(1020)));
+    Drain();
+    plat::test::SetFileDialogAnswerer({});
+    Type(page, 104, "10");
+    Drain();
+    EXPECT_DOUBLE_EQ(page.CustomDext, 10);
+    EXPECT_DOUBLE_EQ(page.Scale, 10 / folder->Info().Aperture);
+    page.CreateElement();
+    ASSERT_NE(page.Element(), nullptr);
+    ASSERT_EQ(page.Element()->SurfaceCount(), component.SurfaceCount());
+    EXPECT_DOUBLE_EQ(2 * page.Element()->Surfaces.data[0]->General.HalfDextY, 10);
+    Command(IDCANCEL);
+}
+
 TEST_F(ElementFolderTest, PasteOpensOnTheClipboardAndOkInsertsIt)
 {
     CopyLens();
     OpenFolder(TElementFolder::PastePage);
     EXPECT_EQ(Items().back(), "Paste from clipboard");
-    EXPECT_EQ(Items().size(), 5u);
+    EXPECT_EQ(Items().size(), 6u);
     auto& paste = PageOf<TPasteComponent>(TElementFolder::PastePage);
     EXPECT_EQ(folder->CurrentPage(), &paste);
     EXPECT_DOUBLE_EQ(paste.CustomDext, 20);

@@ -1,0 +1,96 @@
+#pragma once
+// The component library's work on systems, without a window: a component
+// taken from the document's selected elements, the transfer file that
+// carries it to and from a library record, and the library page's scaling.
+
+#include <string>
+
+#include "core/str.h"
+
+class TOpticalSystem;
+class TSystemImage;
+class TItemHandler;
+
+namespace library {
+
+// "tmp.os" in the private working folder: a file of the user's in the
+// systems folder is never written over.
+std::string TransferFile();
+
+// component becomes the document's selected elements, one spectral line at
+// the document's LambdaW, named title, its first vertex moved to the
+// origin. 0 when nothing is selected.
+int ExtractSelected(const TSystemImage& document, const STRING& title, TSystemImage& component);
+
+// Reads the record's "File" item into component through the transfer file,
+// which is deleted; 0 when the item is missing or holds no surfaces.
+int LoadComponent(const TItemHandler& record, TSystemImage& component);
+
+// The library page's Scale: Custom Dext / D, 1 for D 0.
+double PageScale(double beamDiameter, double customDext);
+// The factor that makes the first surface's outer diameter customDext; 1
+// when that surface has no outer semi-aperture.
+double ComponentFactor(const TOpticalSystem& component, double customDext);
+// Scales the component in place: radii, outer semi-apertures and vertices.
+void ScaleInPlace(TOpticalSystem& component, double k);
+
+}  // namespace library
+
+#include "dialogs/component_file.h"
+#include "ui/color_dialog.h"
+
+class TComboBox;
+
+// "Inserted component": the title and comment of a component.
+class TElementTitleDlg : public TColorDlg {
+public:
+    TElementTitleDlg(TWindow* parent, STRING& title, STRING& comment);
+
+    void SetupWindow() override;
+
+protected:
+    void CmOk();
+
+private:
+    STRING& title_;
+    STRING& comment_;
+
+    DECLARE_RESPONSE_TABLE(TElementTitleDlg);
+};
+
+// "Element library": components of a ".lct" library stored from the
+// document's selected elements, renamed and deleted. The document is never
+// changed. The views are not built: "View" and "View 3D" stay disabled.
+class TLibraryElements : public TColorDlg {
+public:
+    TLibraryElements(TWindow* parent, TSystemImage* document);
+    ~TLibraryElements() override;
+
+    void SetupWindow() override;
+
+    const TTumoBase& Library() const { return library_; }
+
+protected:
+    void CmOpenLibrary();
+    void CmNewLibrary();
+    void CmAddElement();
+    void CmRenameElement();
+    void CmDeleteElement();
+    void EvSelChange();
+    void CmHelp();
+    void CmOk();
+
+private:
+    void FillList();
+    void Enable();
+    void ShowComment(const std::string& name);
+    // Appends a component record from the transfer file and packs.
+    bool AddRecord(const STRING& title, const STRING& comment);
+    std::string Selected() const;
+
+    TSystemImage* document_;
+    TTumoBase library_;
+    TComboBox* list_;
+
+    DECLARE_RESPONSE_TABLE(TLibraryElements);
+};
