@@ -102,8 +102,8 @@ void TColorPicture::ReadoutGone(TPictureReadout* readout) {
   if (readout == SectionY) SectionY = nullptr;
 }
 
-// A focused note gives the focus back to the picture, which goes on
-// tracking the pointer: a hidden pop-up would leave the focus nowhere.
+// A focused note gives the focus back to the picture first, so the picture,
+// not the frame activated when the note goes, has it for further tracking.
 void TColorPicture::CloseNote() {
   if (NoteWindow && ::GetFocus() == NoteWindow->GetHandle()) ::SetFocus(GetHandle());
   if (TPictureNote* note = NoteWindow) {
