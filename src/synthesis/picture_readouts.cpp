@@ -102,8 +102,8 @@ void TColorPicture::ReadoutGone(TPictureReadout* readout) {
   if (readout == SectionY) SectionY = nullptr;
 }
 
-// The note closes itself when it loses the focus: it is given back to the
-// picture first, so the note is never closed twice.
+// A focused note gives the focus back to the picture first, so the picture,
+// not the frame activated when the note goes, has it for further tracking.
 void TColorPicture::CloseNote() {
   if (NoteWindow && ::GetFocus() == NoteWindow->GetHandle()) ::SetFocus(GetHandle());
   if (TPictureNote* note = NoteWindow) {

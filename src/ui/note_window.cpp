@@ -79,10 +79,13 @@ void TYellowWindow::ShowNote(int x, int y, const char* text) {
     if (dc) DrawText(*dc, Text, -1, &textRect, TextFormat | DT_NOCLIP);
 }
 
-void TYellowWindow::CloseNote() {
-  if (Closing) return;
+void TYellowWindow::Destroy(int retVal) {
   Closing = true;
-  CloseAndDeleteWindow(this);
+  TGraph::Destroy(retVal);
+}
+
+void TYellowWindow::CloseNote() {
+  if (!Closing) CloseAndDeleteWindow(this);
 }
 
 void TYellowWindow::EvKillFocus(HWND) { CloseNote(); }

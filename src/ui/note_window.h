@@ -19,6 +19,9 @@ class TYellowWindow : public TGraph {
   ~TYellowWindow() override = default;
 
   void SetupWindow() override;
+  // Marks the note as closing first: hiding it while it has the focus sends
+  // it WM_KILLFOCUS, which must not close and delete it a second time.
+  void Destroy(int retVal = 0) override;
   // Shows text at (x, y), sized to it and kept on the screen.
   void ShowNote(int x, int y, const char* text);
 

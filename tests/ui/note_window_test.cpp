@@ -133,6 +133,24 @@ TEST_F(NoteWindow, ClicksFocusAndLeavingCloseAndDeleteIt) {
   }
 }
 
+// The owner closing a focused note: the focus it loses while it is being
+// destroyed must not close and delete it a second time.
+TEST_F(NoteWindow, AFocusedNoteClosedByItsOwnerGoesOnce) {
+  for (bool viaClose : {false, true}) {
+    bool gone = false;
+    auto* note = new TTrackedNote(owner, "note", false, false, &gone);
+    ASSERT_TRUE(note->Create());
+    note->SetFocus();
+    ASSERT_EQ(GetFocus(), note->GetHandle());
+    if (viaClose)
+      note->CloseWindow();
+    else
+      CloseAndDeleteWindow(note);
+    Drain();
+    EXPECT_TRUE(gone) << viaClose;
+  }
+}
+
 TEST_F(NoteWindow, ItsFontAndTheDocumentsForm) {
   bool gone = false;
   auto* note = new TTrackedNote(owner, "x", false, false, &gone);
