@@ -10,6 +10,7 @@
 #include "platform/user/resource.h"
 #include "psf/psf_engine.h"
 #include "resources/resources.h"
+#include "synthesis/ui/install.h"
 
 int main(int argc, char** argv)
 {
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     InstallPsfWindowServices();
     dialogs::InstallDialogWindows();
     InstallOptimizer();
+    InstallImageSynthesis();
     return plat::RunProgram(argc, argv, OwlMain);
 }

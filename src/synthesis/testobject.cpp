@@ -7,6 +7,8 @@
 #include "core/fft.h"
 #include "platform/user/msgbox.h"
 #include "synthesis/color.h"
+#include "synthesis/color_picture.h"
+#include "synthesis/plot3d.h"
 #include "synthesis/filter.h"
 #include "synthesis/state.h"
 
@@ -213,9 +215,32 @@ void TTestObject::ShowColorMap() {
   }
   image.SetSpectralRange(lo, hi, 0.001f, float(TheTestImage->PixelSize));
   image.ComputeColors(TheTestImage->ColorScale);
+  int x = 0, y = 0;
+  if (!NextPlace(x, y)) return;
+  TColorPicture* picture = image.OpenPicture(TheTestImage->Owner, x, y, SizeX, SizeY, 0x90CEC000, 0);
+  if (picture) picture->UpdateCaption("Image: " + Name);
+}
+
+bool TTestObject::NextPlace(int& x, int& y) const {
+  TWindow* owner = TheTestImage->Owner;
+  if (!owner || !owner->GetHandle()) return false;
+  RECT r;
+  ::GetWindowRect(owner->GetHandle(), &r);
+  const POINT at = TheTestImage->NextWindowPlace(r, GetSystemMetrics(SM_CYCAPTION));
+  x = at.x;
+  y = at.y;
+  return true;
 }
 
 void TTestObject::Show3DPlot() {
   if (!HasPlanes() || !TheTestImage) return;
   TheTestImage->Result = IntegrateOverWavelength(Planes);
+  int x = 0, y = 0;
+  if (!NextPlace(x, y)) return;
+  const int n = TheTestImage->ImageSize;
+  const int w = 256 + GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CXFRAME);
+  const int h = 256 + GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYFRAME);
+  const double step = TheTestImage->PixelSize;
+  Show3DPlotWindow(TheTestImage->Owner, ("Image: " + Name).c_str(), x, y, w, h, TheTestImage->Result.data, n,
+                   step, 1.0, n * step / 4, 1, 128);
 }

@@ -63,9 +63,11 @@ class TTestObject {
   virtual int WriteSpectrum(int plane, const Mem<float>& re, const Mem<float>& im);
   virtual int ReadSpectrum(int plane, Mem<float>& re, Mem<float>& im);
   // The colour map of the planes: the shared colour image filled and
-  // coloured in the shared colour scale; the picture window shows it.
+  // coloured in the shared colour scale; a picture beside the shared
+  // state's Owner window shows it.
   virtual void ShowColorMap();
-  // The wavelength-integrated planes into the shared Result, for the plot.
+  // The wavelength-integrated planes into the shared Result, shown as a
+  // surface plot beside the Owner window.
   virtual void Show3DPlot();
   // The sum of all planes (N x N).
   virtual void SumPlanes(Mem<float>& sum);
@@ -87,6 +89,8 @@ class TTestObject {
   Mem<float> Work;
 
  private:
+  // The cascade place beside the Owner window; false without one.
+  bool NextPlace(int& x, int& y) const;
   // The spectrum entry of a plane: the only one when there is one.
   TFileData* SpectrumOf(int plane);
   // Warns that there are no planes; true when there are some.

@@ -1,0 +1,221 @@
+#include "synthesis/ui/folder.h"
+
+#include "core/progress.h"
+#include "editor/optical_editor.h"
+#include "model/document.h"
+#include "platform/controls/combobox.h"
+#include "platform/user/dlgitem.h"
+#include "platform/user/msgbox.h"
+#include "synthesis/color.h"
+#include "synthesis/imagefile.h"
+#include "synthesis/objects.h"
+#include "synthesis/state.h"
+#include "ui/bound_fields.h"
+#include "ui/gauge.h"
+
+namespace {
+
+enum {
+  IDC_TABBAR = 10220, IDC_GAUGE = 11799, IDC_COLOR = 12085, IDC_3D = 12080, IDC_TYPE = 10465,
+  IDC_SIZE = 10466, IDC_DISTANCE = 10451, WM_COLORSCALE = 2024
+};
+
+constexpr const char* TypeNames[6] = {"Disk",           "Radial mira",           "Square mira",
+                                      "Custom bitmap", "1st surface as source", "Light source"};
+
+void Warn(HWND owner, const char* text) { MessageBox(owner, text, "Warning", MB_OK | MB_ICONINFORMATION); }
+
+bool HasRasterSurfaces(const TOpticalSystem& system) {
+  for (int k = 0; k < system.SurfaceCount(); ++k)
+    if (system.Surfaces.data[k]->RasterZones.rows > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// The object page.
+
+TTestObjectParent::TTestObjectParent(TTestObjectFolder* folder)
+    : TBookMarkDlg(folder, "TypeTestObject"), folder_(folder) {
+  TOpticalSystem* system = folder->System;
+  auto point = std::make_unique<TDiffractionPoint>(this, &folder->Page, folder);
+  point->Setup();
+  objects_[0] = std::move(point);
+  objects_[1] = std::make_unique<TRadialMira>(this);
+  objects_[2] = std::make_unique<TSquareMira>(this);
+  objects_[4] = std::make_unique<T1stSurface>(this, system);
+  for (int k = 0; k < 6; ++k) folder->Objects[k] = objects_[k].get();
+  folder->Page.TypeIndex = HasRasterSurfaces(*system) ? 0 : 1;
+}
+
+TTestObjectParent::~TTestObjectParent() {
+  for (auto*& object : folder_->Objects) object = nullptr;
+}
+
+void TTestObjectParent::SetupWindow() {
+  TBookMarkDlg::SetupWindow();
+  HWND type = ::GetDlgItem(GetHandle(), IDC_TYPE);
+  for (const char* name : TypeNames) ::SendMessage(type, CB_ADDSTRING, 0, LPARAM(name));
+  fields_ = std::make_unique<TMultiEdit>(this);
+  fields_->AddField(IDC_SIZE, &folder_->Page.SizeValue, 'd', "%g");
+  fields_->AddField(IDC_DISTANCE, &TheTestImage->Distance, 'd', "%g");
+  UpdateFromSystem();
+}
+
+bool TTestObjectParent::UpdateFromSystem() {
+  if (!GetHandle()) return true;
+  ::SendMessage(::GetDlgItem(GetHandle(), IDC_TYPE), CB_SETCURSEL, WPARAM(folder_->Page.TypeIndex), 0);
+  if (folder_->Page.TypeIndex != 0) folder_->Page.SizeValue = TheTestImage->ObjectSize;
+  fields_->TransferToControls();
+  return true;
+}
+
+bool TTestObjectParent::ApplyControls() {
+  if (!GetHandle()) return true;
+  const int index = GetTypeIndex();
+  if (index >= 0) folder_->Page.TypeIndex = index;
+  fields_->TransferFromControls();
+  return true;
+}
+
+int TTestObjectParent::GetTypeIndex() const {
+  return int(::SendMessage(::GetDlgItem(GetHandle(), IDC_TYPE), CB_GETCURSEL, 0, 0));
+}
+
+bool TTestObjectParent::LeavePage() {
+  ApplyControls();
+  folder_->UpdateImageGeometry();
+  if (TheTestImage->Size > 0) return true;
+  Warn(GetHandle(), "Parameter 'Size' can not be 0!");
+  return false;
+}
+
+// The folder.
+
+DEFINE_RESPONSE_TABLE1(TTestObjectFolder, TBookMarkFolder)
+  EV_COMMAND(IDC_COLOR, CmColor),
+  EV_COMMAND(IDC_3D, Cm3D),
+  EV_COMMAND(IDCANCEL, CmCancel),
+  EV_MESSAGE(WM_COLORSCALE, EvColorScale),
+END_RESPONSE_TABLE;
+
+TTestObjectFolder::TTestObjectFolder(TWindow* parent, TSystemImage* document)
+    : TBookMarkFolder(parent, "TestFolder", IDC_TABBAR, 1), TImageSynthesis(parent, document),
+      document_(document) {
+  if (!TheTestImage) TheTestImage = new TTestImage();
+  TheTestImage->SetupFromSystem(*document);
+  savedSpectrum_ = document->Info.Spectrum;
+  savedMonochrome_ = document->Info.MonochromeSystem;
+  objectPage_ = new TTestObjectParent(this);
+  AddPage(objectPage_, " Object ");
+  psf_ = std::make_unique<TTestPSF>(parent, document, this);
+  Psf = psf_.get();
+  Name = "Total";
+  gauge_ = new TOGauge(this, IDC_GAUGE, "");
+  ImageGauge = gauge_;
+}
+
+// Puts the system's PSF settings back, removes the work files and the shared
+// state, and gives the editor its PSF and MTF command again.
+TTestObjectFolder::~TTestObjectFolder() {
+  TOpticalSystemInformation& info = document_->Info;
+  if (TheTestImage) {
+    info.Nd = TheTestImage->SavedNd;
+    info.Discrete = TheTestImage->PsfStep;
+    info.Difrac = TheTestImage->SavedDifrac;
+  }
+  info.Spectrum = savedSpectrum_;
+  info.MonochromeSystem = savedMonochrome_;
+  document_->TOpticalSystem::Prepare(info.LambdaW, 1, 0);
+  Psf = nullptr;
+  psf_.reset();
+  WorkFiles.DeleteWorkFiles();
+  delete TheTestImage;
+  TheTestImage = nullptr;
+  if (ImageGauge == gauge_) ImageGauge = nullptr;
+  if (TestObjectFolder == this) TestObjectFolder = nullptr;
+  if (auto* editor = dynamic_cast<TOpticalEditor*>(TBookMarkFolder::Parent)) editor->FolderClosed(10145, 10130);
+}
+
+void TTestObjectFolder::SetupWindow() {
+  TBookMarkFolder::SetupWindow();
+  TheTestImage->ColorImage = new TColorImage(0.4f, 0.7f, 0.001f, float(TheTestImage->PixelSize));
+  TheTestImage->ColorScale = 17;
+  TheTestImage->CascadeIndex = 0;
+  TheTestImage->Owner = this;
+  WorkFiles.DeleteWorkFiles();  // leftovers of an earlier run
+  if (System->SurfaceCount() < 3) {
+    ::EnableWindow(::GetDlgItem(GetHandle(), IDC_3D), false);
+    TheTestImage->PixelSize = 1.0;
+  }
+  gauge_->FitToControl();
+  TheTestImage->Distance = System->Info.ObjectFinite ? 0.001 * System->GetSurfacePosition(1, 0, 0).x : 1000.0;
+  TransferToControls();
+  objectPage_->ApplyControls();
+}
+
+void TTestObjectFolder::SystemChanged() {
+  psf_->State = 0;
+  State = 0;
+  objectPage_->UpdateFromSystem();
+  psf_->TransferToControls();
+}
+
+int TTestObjectFolder::TransferFromControls() {
+  objectPage_->ApplyControls();
+  psf_->TransferFromControls();
+  if (psf_->State == 0) State = 0;
+  if (TTestObject* object = CurrentObject()) {
+    object->TransferFromControls();
+    if (object->State == 0) State = 0;
+  }
+  UpdateImageGeometry();
+  return 1;
+}
+
+int TTestObjectFolder::TransferToControls() {
+  UpdateObjectSize();
+  objectPage_->UpdateFromSystem();
+  psf_->TransferToControls();
+  return 1;
+}
+
+bool TTestObjectFolder::Running() const { return gauge_->AbortLevels() > 0; }
+
+bool TTestObjectFolder::PrepareRun() {
+  if (Running()) {
+    MessageBeep(0);
+    return false;
+  }
+  TransferFromControls();
+  TransferToControls();
+  return true;
+}
+
+void TTestObjectFolder::CmColor() {
+  if (!PrepareRun()) return;
+  PsfProgress = 0;
+  if (Compute()) ShowColorMap();
+}
+
+void TTestObjectFolder::Cm3D() {
+  if (PrepareRun() && Compute()) Show3DPlot();
+}
+
+void TTestObjectFolder::CmCancel() {
+  if (Running()) {
+    gauge_->EndAbortCheck(true);
+    gauge_->SetValue(0);
+    MessageBox(GetHandle(), "Process is canceled by user!", "Warning", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  TheTestImage->ColorScale = 17;
+  TheTestImage->ColorImage->DeleteFiles = 1;
+  TheTestImage->ColorImage->Clear();
+  CloseWindow(IDCANCEL);
+}
+
+LRESULT TTestObjectFolder::EvColorScale(WPARAM scale, LPARAM) {
+  if (TheTestImage) TheTestImage->ColorScale = int(scale);
+  return 1;
+}
