@@ -1,12 +1,15 @@
 #include "dialogs/component_library.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/winutil.h"
 #include "core/folders.h"
 #include "dialogs/component_file.h"
 #include "dialogs/element_geometry.h"
+#include "editor/canvas.h"
 #include "editor/dialog_utilities.h"
+#include "editor/document_view.h"
 #include "editor/optical_editor.h"
 #include "model/document.h"
 #include "model/surface.h"
@@ -128,6 +131,7 @@ DEFINE_RESPONSE_TABLE1(TLibraryElements, TColorDlg)
     EV_COMMAND(IDC_ADD, CmAddElement),
     EV_COMMAND(IDC_RENAME, CmRenameElement),
     EV_COMMAND(IDC_DELETE, CmDeleteElement),
+    EV_COMMAND(IDC_VIEW, CmView),
     EV_CHILD_NOTIFY(IDC_LIST, CBN_SELCHANGE, EvSelChange),
     EV_COMMAND(IDC_HELP, CmHelp),
     EV_COMMAND(IDOK, CmOk),
@@ -160,7 +164,7 @@ void TLibraryElements::Enable()
 {
     EnableDlgItem(GetHandle(), IDC_ADD, document_ && document_->SelectionActive);
     const bool any = list_->GetCount() > 0;
-    for (int id : {IDC_DELETE, IDC_RENAME, IDC_LIST})
+    for (int id : {IDC_DELETE, IDC_RENAME, IDC_VIEW, IDC_LIST})
         EnableDlgItem(GetHandle(), id, any);
 }
 
@@ -271,12 +275,56 @@ void TLibraryElements::CmDeleteElement()
     EvSelChange();
 }
 
-void TLibraryElements::EvSelChange() { ShowComment(Selected()); }
+void TLibraryElements::CmView()
+{
+    if (view_) {
+        view_.reset();
+        return;
+    }
+    const TRect frame = GetWindowRect(), client = GetClientRect();
+    auto view = std::make_unique<TEditGraph>(nullptr, frame.right, frame.top, 200, client.Height(),
+                                             WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_VISIBLE);
+    if (!view->Create())
+        return;
+    view->SetWindowText("Component view");
+    view_ = std::move(view);
+    DrawView();
+}
+
+void TLibraryElements::DrawView()
+{
+    TItemHandler record;
+    TSystemImage component;
+    const std::string name = Selected();
+    if (!view_ || name.empty() || library_.FindRecord(name, record) < 0 || !library::LoadComponent(record, component))
+        return;
+    component.CalcBounds();
+    Draw(component, *view_, TColor(RGB(255, 255, 255)), TColor(RGB(255, 255, 255)), TColor(RGB(0, 0, 255)), 1);
+    // A ray from the left of the picture, along the first surface's axis, to
+    // its vertex at the origin.
+    const double L = 0.6 * view_->GetWorldWindow().xmin;
+    const double a = component.GetSurfaceAngles(0, 0, 1).z;
+    const DPOINT3 from{L, L * std::tan(a), 0};
+    TCurrentRay ray;
+    ray.Set(from, DPOINT3{0, 0, 0}, 1);
+    const std::vector<DPOINT3> line = elementgeo::RayPolyline(component, ray, std::hypot(from.x, from.y));
+    view_->SetPen(PS_SOLID, 1, TColor(RGB(255, 255, 0)));
+    for (size_t i = 0; i < line.size(); ++i)
+        view_->LineTo(line[i].x, line[i].y, i > 0);
+    view_->ShowImage();
+}
+
+void TLibraryElements::EvSelChange()
+{
+    ShowComment(Selected());
+    DrawView();
+}
 
 void TLibraryElements::CmHelp() { WinHelp(GetHandle(), HelpFileName.c_str(), HELP_CONTEXT, HelpContext); }
 
 void TLibraryElements::CmOk()
 {
+    view_.reset();
     library_.Close();
     EndDialog(IDOK);
 }

@@ -36,10 +36,13 @@ void ScaleInPlace(TOpticalSystem& component, double k);
 
 }  // namespace library
 
+#include <memory>
+
 #include "dialogs/component_file.h"
 #include "ui/color_dialog.h"
 
 class TComboBox;
+class TEditGraph;
 
 // "Inserted component": the title and comment of a component.
 class TElementTitleDlg : public TColorDlg {
@@ -59,8 +62,9 @@ private:
 };
 
 // "Element library": components of a ".lct" library stored from the
-// document's selected elements, renamed and deleted. The document is never
-// changed. The views are not built: "View" and "View 3D" stay disabled.
+// document's selected elements, renamed, deleted and drawn in the "Component
+// view" beside it. The document is never changed. "View 3D" stays disabled:
+// there is no 3D viewer.
 class TLibraryElements : public TColorDlg {
 public:
     TLibraryElements(TWindow* parent, TSystemImage* document);
@@ -69,6 +73,7 @@ public:
     void SetupWindow() override;
 
     const TTumoBase& Library() const { return library_; }
+    TEditGraph* View() const { return view_.get(); }
 
 protected:
     void CmOpenLibrary();
@@ -76,6 +81,7 @@ protected:
     void CmAddElement();
     void CmRenameElement();
     void CmDeleteElement();
+    void CmView();
     void EvSelChange();
     void CmHelp();
     void CmOk();
@@ -87,10 +93,14 @@ private:
     // Appends a component record from the transfer file and packs.
     bool AddRecord(const STRING& title, const STRING& comment);
     std::string Selected() const;
+    // The selected entry's component, drawn with its yellow ray while the
+    // view is open.
+    void DrawView();
 
     TSystemImage* document_;
     TTumoBase library_;
     TComboBox* list_;
+    std::unique_ptr<TEditGraph> view_;
 
     DECLARE_RESPONSE_TABLE(TLibraryElements);
 };

@@ -95,7 +95,7 @@ void ScaleComponent(TOpticalSystem& element, const TOpticalSystem& component, do
     }
 }
 
-std::vector<DPOINT3> RayPolyline(TOpticalSystem& element, TCurrentRay ray, double x0)
+std::vector<DPOINT3> RayPolyline(TOpticalSystem& element, TCurrentRay ray, double tail)
 {
     std::vector<DPOINT3> line{ray.Point};
     ray.IgnoreApertures = 1;
@@ -107,7 +107,7 @@ std::vector<DPOINT3> RayPolyline(TOpticalSystem& element, TCurrentRay ray, doubl
         line.push_back(path.data[i].Point);
     if (passed && hits == element.SurfaceCount()) {
         const DPOINT3 end = line.back(), d = path.data[hits - 1].Direction;
-        const double L = std::fabs(x0);
+        const double L = std::fabs(tail);
         line.push_back({end.x + d.x * L, end.y + d.y * L, end.z + d.z * L});
     }
     return line;

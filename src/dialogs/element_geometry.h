@@ -46,9 +46,9 @@ double PasteScale(double beamDiameter, double customDext);
 void ScaleComponent(TOpticalSystem& element, const TOpticalSystem& component, double k);
 
 // The preview's polyline of a ray traced in system coordinates through the
-// element from its start point (already at x0): the start, each hit up to
-// the first stop record, and, when it passed every surface, one segment of
-// length |x0| along its final direction.
-std::vector<DPOINT3> RayPolyline(TOpticalSystem& element, TCurrentRay ray, double x0);
+// element from its start point: the start, each hit up to the first stop
+// record, and, when it passed every surface, one segment of length |tail|
+// along its final direction.
+std::vector<DPOINT3> RayPolyline(TOpticalSystem& element, TCurrentRay ray, double tail);
 
 }  // namespace elementgeo

@@ -4,6 +4,7 @@
 #include "table_editor_fixture.h"
 
 #include "dialogs/component_library.h"
+#include "editor/canvas.h"
 #include "model/document.h"
 #include "platform/commdlg/filedialog.h"
 #include "platform/controls/combobox.h"
@@ -144,6 +145,31 @@ TEST_F(LibraryWindow, AddRenameDeleteAndTheirControls)
 
     Command(1050);
     EXPECT_TRUE(Entries().empty()) << "a new library is empty";
+}
+
+TEST_F(LibraryWindow, ViewDrawsTheSelectedComponentAndItsRayBeside)
+{
+    SelectAll(1);
+    Command(1050);
+    Titled(107, "singlet");
+    ASSERT_TRUE(Enabled(109));
+    Command(109);
+    TEditGraph* view = window->View();
+    ASSERT_NE(view, nullptr);
+    char caption[32] = {};
+    GetWindowText(view->GetHandle(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Component view");
+    EXPECT_EQ(view->GetWindowRect().left, window->GetWindowRect().right);
+    // The yellow ray runs along the axis from the left part of the picture.
+    const TSize size = view->GetImageSize();
+    const TDC& image = *view->GetDCs().image;
+    int yellow = 0;
+    for (int x = 0; x < size.cx; ++x)
+        for (int y = 0; y < size.cy; ++y)
+            yellow += COLORREF(image.GetPixel(x, y)) == RGB(255, 255, 0);
+    EXPECT_GT(yellow, size.cx / 2);
+    Command(109);
+    EXPECT_EQ(window->View(), nullptr);
 }
 
 }  // namespace
