@@ -80,7 +80,7 @@ TEST(PsfWindowMtf, IdealCircularPupil)
 // inside the circle: 797 for a pupil 32 nodes across (804.2 for the area).
 TEST(PsfWindowMtf, ClosedFormAtTheWindowsFrequencies)
 {
-    for (const auto [nd, tolerance] : {std::pair{64, 4e-3}, std::pair{512, 4e-4}}) {
+    for (const auto& [nd, tolerance] : {std::pair{64, 4e-3}, std::pair{512, 4e-4}}) {
         SCOPED_TRACE(nd);
         TOpticalSystem system;
         psftest::Load(system, "parab-f10.os");

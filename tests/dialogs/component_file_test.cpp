@@ -188,8 +188,9 @@ TEST_F(ComponentFile, OddButSoundFilesOpen)
         TTumoBase base;
         ASSERT_EQ(base.Open(lct), 1);
         EXPECT_EQ(base.Count, bytes.size() > 4 ? 1 : 0);
-        if (base.Count)
+        if (base.Count) {
             EXPECT_EQ(base.Names[0], std::string(20, 'n'));
+        }
     }
 }
 
@@ -203,8 +204,9 @@ TEST_F(ComponentFile, FailedPackKeepsTheLibrary)
     ASSERT_EQ(base.Open(lct), 1);
     base.MarkDeleted(0);
     const bool root = geteuid() == 0;
-    if (!root)
+    if (!root) {
         ASSERT_EQ(::chmod(dir.Str().c_str(), 0500), 0);
+    }
     EXPECT_FALSE(base.Pack(root ? dir.File("missing/lib.lct") : std::string()));
     ::chmod(dir.Str().c_str(), 0700);
     EXPECT_EQ(ReadBytes(lct), before);
