@@ -11,6 +11,7 @@
 #include "dialogs/install.h"
 #include "dialogs/table_editor.h"
 #include "display/display_fixture.h"
+#include "display/program_fixture.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
 #include "editor/view_commands.h"
@@ -48,17 +49,8 @@ protected:
     {
         DisplayTest::SetUp();
         plat::RegisterResources(resources::ProgramResources());
-        folder_ = fs::temp_directory_path() / ("property_pages." + std::to_string(getpid()));
-        fs::create_directories(folder_ / "program");
-        fs::create_directories(folder_ / "working");
-        for (const char* entry : {"cglass", "os", "help", "pic.1"})
-            fs::create_symlink(fs::path(KALMO_PROGRAM_DIR) / entry, folder_ / "program" / entry);
-        std::ofstream(folder_ / "program" / "fast_open.ini");
-        fs::copy_file(fs::path(KALMO_SOURCE_DIR) / "data/os/singlet.os", folder_ / "singlet.os");
-        keptProgram_ = ProgramDirectory;
-        keptWorking_ = WorkingDirectory;
-        ProgramDirectory = (folder_ / "program").string();
-        WorkingDirectory = (folder_ / "working").string();
+        folders_ = std::make_unique<ProgramFolders>();
+        fs::copy_file(fs::path(KALMO_SOURCE_DIR) / "data/os/singlet.os", folders_->working / "singlet.os");
         WorkingDirectoryIsOurs = true;
         SystemLoaded = 1;
         ResetServices();
@@ -75,25 +67,21 @@ protected:
         app_.reset();
         ResetServices();
         plat::test::SetMessageBoxAnswerer(nullptr);
-        ProgramDirectory = keptProgram_;
-        WorkingDirectory = keptWorking_;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        folders_.reset();
         plat::RegisterResources(displayResources);
         DisplayTest::TearDown();
     }
     void OpenEditor()
     {
         app_ = std::make_unique<TApplication>("");
-        editor_ = new TOpticalEditor(nullptr, (folder_ / "singlet.os").string());
+        editor_ = new TOpticalEditor(nullptr, (folders_->working / "singlet.os").string());
         app_->SetMainWindow(editor_);
         ASSERT_TRUE(editor_->Create());
         editor_->ShowWindow(SW_SHOWNORMAL);
         PumpUntil([] { return false; }, 500);
     }
 
-    fs::path folder_;
-    std::string keptProgram_, keptWorking_;
+    std::unique_ptr<ProgramFolders> folders_;
     std::unique_ptr<TApplication> app_;
     TOpticalEditor* editor_ = nullptr;
 };
