@@ -3,6 +3,7 @@
 #include "editor/optical_editor.h"
 #include "editor/services.h"
 #include "synthesis/ui/folder.h"
+#include "synthesis/ui/seams.h"
 
 void InstallImageSynthesis() {
   Services().TestObjectSystemChanged = [](TTestObjectFolder* folder) {
@@ -18,4 +19,9 @@ void InstallImageSynthesis() {
   windows.TestObjectFolderWindow = [](TTestObjectFolder* folder) {
     return folder ? folder->GetHandle() : HWND(nullptr);
   };
+}
+
+SynthesisSeams& SynthesisSlots() {
+  static SynthesisSeams seams;
+  return seams;
 }
