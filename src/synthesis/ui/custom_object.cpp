@@ -123,7 +123,7 @@ void TCustomObject::ShowViews() {
   const STRING title = "Image: " + Name;
   DeleteBackgroundView();
   BackgroundView = new TGumGraph(this, int(at.x), int(at.y), w, h,
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE | gwClientSize);
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE | gwClientSize | gwStretch);
   BackgroundView->SetCaption(title.c_str());
   BackgroundView->Create();
   const int n = TheTestImage->ImageSize;
@@ -139,7 +139,7 @@ void TCustomObject::ShowViews() {
   POINT place{std::max(0L, long((f.left + f.right) / 2 - ow / 2)), std::max(0L, long((f.top + f.bottom) / 2 - oh / 2))};
   ::ClientToScreen(BackgroundView->GetHandle(), &place);
   ObjectView = new TObjectGraph(BackgroundView, this, int(place.x), int(place.y), ow, oh,
-                                WS_POPUP | WS_VISIBLE | gwClientSize);
+                                WS_POPUP | WS_VISIBLE | gwClientSize | gwStretch);
   ObjectView->Create();
   BackgroundView->SetCompanion(ObjectView);
   ObjectPlace = ObjectView->PlaceInBackground();
