@@ -99,6 +99,9 @@ TEST_F(CustomPageTest, ABackgroundAloneGivesAnNxNFrameAndTheViewButtons) {
   TCustomObject& custom = Custom();
   EXPECT_FALSE(IsWindowEnabled(Item(12090)));  // nothing to show yet
   EXPECT_FALSE(FolderColorEnabled());
+  custom.ShowColorMap();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "Not enougn information!");
   fs::create_directories(scratch.Path / "Pics");
   const std::string path = scratch.File("Pics/Cross.BMP");
   WriteBmp(path, 8, 8, 24, Cross);
@@ -212,6 +215,13 @@ TEST_F(CustomPageTest, ViewsTakeTheLargerSizeAndCutTheObject) {
   WriteBmp(scratch.File("wide.bmp"), n + 40, 16, 24, White);
   WriteBmp(scratch.File("huge.bmp"), n + 80, n + 80, 24, Cross);
   custom.ObjectFile = scratch.File("huge.bmp");
+  Choose("");  // no background: an empty N x N view, the object over it
+  Press(custom, IDC_BACKGROUND);
+  ASSERT_NE(custom.BackgroundView, nullptr);
+  EXPECT_EQ(custom.BackgroundView->GetClientSize(), TSize(n, n));
+  ASSERT_NE(custom.ObjectView, nullptr);
+  EXPECT_EQ(custom.ObjectView->GetClientSize(), TSize(n, n));
+
   Choose(scratch.File("wide.bmp"));
   Press(custom, IDC_BACKGROUND);
   ASSERT_NE(custom.BackgroundView, nullptr);
@@ -273,6 +283,27 @@ TEST_F(CustomPageTest, TheObjectViewsBorderTogglesBackAndTheCloseBoxOnlyHides) {
   ASSERT_NE(custom.BackgroundView, nullptr);
   EXPECT_TRUE(IsWindow(custom.BackgroundView->GetHandle()));
   EXPECT_FALSE(IsWindowVisible(custom.BackgroundView->GetHandle()));
+}
+
+TEST_F(CustomPageTest, TheObjectViewMovesWithTheBackgroundView) {
+  TCustomObject& custom = Custom();
+  WriteBmp(scratch.File("white.bmp"), 16, 16, 24, White);
+  WriteBmp(scratch.File("cross.bmp"), 8, 8, 24, Cross);
+  custom.ObjectFile = scratch.File("cross.bmp");
+  Choose(scratch.File("white.bmp"));
+  Press(custom, IDC_BACKGROUND);
+  ASSERT_NE(custom.ObjectView, nullptr);
+  const POINT place = custom.ObjectView->PlaceInBackground();
+  const TRect before = custom.ObjectView->GetWindowRect();
+  const TRect background = custom.BackgroundView->GetWindowRect();
+  custom.BackgroundView->MoveWindow(int(background.left) + 30, int(background.top) + 20, background.Width(),
+                                    background.Height(), true);
+  Drain();
+  const TRect after = custom.ObjectView->GetWindowRect();
+  EXPECT_EQ(after.left, before.left + 30);
+  EXPECT_EQ(after.top, before.top + 20);
+  EXPECT_EQ(custom.ObjectView->PlaceInBackground().x, place.x);
+  EXPECT_EQ(custom.ObjectView->PlaceInBackground().y, place.y);
 }
 
 }  // namespace

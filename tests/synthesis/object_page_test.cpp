@@ -6,13 +6,14 @@
 #include "object_fixture.h"
 #include "synthesis/ui/object_pages.h"
 #include "ui/folders.h"
+#include "ui/gauge.h"
 
 namespace {
 
 using namespace objtest;
 
 enum { IDC_DISTANCE = 10451, IDC_M = 10241, IDC_MIN = 10242, IDC_DEG = 10243,
-       IDC_OBJECT_SPACE = 10244, IDC_IMAGE_SPACE = 10245, IDC_COLOR_MAP = 12090 };
+       IDC_OBJECT_SPACE = 10244, IDC_IMAGE_SPACE = 10245, IDC_COLOR_MAP = 12090, IDC_3D_PLOT = 12080 };
 
 struct KindsCase {
   const char* sample;
@@ -109,7 +110,11 @@ TEST_F(ObjectPageTest, LightSourceDisablesThePsfPageAndBeepsWithoutItsSlot) {
   EXPECT_TRUE(IsWindowVisible(Page().PageWindow(5)->GetHandle()));
   const std::size_t beeps = BeepsSinceStart();
   Click(Item(IDC_COLOR_MAP));
-  EXPECT_GT(BeepsSinceStart(), beeps);
+  EXPECT_EQ(BeepsSinceStart(), beeps + 1);
+  Click(Item(IDC_3D_PLOT));
+  EXPECT_EQ(BeepsSinceStart(), beeps + 2);
+  EXPECT_EQ(folder.Objects[5]->Compute(), 0);
+  EXPECT_EQ(BeepsSinceStart(), beeps + 3);
   EXPECT_EQ(TheTestImage->LastPicture, nullptr);
   // The PSF page, once the folder has one, follows the kind.
   if (auto* psf = dynamic_cast<TBookMarkDlg*>(folder.Psf)) {
@@ -138,6 +143,20 @@ TEST_F(ObjectPageTest, ColorMapShowsTheCurrentObject) {
   Click(Item(IDC_COLOR_MAP));
   ASSERT_NE(TheTestImage->LastPicture, nullptr);
   EXPECT_TRUE(IsWindow(TheTestImage->LastPicture->GetHandle()));
+}
+
+TEST_F(ObjectPageTest, DuringAComputationTheKindAndTheViewsOnlyBeep) {
+  TTestObjectFolder& folder = Open("cooke-triplet.os");
+  folder.Gauge()->BeginAbortCheck();
+  const std::size_t beeps = BeepsSinceStart();
+  Select(2);
+  EXPECT_EQ(folder.Page.TypeIndex, 1);
+  EXPECT_EQ(Page().GetTypeIndex(), 1);  // the list shows the kind again
+  Click(Item(IDC_COLOR_MAP));
+  Click(Item(IDC_3D_PLOT));
+  EXPECT_EQ(BeepsSinceStart(), beeps + 3);
+  EXPECT_EQ(TheTestImage->LastPicture, nullptr);
+  folder.Gauge()->EndAbortCheck(false);
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ TEST_F(ObjectPagesTest, TheDiskShowsATenthOfTheImageWidthAndASizeOfZeroRestoresI
   EXPECT_NEAR(std::stod(Text(Item(10466))), shown, 1e-5 * shown);
   EXPECT_NEAR(std::stod(Text(Field(0, 10295))), shared.ObjectSize, 1e-5 * shared.ObjectSize);
 
+  disk.State = 1;
+  Page().ApplyControls();  // the page as shown: the disk stays computed
+  EXPECT_EQ(disk.State, 1);
+  EXPECT_DOUBLE_EQ(disk.PointDiameter, tenth);
+
   SetWindowText(Item(10466), std::to_string(2 * shown).c_str());
   Page().ApplyControls();
   EXPECT_NEAR(disk.PointDiameter, 2 * tenth, 1e-5 * tenth);
