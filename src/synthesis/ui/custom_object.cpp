@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <string>
 
 #include "editor/dialog_utilities.h"
 #include "graphics/dib.h"
@@ -19,15 +19,6 @@ namespace {
 
 enum { IDC_OBJECT = 10330, IDC_OBJECT_NAME = 10420, IDC_BACKGROUND = 10331, IDC_BACKGROUND_NAME = 10332 };
 
-template <class T>
-void SetFormatted(HWND window, T value, const char* format) {
-  const int n = std::snprintf(nullptr, 0, format, value);
-  std::vector<char> text(std::size_t(std::max(n, 0)) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, value);
-  ::SetWindowText(window, text.data());
-  ::UpdateWindow(window);
-}
-
 // The place of the next window beside the folder.
 POINT NextWindowPlace() {
   RECT owner{0, 0, 0, 0};
@@ -37,9 +28,13 @@ POINT NextWindowPlace() {
 
 }  // namespace
 
-void SetWindowTextFormat(HWND window, const char* value, const char* format) { SetFormatted(window, value, format); }
-
-void SetWindowTextFormat(HWND window, int value, const char* format) { SetFormatted(window, value, format); }
+void SetWindowTextFormat(HWND window, const char* value, const char* format) {
+  const int n = std::max(std::snprintf(nullptr, 0, format, value), 0);
+  std::string text(std::size_t(n), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, value);
+  ::SetWindowText(window, text.c_str());
+  ::UpdateWindow(window);
+}
 
 DEFINE_RESPONSE_TABLE1(TCustomObject, TColorDlg)
   EV_COMMAND(IDC_OBJECT, CmObject),
@@ -136,7 +131,7 @@ void TCustomObject::ShowViews() {
   if (!ObjectPicture) return;
   const RECT f = BackgroundView->GetSelection();
   const int ow = std::min(ObjectPicture->Width(), w), oh = std::min(ObjectPicture->Height(), h);
-  POINT place{std::max(0L, long((f.left + f.right) / 2 - ow / 2)), std::max(0L, long((f.top + f.bottom) / 2 - oh / 2))};
+  POINT place{std::max(0, int((f.left + f.right) / 2 - ow / 2)), std::max(0, int((f.top + f.bottom) / 2 - oh / 2))};
   ::ClientToScreen(BackgroundView->GetHandle(), &place);
   ObjectView = new TObjectGraph(BackgroundView, this, int(place.x), int(place.y), ow, oh,
                                 WS_POPUP | WS_VISIBLE | gwClientSize | gwStretch);

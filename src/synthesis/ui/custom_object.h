@@ -3,8 +3,6 @@
 // composition inside the background view's frame captured as the object.
 #pragma once
 
-#include <string>
-
 #include "platform/system/win32types.h"
 #include "synthesis/custom.h"
 #include "ui/color_dialog.h"
@@ -12,10 +10,9 @@
 class TGumGraph;
 class TObjectGraph;
 
-// The window's text from a printf format and one value, however long, shown
+// The window's text from a printf format and one text, however long, shown
 // at once.
 void SetWindowTextFormat(HWND window, const char* value, const char* format);
-void SetWindowTextFormat(HWND window, int value, const char* format);
 
 class TCustomObject : public TColorDlg, public TCustomBitmap {
  public:
