@@ -8,6 +8,7 @@
 #include "graphics/dib.h"
 #include "object_fixture.h"
 #include "platform/commdlg/filedialog.h"
+#include "support/golden.h"
 #include "synthesis/ui/custom_object.h"
 #include "synthesis/ui/custom_views.h"
 
@@ -212,7 +213,8 @@ TEST_F(CustomPageTest, TheDraggedObjectIsCapturedWhereItIsShown) {
 TEST_F(CustomPageTest, ViewsTakeTheLargerSizeAndCutTheObject) {
   TCustomObject& custom = Custom();
   const int n = TheTestImage->ImageSize;
-  WriteBmp(scratch.File("wide.bmp"), n + 40, 16, 24, White);
+  // White with a black left column.
+  WriteBmp(scratch.File("wide.bmp"), n + 40, 16, 24, [](int x, int y) { return x == 0 ? Black(x, y) : White(x, y); });
   WriteBmp(scratch.File("huge.bmp"), n + 80, n + 80, 24, Cross);
   custom.ObjectFile = scratch.File("huge.bmp");
   Choose("");  // no background: an empty N x N view, the object over it
@@ -226,6 +228,13 @@ TEST_F(CustomPageTest, ViewsTakeTheLargerSizeAndCutTheObject) {
   Press(custom, IDC_BACKGROUND);
   ASSERT_NE(custom.BackgroundView, nullptr);
   EXPECT_EQ(custom.BackgroundView->GetClientSize(), TSize(n + 40, n));
+  // Drawn from the left edge, centred in height, as the capture composes it.
+  const golden::Image shown = golden::FromDC(*custom.BackgroundView->GetDCs().image);
+  const int y0 = (n - 16) / 2;
+  EXPECT_EQ(shown.At(0, y0), 0u);
+  EXPECT_EQ(shown.At(0, y0 + 15), 0u);
+  EXPECT_EQ(shown.At(1, y0), 0xFFFFFFu);
+  EXPECT_NE(shown.At(0, y0 - 1), 0u);
   ASSERT_NE(custom.ObjectView, nullptr);
   EXPECT_EQ(custom.ObjectView->GetClientSize(), TSize(n + 40, n));
 }
