@@ -16,9 +16,9 @@
 #include "platform/user/msgbox.h"
 #include "viewer3d/movie.h"
 
-class MovieTest : public ::testing::Test {
-protected:
-    void SetUp() override
+class MovieScene {
+public:
+    MovieScene()
     {
         savedProgramDirectory = ProgramDirectory;
         ProgramDirectory = dir.Path();
@@ -31,7 +31,7 @@ protected:
             return codecAnswer;
         });
     }
-    void TearDown() override
+    ~MovieScene()
     {
         CloseRecording();
         plat::test::SetCodecAnswerer({});
@@ -63,6 +63,8 @@ protected:
 private:
     STRING savedProgramDirectory;
 };
+
+class MovieTest : public ::testing::Test, protected MovieScene {};
 
 // An 8-bit picture whose pixels depend on seed.
 inline std::unique_ptr<TODib> IndexPicture(int width, int height, int seed)
