@@ -14,6 +14,8 @@
 #include "graphics/dib.h"
 #include "graphics/element_palette.h"
 #include "platform/user/msgbox.h"
+#include "platform/user/window.h"
+#include "ui/file_chooser.h"
 
 namespace {
 
@@ -206,6 +208,20 @@ void StartRecording(const char* path)
 void CloseRecording()
 {
     Recording().reset();
+}
+
+bool StartAnimationRecording(TWindow* owner, bool trueColourPicture)
+{
+    if (trueColourPicture)
+        MessageBox(owner ? owner->GetHandle() : nullptr, "This function works faster in 256-color mode", "Animation",
+                   MB_OK | MB_ICONINFORMATION);
+    TFileName chooser(owner, MovieFilter, 1);
+    chooser.SetDefaultExt("avi");
+    const STRING path = chooser.Execute();
+    if (path.empty())
+        return false;
+    StartRecording(path.c_str());
+    return true;
 }
 
 int WriteRecordingFrame(const TDib& picture, int step)

@@ -12,6 +12,10 @@
 
 class TODib;
 class TPalette;
+class TWindow;
+
+// The file choosers' filter of the viewer's movies.
+constexpr const char* MovieFilter = "Movie (*.avi)|*.avi|";
 
 class TOAviStream {
 public:
@@ -59,6 +63,11 @@ TOAviStream* OpenRecording();
 void StartRecording(const char* path);
 // Closes the open recording, if any, and forgets it.
 void CloseRecording();
+// Choosing an animation kind, up to its recording: the advice for a
+// true-colour picture, the save chooser over owner, then the open
+// recording closed and a new one opened on the chosen file. False, with
+// the open recording kept, when no file was chosen.
+bool StartAnimationRecording(TWindow* owner, bool trueColourPicture);
 // Writes a renderer's picture into the open recording as an 8-bit frame in
 // the colours of the element palette: a palette picture takes the
 // palette's colour table, a true-colour one is converted. 0 when not

@@ -8,6 +8,8 @@
 #include "platform/user/app.h"
 #include "platform/user/geometry.h"
 #include "platform/user/msgbox.h"
+#include "ui/file_chooser.h"
+#include "viewer3d/movie.h"
 
 namespace {
 
@@ -132,4 +134,12 @@ TPavi* PlayMovieFile(TWindow* parent, const char* fileName)
     player->Create();
     player->OpenMovie(fileName);
     return player;
+}
+
+TPavi* PlayAnimation(TWindow* parent)
+{
+    TFileName chooser(parent, MovieFilter, 0);
+    chooser.SetDefaultExt("avi");
+    const STRING path = chooser.Execute();
+    return path.empty() ? nullptr : PlayMovieFile(parent, path.c_str());
 }

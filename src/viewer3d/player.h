@@ -35,3 +35,6 @@ private:
 
 // A new player over parent, its window made, playing the movie.
 TPavi* PlayMovieFile(TWindow* parent, const char* fileName);
+// The viewer's "Play Animation": a movie chosen in the open chooser over
+// parent plays in a new player; null when none was chosen.
+TPavi* PlayAnimation(TWindow* parent);

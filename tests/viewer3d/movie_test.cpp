@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/element_palette.h"
+#include "platform/commdlg/filedialog.h"
 #include "platform/media/avi_reader.h"
 #include "viewer3d/movie.h"
 #include "viewer3d/movie_fixture.h"
@@ -333,6 +334,41 @@ TEST_F(MovieTest, ASecondRecordingCompletesTheFirstBeforeItOpens)
     ASSERT_TRUE(secondMovie->ReadFrameData(0, data));
     EXPECT_EQ(data, BitsOf(*ConvertToPaletteDib(*colour, ElementPalette())));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MovieTest, ChoosingAnAnimationAdvisesOnTrueColourAndRecordsIntoTheChosenFile)
+{
+    std::vector<plat::FileDialogRequest> requests;
+    std::string answer;
+    plat::test::SetFileDialogAnswerer([&](const plat::FileDialogRequest& request, std::vector<std::string>& chosen) {
+        requests.push_back(request);
+        if (answer.empty())
+            return IDCANCEL;
+        chosen = {answer};
+        return IDOK;
+    });
+    answer = dir / "first";
+    EXPECT_TRUE(StartAnimationRecording(nullptr, true));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Animation|This function works faster in 256-color mode"});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    ASSERT_EQ(requests[0].filters.size(), 1u);
+    EXPECT_EQ(requests[0].filters[0].description, "Movie (*.avi)");
+    EXPECT_EQ(requests[0].filters[0].pattern, "*.avi");
+    TOAviStream* first = OpenRecording();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(WriteRecordingFrame(*IndexPicture(16, 8, 0), 1), 1);
+
+    // No name: the open recording goes on.
+    answer.clear();
+    EXPECT_FALSE(StartAnimationRecording(nullptr, false));
+    EXPECT_EQ(OpenRecording(), first);
+    EXPECT_EQ(boxes.size(), 1u);
+    plat::test::SetFileDialogAnswerer({});
+    CloseRecording();
+    const auto movie = ReadMovie(dir / "first.avi");
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->FrameCount(), 1);
 }
 
 }  // namespace

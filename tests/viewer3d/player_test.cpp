@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/commdlg/filedialog.h"
 #include "platform/media/mciwnd.h"
 #include "platform/user/app.h"
 #include "platform/user/geometry.h"
@@ -89,12 +90,6 @@ TEST_F(PlayerTest, AMovieOfTenFramesASecondLoopsAtFifteenAndTheWindowFitsIt)
     player->SetWindowPos(nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
     Drain();
     EXPECT_TRUE(FitsMediaWindow(*player));
-
-    // Each opening makes a player of its own.
-    TPavi* second = PlayMovieFile(parent, movie.c_str());
-    EXPECT_NE(second, player);
-    EXPECT_TRUE(second->Playing());
-    EXPECT_TRUE(player->Playing());
 }
 
 // The media window's messages, kept while it lives.
@@ -159,6 +154,28 @@ TEST_F(PlayerTest, AMovieThatCannotOpenOrAnOldVideoForWindowsLeavesThePlayerHidd
         EXPECT_EQ(boxes[0].flags & MB_ICONMASK, c.icon);
         plat::test::SetVideoForWindowsVersion(0);
     }
+}
+
+TEST_F(PlayerTest, PlayAnimationPlaysTheChosenMovieInANewPlayerEachTime)
+{
+    std::string answer;
+    plat::test::SetFileDialogAnswerer([&](const plat::FileDialogRequest& request, std::vector<std::string>& chosen) {
+        EXPECT_FALSE(request.save);
+        EXPECT_EQ(request.filters.size(), 1u);
+        if (answer.empty())
+            return IDCANCEL;
+        chosen = {answer};
+        return IDOK;
+    });
+    EXPECT_EQ(PlayAnimation(parent), nullptr);
+    answer = movie;
+    TPavi* first = PlayAnimation(parent);
+    TPavi* second = PlayAnimation(parent);
+    plat::test::SetFileDialogAnswerer({});
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->Playing());
+    EXPECT_TRUE(second->Playing());
 }
 
 }  // namespace
