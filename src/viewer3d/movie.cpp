@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace {
 // The first version with the movie services the writer needs (1.10).
 constexpr DWORD kLastTooOldVersion = 0x109FFFF;
 constexpr UINT kCreateWrite = OF_CREATE | OF_WRITE;  // 4097
+// Bounds of the rotation's settings: a day of frames, a minute per picture.
+constexpr int kMostRotationFrames = 864000;
+constexpr int kMostFrameRepeats = 600;
 
 LONG ImageSize(const BITMAPINFOHEADER& header)
 {
@@ -160,8 +164,11 @@ int TOAviStream::WriteFrame(TDib& picture, int step)
         return 0;
     if (!compressedStream && !CreateVideoStream(*header))
         return 0;
-    result = AVIStreamWrite(compressedStream, LONG(step) * frameCount, 1, picture.GetBits(), ImageSize(*header),
-                            AVIIF_KEYFRAME, nullptr, nullptr);
+    const long long position = static_cast<long long>(step) * frameCount;
+    result = position < 0 || position > std::numeric_limits<LONG>::max()
+                 ? AVIERR_BADPARAM
+                 : AVIStreamWrite(compressedStream, LONG(position), 1, picture.GetBits(), ImageSize(*header),
+                                  AVIIF_KEYFRAME, nullptr, nullptr);
     if (result != AVIERR_OK) {
         writeFailed = true;
         return Failed("AVIStreamWrite", result);
@@ -254,9 +261,9 @@ bool ReadAnimationSettings(TAnimationSettings& settings)
     const TAnimationSettings defaults;
     for (double* angle : {&read.RotStep_x, &read.RotStep_y, &read.RotStep_z})
         *angle = std::isfinite(*angle) ? *angle * M_PI / 180.0 : 0.0;
-    if (read.nRotStep < 0)
+    if (read.nRotStep < 0 || read.nRotStep > kMostRotationFrames)
         read.nRotStep = defaults.nRotStep;
-    if (read.nFrameRepeat < 1)
+    if (read.nFrameRepeat < 1 || read.nFrameRepeat > kMostFrameRepeats)
         read.nFrameRepeat = defaults.nFrameRepeat;
     settings = read;
     return true;

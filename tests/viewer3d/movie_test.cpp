@@ -209,6 +209,7 @@ TEST_F(MovieTest, TheRotationTakesItsTurnsFromTheSettings)
         // of one position, no turn.
         {"[Animation]\n", -1, Repeat({"frame 1"}, 36)},
         {"[Animation]\nnRotStep=-3; nFrameRepeat=0;\n", -1, Repeat({"frame 1"}, 36)},
+        {"[Animation]\nnRotStep=864001; nFrameRepeat=601;\n", -1, Repeat({"frame 1"}, 36)},
         {"[Viewer]\nRotStep=30;\n", -1, Repeat({"frame 1"}, 36)},
         // A failed frame ends the rotation.
         {"[Animation]\nRotStep_x=1;\nnRotStep=5;\n", 2, {"frame 1", "803 +1", "frame 1", "803 +1", "frame 1"}},
