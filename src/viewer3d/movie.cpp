@@ -14,6 +14,7 @@
 #include "core/winutil.h"
 #include "graphics/dib.h"
 #include "graphics/element_palette.h"
+#include "platform/user/cursor.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/window.h"
 #include "ui/file_chooser.h"
@@ -86,6 +87,7 @@ TOAviStream::TOAviStream(const char* fileName)
     result = AVIFileOpen(&file, fileName, kCreateWrite, nullptr);
     if (result != AVIERR_OK) {
         file = nullptr;
+        AVIFileExit();
         ShowCallName("AVIFileOpen");
     }
 }
@@ -244,6 +246,17 @@ int WriteRecordingFrame(const TDib& picture, int step)
     copy.SetUsage(DIB_RGB_COLORS);
     SetColourTable(copy, ElementPalette());
     return recording->WriteFrame(copy, step);
+}
+
+int WriteRedrawFrame(const TDib& picture)
+{
+    if (!OpenRecording())
+        return 0;
+    MessageBeep(MB_SIMPLEBEEP);
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    const int written = WriteRecordingFrame(picture, 1);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    return written;
 }
 
 bool ReadAnimationSettings(TAnimationSettings& settings)

@@ -74,6 +74,10 @@ bool StartAnimationRecording(TWindow* owner, bool trueColourPicture);
 // written (no recording, or the writer said why).
 int WriteRecordingFrame(const TDib& picture, int step);
 
+// The frame a viewer's redraw adds to an open lens or beam recording: a
+// beep, then the picture written with step 1 under the wait cursor.
+int WriteRedrawFrame(const TDib& picture);
+
 // The "[Animation]" section of "View_3D.ini"; angles in radians.
 struct TAnimationSettings {
     double RotStep_x = 0, RotStep_y = 0, RotStep_z = 0;

@@ -283,8 +283,9 @@ TEST_F(MovieTest, EachFailingCallShowsItsNameWithAnEmptyCaption)
             TOAviStream stream(path.c_str());
             EXPECT_EQ(stream.WriteFrame(*IndexPicture(16, 8, 0), 1), 0);
             // After a failed open every write fails quietly.
-            if (std::string(call) == "AVIFileOpen")
+            if (std::string(call) == "AVIFileOpen") {
                 EXPECT_EQ(stream.WriteFrame(*IndexPicture(16, 8, 1), 1), 0);
+            }
         }
         plat::test::FailAviCall(nullptr);
         EXPECT_EQ(Shown(), std::vector<std::string>{"|" + std::string(call)});
@@ -322,10 +323,15 @@ TEST_F(MovieTest, ASecondRecordingCompletesTheFirstBeforeItOpens)
     ASSERT_TRUE(firstMovie);
     EXPECT_EQ(firstMovie->FrameCount(), 2);
     // A true-colour frame is written in the element palette's colours.
+    // A redraw's frame comes with a beep.
     const std::unique_ptr<TODib> colour = ColourPicture(64, 48, 24, false, 3);
-    EXPECT_EQ(WriteRecordingFrame(*colour, 1), 1);
+    const std::size_t beeps = plat::BeepLog().size();
+    EXPECT_EQ(WriteRedrawFrame(*colour), 1);
+    ASSERT_EQ(plat::BeepLog().size(), beeps + 1);
+    EXPECT_EQ(plat::BeepLog().back(), MB_SIMPLEBEEP);
     CloseRecording();
-    EXPECT_EQ(WriteRecordingFrame(*colour, 1), 0);
+    EXPECT_EQ(WriteRedrawFrame(*colour), 0);
+    EXPECT_EQ(plat::BeepLog().size(), beeps + 1);
     const auto secondMovie = ReadMovie(second);
     ASSERT_TRUE(secondMovie);
     EXPECT_EQ(secondMovie->FrameCount(), 1);

@@ -102,19 +102,18 @@ TEST_F(StereoTest, WithTheProgramTheDriverIsFoundAndTheCommandsReachIt)
     EXPECT_TRUE(Enabled(&TViewerStereo::CeStereo, stereo, CM_STEREO));
     EXPECT_FALSE(Enabled(&TViewerStereo::CeGlassesPhase, stereo, CM_GLASSES_PHASE));
 
-    EXPECT_TRUE(stereo.CmStereo(nullptr));
-    EXPECT_EQ(stereo.StereoOn, 1);
-    EXPECT_DOUBLE_EQ(stereo.StereoRot, 4 * M_PI / 180);
-    EXPECT_EQ(stereo.CoefStereoTrans, 0);
-    EXPECT_TRUE(Enabled(&TViewerStereo::CeGlassesPhase, stereo, CM_GLASSES_PHASE));
+    // Each toggle reads the settings again; 828 follows stereo.
+    const auto toggle = [&](int on, double degrees, double shift) {
+        EXPECT_TRUE(stereo.CmStereo(nullptr));
+        EXPECT_EQ(stereo.StereoOn, on);
+        EXPECT_DOUBLE_EQ(stereo.StereoRot, degrees * M_PI / 180);
+        EXPECT_EQ(stereo.CoefStereoTrans, shift);
+        EXPECT_EQ(Enabled(&TViewerStereo::CeGlassesPhase, stereo, CM_GLASSES_PHASE), on == 1);
+    };
+    toggle(1, 4, 0);
     stereo.CmGlassesPhase();
-    // The settings are read each time.
     WriteSettings("[Stereo]\nStereoRot=6; CoefStereoTrans=0.25;\n");
-    EXPECT_TRUE(stereo.CmStereo(nullptr));
-    EXPECT_EQ(stereo.StereoOn, 0);
-    EXPECT_DOUBLE_EQ(stereo.StereoRot, 6 * M_PI / 180);
-    EXPECT_EQ(stereo.CoefStereoTrans, 0.25);
-    EXPECT_FALSE(Enabled(&TViewerStereo::CeGlassesPhase, stereo, CM_GLASSES_PHASE));
+    toggle(0, 6, 0.25);
     stereo.Close();
     EXPECT_EQ(LogOf(5), (std::vector<std::string>{"1 CheckDrv", "1 On", "1 RightToLeft", "1 Off", "1 Off"}));
     EXPECT_TRUE(boxes.empty());
