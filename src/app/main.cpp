@@ -11,6 +11,7 @@
 #include "psf/psf_engine.h"
 #include "resources/resources.h"
 #include "synthesis/ui/install.h"
+#include "viewer3d/movie.h"
 
 int main(int argc, char** argv)
 {
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     dialogs::InstallDialogWindows();
     InstallOptimizer();
     InstallImageSynthesis();
+    InstallMovieServices();
     return plat::RunProgram(argc, argv, OwlMain);
 }

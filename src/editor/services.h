@@ -73,6 +73,9 @@ struct EditorServices {
     // The movie writer of the reports; empty: the editor's own on the
     // layer's AVI calls.
     std::function<std::unique_ptr<MovieWriter>(const std::string& fileName)> CreateMovieWriter;
+    // The player of the reports, over the main window; empty: a pop-up of
+    // the layer's media window.
+    std::function<void(TOpticalEditor&, const std::string& fileName)> PlayMovie;
 };
 
 EditorServices& Services();

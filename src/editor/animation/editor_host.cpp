@@ -112,6 +112,10 @@ std::unique_ptr<TODib> EditorAnimationHost::CaptureWindow()
 
 void EditorAnimationHost::PlayMovie(const STRING& fileName)
 {
+    if (auto& play = Services().PlayMovie) {
+        play(editor_, fileName);
+        return;
+    }
     HWND player = MCIWndCreate(editor_.GetHandle(), nullptr,
                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | MCIWNDF_NOERRORDLG, nullptr);
     if (!player || MCIWndOpen(player, fileName.c_str(), 0) != 0) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/media/avi_options.h"
@@ -24,6 +25,13 @@ std::map<std::uintptr_t, OpenFile> files;
 std::map<std::uintptr_t, std::uintptr_t> streams;  // stream handle -> file handle
 std::uintptr_t lastHandle = 0;
 std::function<BOOL(AVICOMPRESSOPTIONS&)> codecAnswerer;
+std::string failingCall;  // the call a test makes fail, or empty
+DWORD reportedVersion = 0;  // the version a test reports, or 0
+
+bool Failing(const char* call)
+{
+    return failingCall == call;
+}
 
 OpenFile* FindFile(PAVIFILE handle)
 {
@@ -60,7 +68,7 @@ bool CloseIfDone(std::uintptr_t file)
 
 DWORD VideoForWindowsVersion()
 {
-    return 0x010A0000;
+    return reportedVersion ? reportedVersion : 0x010A0000;
 }
 
 void AVIFileInit() {}
@@ -74,6 +82,8 @@ HRESULT AVIFileOpen(PAVIFILE* file, LPCSTR name, UINT mode, const void*)
     *file = nullptr;
     if ((mode & (OF_CREATE | OF_WRITE)) != (OF_CREATE | OF_WRITE))
         return AVIERR_BADFLAGS;
+    if (Failing("AVIFileOpen"))
+        return AVIERR_FILEWRITE;
     std::unique_ptr<Writer> writer;
     if (const HRESULT result = Writer::Create(name, writer); result != AVIERR_OK)
         return result;
@@ -114,6 +124,8 @@ HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMIN
         return AVIERR_BADPARAM;
     if (open->hasStream)
         return AVIERR_UNSUPPORTED;
+    if (Failing("AVIFileCreateStream"))
+        return AVIERR_FILEWRITE;
     open->hasStream = true;
     open->writer->SetStreamInfo(*info);
     *stream = NewStream(file);
@@ -139,6 +151,8 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
         return AVIERR_BADHANDLE;
     if (!options)
         return AVIERR_BADPARAM;
+    if (Failing("AVIMakeCompressedStream"))
+        return AVIERR_FILEWRITE;
     if (const HRESULT result = open->writer->SetCodec(options->fccHandler, options->dwQuality);
         result != AVIERR_OK)
         return result;
@@ -150,7 +164,9 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
 HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, const void* format, LONG size)
 {
     OpenFile* open = FindStreamFile(stream);
-    return open ? open->writer->SetFormat(position, format, size) : AVIERR_BADHANDLE;
+    if (!open)
+        return AVIERR_BADHANDLE;
+    return Failing("AVIStreamSetFormat") ? AVIERR_FILEWRITE : open->writer->SetFormat(position, format, size);
 }
 
 HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, const void* buffer,
@@ -161,7 +177,8 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, const void* 
         return AVIERR_BADHANDLE;
     if (samples != 1)
         return AVIERR_BADPARAM;
-    const HRESULT result = open->writer->Write(start, buffer, bufferSize);
+    const HRESULT result =
+        Failing("AVIStreamWrite") ? AVIERR_FILEWRITE : open->writer->Write(start, buffer, bufferSize);
     if (samplesWritten)
         *samplesWritten = result == AVIERR_OK ? 1 : 0;
     if (bytesWritten)
@@ -186,6 +203,16 @@ namespace plat::test {
 void SetCodecAnswerer(std::function<BOOL(AVICOMPRESSOPTIONS& options)> answerer)
 {
     codecAnswerer = std::move(answerer);
+}
+
+void FailAviCall(const char* name)
+{
+    failingCall = name ? name : "";
+}
+
+void SetVideoForWindowsVersion(DWORD version)
+{
+    reportedVersion = version;
 }
 
 }  // namespace plat::test

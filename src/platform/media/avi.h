@@ -133,4 +133,10 @@ namespace plat::test {
 // Answers AVISaveOptions instead of the codec dialog: gets the options to
 // fill and returns TRUE (OK) or FALSE (cancel). An empty function removes it.
 void SetCodecAnswerer(std::function<BOOL(AVICOMPRESSOPTIONS& options)> answerer);
+// The AVIFile call of that name ("AVIFileOpen", "AVIFileCreateStream",
+// "AVIMakeCompressedStream", "AVIStreamSetFormat", "AVIStreamWrite") fails
+// with AVIERR_FILEWRITE, having changed nothing, until FailAviCall(nullptr).
+void FailAviCall(const char* name);
+// VideoForWindowsVersion returns version; 0 gives the layer's own back.
+void SetVideoForWindowsVersion(DWORD version);
 }  // namespace plat::test
