@@ -226,6 +226,8 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
 
 void Click(POINT p) { Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}); }
 
+void RightClick(POINT p) { Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "3"}); }
+
 void Press(POINT at) {
   Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", "1"});
 }

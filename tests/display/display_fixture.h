@@ -26,6 +26,7 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 5000);
 
 // Real input through xdotool, as a person gives it; each waits for xdotool.
 void Click(POINT screen);
+void RightClick(POINT screen);
 void Press(POINT at);  // moves there, presses the left button
 void MovePointer(POINT to);
 void Release();
