@@ -454,6 +454,23 @@ TEST_F(PictureWindows, SurfacePlotOfAMatrix) {
   EXPECT_EQ(isolines->View(), 3);
 }
 
+TEST_F(PictureWindows, EnergySectionsIntegrateWithoutAZeroDivision) {
+  struct Case {
+    float w1, w2, expected;
+  } cases[] = {{1, 3, (2 + 3 * 6) / 4.0f}, {0, 0, 4}};
+  for (const Case& c : cases) {
+    image->Clear();
+    image->AddPlane(Plane("a.img", 16, 16, 0.55f, c.w1, [](int, int) { return 2; }));
+    image->AddPlane(Plane("b.img", 16, 16, 0.55f, c.w2, [](int, int) { return 6; }));
+    image->Intensity = Mem<float>();  // not yet computed
+    TColorPicture& p = *Open();
+    p.CmEnergySections();
+    ASSERT_EQ(image->Intensity.rows, 16);
+    EXPECT_FLOAT_EQ(image->Intensity.data[40], c.expected) << c.w1 << "," << c.w2;
+    pictures.clear();
+  }
+}
+
 TEST_F(PictureWindows, ChromaticityChartKeepsATrail) {
   // Natural colours over three lines: blue on the left, red on the right.
   image = std::make_unique<TColorImage>(0.45f, 0.65f, 0.001f, 0.001f);
