@@ -7,6 +7,7 @@
 #include "platform/controls/combobox.h"
 #include "synthesis/color_picture.h"
 #include "synthesis/energy.h"
+#include "synthesis/imagefile.h"
 #include "ui/gauge.h"
 
 namespace {
@@ -158,6 +159,33 @@ TEST_F(FolderTest, EnergyMeasuresTheImageInTheTypedZone) {
   Click(page, 106);
   EXPECT_EQ(energy.State, 1);
   EXPECT_EQ(folder.State, 1);
+}
+
+// A zone at infinity is in milliradians about the chief ray, as the PSF is.
+TEST_F(FolderTest, EnergyZoneAtInfinityLiesOnTheBeamsPsf) {
+  const std::string copy = scratch.File("singlet-collimator.os");
+  fs::copy_file(std::string(KALMO_SOURCE_DIR) + "/tests/synthesis/data/singlet-collimator.os", copy);
+  OpenEditor(copy).CmImageSynthesis();
+  ASSERT_NE(TestObjectFolder, nullptr);
+  TTestObjectFolder& folder = *TestObjectFolder;
+  ASSERT_EQ(folder.System->Info.ImageFinite, 0);
+  TTestPSFPage& psf = *folder.PsfPage();
+  HWND page = psf.GetHandle();
+  ::SendMessage(::GetDlgItem(page, 12130), CB_SETCURSEL, 1, 0);
+  psf.CmBeamSelected();
+  ASSERT_EQ(psf.BeamY, 1);  // off axis
+  ASSERT_EQ(psf.Compute(), 1);
+  const int n = TheTestImage->ImageSize;
+  const Mem<float> total = BuildTotalImage(psf.Planes, n);
+  int peakX = 0, peakY = 0;
+  FindPeak(total, &peakX, &peakY);
+
+  TTestLight& energy = *folder.Energy();
+  Click(energy.GetHandle(), 10284);
+  const double p = TheTestImage->PixelSize;
+  const TEnergyZone& zone = energy.Zone;
+  EXPECT_NEAR(zone.X / p + n / 2, peakX, std::max(2.0, zone.Width / p / 2)) << zone.X << " " << p;
+  EXPECT_NEAR(-zone.Y / p + n / 2, peakY, std::max(2.0, zone.Height / p / 2)) << zone.Y << " " << p;
 }
 
 int RedPixels(TColorPicture& picture) {
