@@ -143,6 +143,19 @@ TEST_F(FolderTest, CancelDuringARunStopsItAndKeepsTheFolder) {
   EXPECT_TRUE(store.writes.empty());
 }
 
+TEST_F(FolderTest, CancelPostedDuringColorStopsTheComputation) {
+  TTestObjectFolder& folder = OpenFolder();
+  PostMessage(folder.GetHandle(), WM_COMMAND, IDCANCEL, 0);  // seen at the first progress step
+  Click(folder.GetHandle(), 12085);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].text, "Process is canceled by user!");
+  EXPECT_EQ(TheTestImage->LastPicture, nullptr);
+  EXPECT_EQ(folder.Gauge()->AbortLevels(), 0);
+  EXPECT_EQ(TestObjectFolder, &folder);
+  Click(folder.GetHandle(), 12085);  // and runs again afterwards
+  EXPECT_NE(TheTestImage->LastPicture, nullptr);
+}
+
 TEST_F(FolderTest, APicturesColourScaleMovesTheSettingsLists) {
   TTestObjectFolder& folder = OpenFolder();
   HWND page = folder.Settings()->GetHandle();
