@@ -348,6 +348,12 @@ std::string ScreenDifference() {
   return s.str();
 }
 
+void Keep(const char* name, const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const std::vector<std::uint32_t> pixels = Take(plat::test::GrabScreen(r), w, h);
+  plat::test::WritePng((OutputFolder() / name).string(), pixels.data(), w, h);
+}
+
 ::testing::AssertionResult ScreenShowsLayer() {
   std::vector<Comparison> last;
   if (PumpUntil([&last] {

@@ -58,6 +58,10 @@ std::string ScreenDifference();
 // both pictures of each differing window beside the test log.
 ::testing::AssertionResult ScreenShowsLayer();
 
+// The screen's rectangle r as the X server shows it, written beside the
+// test log as name (a ".png").
+void Keep(const char* name, const RECT& r);
+
 // The windows Qt draws itself now, with their texts, in screen coordinates.
 struct QtWindow {
   RECT rect;

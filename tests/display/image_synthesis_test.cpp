@@ -10,7 +10,6 @@
 #include "display/program_fixture.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
-#include "platform/gdi/png.h"
 #include "platform/user/app.h"
 #include "platform/user/screen.h"
 #include "psf/psf_engine.h"
@@ -33,22 +32,6 @@ RECT WindowRectOf(HWND h) {
 RECT Union(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
               std::max(a.bottom, b.bottom)};
-}
-
-// The screen's rectangle r as the X server shows it, beside the test log.
-void Keep(const char* name, const RECT& r) {
-  const std::filesystem::path dir = KALMO_DISPLAY_OUTPUT;
-  std::filesystem::create_directories(dir);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HBITMAP shot = plat::test::GrabScreen(r);
-  std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{40, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC dc = CreateCompatibleDC(nullptr);
-  GetDIBits(dc, shot, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(dc);
-  DeleteObject(shot);
-  plat::test::WritePng((dir / name).string(), pixels.data(), w, h);
 }
 
 bool QtTextShown(const std::string& text, RECT* at = nullptr) {

@@ -35,15 +35,21 @@ enum {
   IDC_UNITS_MIN = 10242, IDC_UNITS_DEG = 10243, IDC_OBJECTSPACE = 10244, IDC_IMAGESPACE = 10245, IDC_BEAMS = 12130
 };
 
-// The radio id of a group checked and clicked, as a user would.
+// The radio id of a group checked and clicked, as a user would. A page
+// without that control hears nothing: a notification without its control
+// would travel as a command.
 void ClickRadio(HWND page, int first, int last, int id) {
+  HWND radio = ::GetDlgItem(page, id);
+  if (!radio) return;
   CheckRadioButton(page, first, last, id);
-  ::SendMessage(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(::GetDlgItem(page, id)));
+  ::SendMessage(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(radio));
 }
 
 void ChooseEntry(HWND page, int id, int index) {
-  ::SendMessage(::GetDlgItem(page, id), CB_SETCURSEL, WPARAM(index), 0);
-  ::SendMessage(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(::GetDlgItem(page, id)));
+  HWND list = ::GetDlgItem(page, id);
+  if (!list) return;
+  ::SendMessage(list, CB_SETCURSEL, WPARAM(index), 0);
+  ::SendMessage(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(list));
 }
 
 }  // namespace
