@@ -181,6 +181,8 @@ int TTestPSF::Compute() {
 
   if (!ImageGauge) return 0;
   const int result = ImageGauge->ProcessMessages() ? 1 : 0;
+  // A stopped computation left planes missing: the next one starts anew.
+  if (!result && State == 1) State = 0;
   ImageGauge->EndAbortCheck(false);
   // With no computation left on the gauge the PSF matrices are not needed.
   if (!ImageGauge->ProcessMessages()) {

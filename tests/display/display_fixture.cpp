@@ -226,6 +226,8 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
 
 void Click(POINT p) { Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}); }
 
+void RightClick(POINT p) { Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "3"}); }
+
 void Press(POINT at) {
   Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", "1"});
 }
@@ -344,6 +346,12 @@ std::string ScreenDifference() {
   std::ostringstream s;
   for (const Comparison& c : Compare()) s << "\n  " << Describe(c);
   return s.str();
+}
+
+void Keep(const char* name, const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const std::vector<std::uint32_t> pixels = Take(plat::test::GrabScreen(r), w, h);
+  plat::test::WritePng((OutputFolder() / name).string(), pixels.data(), w, h);
 }
 
 ::testing::AssertionResult ScreenShowsLayer() {

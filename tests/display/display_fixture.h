@@ -26,6 +26,7 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 5000);
 
 // Real input through xdotool, as a person gives it; each waits for xdotool.
 void Click(POINT screen);
+void RightClick(POINT screen);
 void Press(POINT at);  // moves there, presses the left button
 void MovePointer(POINT to);
 void Release();
@@ -56,6 +57,10 @@ std::string ScreenDifference();
 // Waits until the screen shows what the layer composes; on failure writes
 // both pictures of each differing window beside the test log.
 ::testing::AssertionResult ScreenShowsLayer();
+
+// The screen's rectangle r as the X server shows it, written beside the
+// test log as name (a ".png").
+void Keep(const char* name, const RECT& r);
 
 // The windows Qt draws itself now, with their texts, in screen coordinates.
 struct QtWindow {

@@ -8,34 +8,11 @@
 
 #include "display/display_fixture.h"
 #include "graphics/surface_plot.h"
-#include "platform/gdi/png.h"
 
 namespace display {
 namespace {
 
 class SurfacePlotTest : public DisplayTest {};
-
-std::vector<std::uint32_t> Shot(const RECT& r)
-{
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HBITMAP shot = plat::test::GrabScreen(r);
-    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{40, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    HDC dc = CreateCompatibleDC(nullptr);
-    GetDIBits(dc, shot, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS);
-    DeleteDC(dc);
-    DeleteObject(shot);
-    return pixels;
-}
-
-void Keep(const char* name, const RECT& r)
-{
-    const std::filesystem::path dir = KALMO_DISPLAY_OUTPUT;
-    std::filesystem::create_directories(dir);
-    const std::vector<std::uint32_t> pixels = Shot(r);
-    plat::test::WritePng((dir / name).string(), pixels.data(), r.right - r.left, r.bottom - r.top);
-}
 
 TEST_F(SurfacePlotTest, PlotAndItsPopupShow)
 {

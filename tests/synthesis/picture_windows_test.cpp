@@ -454,4 +454,44 @@ TEST_F(PictureWindows, SurfacePlotOfAMatrix) {
   EXPECT_EQ(isolines->View(), 3);
 }
 
+TEST_F(PictureWindows, EnergySectionsIntegrateWithoutAZeroDivision) {
+  struct Case {
+    float w1, w2, expected;
+  } cases[] = {{1, 3, (2 + 3 * 6) / 4.0f}, {0, 0, 4}};
+  for (const Case& c : cases) {
+    image->Clear();
+    image->AddPlane(Plane("a.img", 16, 16, 0.55f, c.w1, [](int, int) { return 2; }));
+    image->AddPlane(Plane("b.img", 16, 16, 0.55f, c.w2, [](int, int) { return 6; }));
+    image->Intensity = Mem<float>();  // not yet computed
+    TColorPicture& p = *Open();
+    p.CmEnergySections();
+    ASSERT_EQ(image->Intensity.rows, 16);
+    EXPECT_FLOAT_EQ(image->Intensity.data[40], c.expected) << c.w1 << "," << c.w2;
+    pictures.clear();
+  }
+}
+
+TEST_F(PictureWindows, ChromaticityChartKeepsATrail) {
+  // Natural colours over three lines: blue on the left, red on the right.
+  image = std::make_unique<TColorImage>(0.45f, 0.65f, 0.001f, 0.001f);
+  image->AddPlane(Plane("b.img", 64, 64, 0.45f, 1, [](int x, int) { return std::max(0.0, 1 - x / 32.0); }));
+  image->AddPlane(Plane("g.img", 64, 64, 0.55f, 1, [](int x, int) { return std::max(0.0, 1 - std::abs(x - 32) / 32.0); }));
+  image->AddPlane(Plane("r.img", 64, 64, 0.65f, 1, [](int x, int) { return std::max(0.0, x / 32.0 - 1); }));
+  ASSERT_EQ(image->ComputeColors(NaturalColor + LineSpectrum), 1);
+  TColorPicture& p = *Open();
+  golden::TextBoxes text;
+  p.CmColorOfPoint(700);
+  p.CmColorOfPoint(702);
+  ASSERT_NE(p.ColorWindow, nullptr);
+  TPoint down(8, 128);
+  p.EvLButtonDown(MK_LBUTTON, down);
+  for (int x = 16; x < 256; x += 16) {
+    TPoint moved(x, 128);
+    p.EvMouseMove(MK_LBUTTON, moved);
+  }
+  TPoint up(248, 128);
+  p.EvLButtonUp(0, up);
+  EXPECT_GOLDEN(golden::FromDC(*p.ColorWindow->GetDCs().image), "chromaticity-trail", text);
+}
+
 }  // namespace

@@ -108,8 +108,8 @@ TEST_F(PsfPage, StopOnTheGaugeOrNoGaugeGivesZero) {
   gauge.stopAt = 1;
   EXPECT_EQ(psf->Compute(), 0);
   EXPECT_EQ(psf->Planes.rows, 0);
+  EXPECT_EQ(psf->State, 0);  // computed again next time
   gauge.stopAt = 0;
-  psf->State = 0;
   ImageGauge = nullptr;
   EXPECT_EQ(psf->Compute(), 0);
   ImageGauge = &gauge;

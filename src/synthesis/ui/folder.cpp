@@ -1,19 +1,56 @@
 #include "synthesis/ui/folder.h"
 
 #include "core/progress.h"
+#include "editor/dialog_utilities.h"
 #include "editor/optical_editor.h"
 #include "model/document.h"
+#include "platform/controls/button.h"
+#include "platform/controls/combobox.h"
+#include "platform/user/dlgitem.h"
+#include "platform/user/help.h"
 #include "platform/user/msgbox.h"
 #include "synthesis/color.h"
+#include "synthesis/color_picture.h"
+#include "synthesis/custom.h"
 #include "synthesis/imagefile.h"
+#include "synthesis/objects.h"
+#include "synthesis/settings.h"
 #include "synthesis/state.h"
+#include "synthesis/ui/detector_placeholder.h"
+#include "synthesis/ui/energy_page.h"
+#include "synthesis/ui/psf_page.h"
+#include "synthesis/ui/settings_page.h"
+#include "synthesis/ui/settings_store.h"
 #include "ui/gauge.h"
 
 namespace {
 
 enum {
-  IDC_TABBAR = 10220, IDC_GAUGE = 11799, IDC_COLOR = 12085, IDC_3D = 12080, WM_COLORSCALE = 2024
+  IDC_TABBAR = 10220, IDC_GAUGE = 11799, IDC_COLOR = 12085, IDC_3D = 12080, CM_READ = 101, CM_SAVE = 102,
+  CM_DEFAULT = 103, CM_SAVEAS = 12210, CM_HELP = 10075, WM_COLORSCALE = 2024, WM_PICTUREBUILT = 2025
 };
+// The lists and buttons of other pages that "Default" sets.
+enum {
+  IDC_QUALITY = 101, IDC_SCALE = 10240, IDC_SPECTRUM = 10405, IDC_TYPE = 10465, IDC_UNITS_M = 10241,
+  IDC_UNITS_MIN = 10242, IDC_UNITS_DEG = 10243, IDC_OBJECTSPACE = 10244, IDC_IMAGESPACE = 10245, IDC_BEAMS = 12130
+};
+
+// The radio id of a group checked and clicked, as a user would. A page
+// without that control hears nothing: a notification without its control
+// would travel as a command.
+void ClickRadio(HWND page, int first, int last, int id) {
+  HWND radio = ::GetDlgItem(page, id);
+  if (!radio) return;
+  CheckRadioButton(page, first, last, id);
+  ::SendMessage(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(radio));
+}
+
+void ChooseEntry(HWND page, int id, int index) {
+  HWND list = ::GetDlgItem(page, id);
+  if (!list) return;
+  ::SendMessage(list, CB_SETCURSEL, WPARAM(index), 0);
+  ::SendMessage(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(list));
+}
 
 }  // namespace
 
@@ -21,7 +58,14 @@ DEFINE_RESPONSE_TABLE1(TTestObjectFolder, TBookMarkFolder)
   EV_COMMAND(IDC_COLOR, CmColor),
   EV_COMMAND(IDC_3D, Cm3D),
   EV_COMMAND(IDCANCEL, CmCancel),
+  EV_COMMAND(CM_READ, CmRead),
+  EV_COMMAND(CM_SAVE, CmSave),
+  EV_COMMAND(CM_SAVEAS, CmSaveAs),
+  EV_COMMAND(CM_DEFAULT, CmDefault),
+  EV_COMMAND(CM_HELP, CmHelp),
   EV_MESSAGE(WM_COLORSCALE, EvColorScale),
+  EV_MESSAGE(WM_PICTUREBUILT, EvPictureBuilt),
+  EV_WM_DESTROY,
 END_RESPONSE_TABLE;
 
 TTestObjectFolder::TTestObjectFolder(TWindow* parent, TSystemImage* document)
@@ -33,16 +77,27 @@ TTestObjectFolder::TTestObjectFolder(TWindow* parent, TSystemImage* document)
   savedMonochrome_ = document->Info.MonochromeSystem;
   objectPage_ = new TTestObjectParent(this);
   AddPage(objectPage_, " Object ");
-  psf_ = std::make_unique<TTestPSF>(parent, document, this);
-  Psf = psf_.get();
+  psfPage_ = new TTestPSFPage(this, document);
+  AddPage(psfPage_, " PSF ");
+  detectorPage_ = new TDetectorPlaceholder(this);
+  AddPage(detectorPage_, " Detector ");
+  energyPage_ = new TTestLight(this);
+  AddPage(energyPage_, " Energy ");
+  settingsPage_ = new TTestObjectSettings(this);
+  AddPage(settingsPage_, " Settings ");
   Name = "Total";
   gauge_ = new TOGauge(this, IDC_GAUGE, "");
   ImageGauge = gauge_;
 }
 
-// Puts the system's PSF settings back, removes the work files and the shared
-// state, and gives the editor its PSF and MTF command again.
 TTestObjectFolder::~TTestObjectFolder() {
+  if (TestObjectFolder == this) TestObjectFolder = nullptr;
+}
+
+// Puts the system's PSF settings back, removes the work files and the shared
+// state, and gives the editor its PSF and MTF command again, while the
+// document and the editor still live; then the pages go.
+void TTestObjectFolder::EvDestroy() {
   TOpticalSystemInformation& info = document_->Info;
   if (TheTestImage) {
     info.Nd = TheTestImage->SavedNd;
@@ -52,14 +107,13 @@ TTestObjectFolder::~TTestObjectFolder() {
   info.Spectrum = savedSpectrum_;
   info.MonochromeSystem = savedMonochrome_;
   document_->TOpticalSystem::Prepare(info.LambdaW, 1, 0);
-  Psf = nullptr;
-  psf_.reset();
   WorkFiles.DeleteWorkFiles();
   delete TheTestImage;
   TheTestImage = nullptr;
   if (ImageGauge == gauge_) ImageGauge = nullptr;
   if (TestObjectFolder == this) TestObjectFolder = nullptr;
   if (auto* editor = dynamic_cast<TOpticalEditor*>(TBookMarkFolder::Parent)) editor->FolderClosed(10145, 10130);
+  TBookMarkFolder::EvDestroy();
 }
 
 void TTestObjectFolder::SetupWindow() {
@@ -74,34 +128,42 @@ void TTestObjectFolder::SetupWindow() {
     TheTestImage->PixelSize = 1.0;
   }
   gauge_->FitToControl();
+  SettingsFileName = SettingsFileNameFor(System->Name);
+  CurrentSettingsStore().Read(*this, SettingsFileName);
   TheTestImage->Distance = System->Info.ObjectFinite ? 0.001 * System->GetSurfacePosition(1, 0, 0).x : 1000.0;
-  TransferToControls();
+  objectPage_->UpdateFromSystem();
   objectPage_->ApplyControls();
+  TransferToControls();
+  SetChildrenFont(GetHandle());
 }
 
 void TTestObjectFolder::SystemChanged() {
-  psf_->State = 0;
+  if (Psf) Psf->State = 0;
   State = 0;
   objectPage_->UpdateFromSystem();
-  psf_->TransferToControls();
+  if (Psf) Psf->TransferToControls();
 }
 
 int TTestObjectFolder::TransferFromControls() {
   objectPage_->ApplyControls();
-  psf_->TransferFromControls();
-  if (psf_->State == 0) State = 0;
+  if (Psf) {
+    Psf->TransferFromControls();
+    if (Psf->State == 0) State = 0;
+  }
   if (TTestObject* object = CurrentObject()) {
     object->TransferFromControls();
     if (object->State == 0) State = 0;
   }
   UpdateImageGeometry();
+  // A new image needs a new total for the energy page.
+  if (State == 0 && EnergyPage) EnergyPage->State = 0;
   return 1;
 }
 
 int TTestObjectFolder::TransferToControls() {
   UpdateObjectSize();
   objectPage_->UpdateFromSystem();
-  psf_->TransferToControls();
+  if (Psf) Psf->TransferToControls();
   return 1;
 }
 
@@ -117,10 +179,16 @@ bool TTestObjectFolder::PrepareRun() {
   return true;
 }
 
-void TTestObjectFolder::CmColor() {
-  if (!PrepareRun()) return;
+int TTestObjectFolder::ComputeWithScanning() {
+  if (!PrepareRun()) return 0;
   PsfProgress = 0;
-  if (Compute()) ShowColorMap();
+  return Compute();
+}
+
+void TTestObjectFolder::CmColor() {
+  if (!ComputeWithScanning()) return;
+  ShowColorMap();
+  if (energyPage_ && EnergyPage) energyPage_->Recalculate();
 }
 
 void TTestObjectFolder::Cm3D() {
@@ -137,10 +205,51 @@ void TTestObjectFolder::CmCancel() {
   TheTestImage->ColorScale = 17;
   TheTestImage->ColorImage->DeleteFiles = 1;
   TheTestImage->ColorImage->Clear();
+  CurrentSettingsStore().Write(*this, STRING());
+  WorkFiles.DeleteWorkFiles();
   CloseWindow(IDCANCEL);
 }
 
+void TTestObjectFolder::CmRead() { CurrentSettingsStore().Read(*this, STRING()); }
+
+void TTestObjectFolder::CmSave() { CurrentSettingsStore().Write(*this, STRING()); }
+
+void TTestObjectFolder::CmSaveAs() { CurrentSettingsStore().WriteAs(*this); }
+
+void TTestObjectFolder::CmDefault() {
+  settingsPage_->Choose(IDC_QUALITY, 1);
+  HWND object = objectPage_->GetHandle();
+  ClickRadio(object, IDC_OBJECTSPACE, IDC_IMAGESPACE, IDC_OBJECTSPACE);
+  ClickRadio(object, IDC_UNITS_M, IDC_UNITS_DEG, IDC_UNITS_MIN);
+  settingsPage_->Choose(IDC_SCALE, 0);
+  settingsPage_->Choose(IDC_SPECTRUM, 0);
+  ChooseEntry(object, IDC_TYPE, 1);
+  objectPage_->ApplyControls();
+  if (auto* disk = dynamic_cast<TDiffractionPoint*>(Objects[0]))
+    if (TheTestImage->Size != 0)
+      disk->PointSizeValue = TheTestImage->PixelSize * TheTestImage->ObjectSize / TheTestImage->Size;
+  if (auto* radial = dynamic_cast<TRadialMira*>(Objects[1])) radial->StrokeCount = 20;
+  if (auto* square = dynamic_cast<TSquareMira*>(Objects[2])) {
+    square->GroupsInRow = 1;
+    square->StrokesMin = square->StrokesMax = 10;
+  }
+  if (auto* custom = dynamic_cast<TCustomBitmap*>(Objects[3])) custom->BackgroundFile = custom->ObjectFile = STRING();
+  if (auto* surface = dynamic_cast<T1stSurface*>(Objects[4])) surface->RayCount = 100000;
+  for (TTestObject* test : Objects)
+    if (test) test->TransferToControls();
+  ChooseEntry(psfPage_->GetHandle(), IDC_BEAMS, 0);
+}
+
+void TTestObjectFolder::CmHelp() { WinHelp(GetHandle(), HelpFileName.c_str(), HELP_CONTEXT, 65); }
+
 LRESULT TTestObjectFolder::EvColorScale(WPARAM scale, LPARAM) {
   if (TheTestImage) TheTestImage->ColorScale = int(scale);
+  if (SettingsPage) settingsPage_->ShowColorScale(int(scale));
+  return 1;
+}
+
+LRESULT TTestObjectFolder::EvPictureBuilt(WPARAM, LPARAM) {
+  const TColorPicture* picture = TheTestImage ? TheTestImage->LastPicture : nullptr;
+  if (EnergyPage && picture && picture->Title.find("Total") != std::string::npos) energyPage_->DrawZone();
   return 1;
 }

@@ -1,20 +1,21 @@
-// The image-synthesis folder "Image synthesis": the " Object " page with
-// its test objects, the PSF the image is computed with, the gauge, and the
-// buttons "Color", "3D" and "Cancel". While it is open it changes the
-// system's PSF settings; its destruction puts them back and tells the
+// The image-synthesis folder "Image synthesis": the pages Object, PSF,
+// Detector, Energy and Settings, the gauge, the buttons "Color", "3D" and
+// "Cancel", and the menu of the settings file. While it is open it changes
+// the system's PSF settings; its destruction puts them back and tells the
 // editor.
 #pragma once
 
-#include <memory>
-
 #include "model/system.h"
 #include "synthesis/isoplanatic.h"
-#include "synthesis/psfpage.h"
 #include "synthesis/ui/object_page.h"
 #include "ui/folders.h"
 
+class TDetectorPlaceholder;
 class TOGauge;
 class TSystemImage;
+class TTestLight;
+class TTestObjectSettings;
+class TTestPSFPage;
 
 class TTestObjectFolder : public TBookMarkFolder, public TImageSynthesis {
  public:
@@ -27,26 +28,47 @@ class TTestObjectFolder : public TBookMarkFolder, public TImageSynthesis {
   int TransferFromControls() override;
   int TransferToControls() override;
   double Brightness(int, double, double) override { return 0.0; }
+  // The image brought up to date as "Color" does, without showing it.
+  int ComputeWithScanning();
+  // A computation holds the gauge's abort check.
+  bool Running() const;
 
   void CmColor();
   void Cm3D();
   void CmCancel() override;
+  void CmRead();
+  void CmSave();
+  void CmSaveAs();
+  // Every page back to its first choices.
+  void CmDefault();
+  void CmHelp();
+  // A picture changed its colour scale: the settings page shows it.
   LRESULT EvColorScale(WPARAM scale, LPARAM);
+  // A picture was built: the energy zone drawn into the image's picture.
+  LRESULT EvPictureBuilt(WPARAM, LPARAM);
 
   TTestObjectParent* ObjectPage() const { return objectPage_; }
-  TTestPSF* PsfPage() const { return psf_.get(); }
+  TTestPSFPage* PsfPage() const { return psfPage_; }
+  TTestObjectSettings* Settings() const { return settingsPage_; }
+  TTestLight* Energy() const { return energyPage_; }
   TOGauge* Gauge() const { return gauge_; }
   TSystemImage* Document() const { return document_; }
+  // The system's lines and monochrome flag as they were at opening.
+  const Mem<TSpectralInfo>& SavedSpectrum() const { return savedSpectrum_; }
+  int SavedMonochrome() const { return savedMonochrome_; }
 
  private:
-  bool Running() const;
+  void EvDestroy();
   // Steps shared by "Color" and "3D": refused while a computation runs,
   // else the pages read and shown again.
   bool PrepareRun();
 
   TSystemImage* document_;
   TTestObjectParent* objectPage_;
-  std::unique_ptr<TTestPSF> psf_;
+  TTestPSFPage* psfPage_;
+  TDetectorPlaceholder* detectorPage_;
+  TTestLight* energyPage_;
+  TTestObjectSettings* settingsPage_;
   TOGauge* gauge_;
   Mem<TSpectralInfo> savedSpectrum_;
   int savedMonochrome_;
