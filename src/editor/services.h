@@ -25,6 +25,7 @@ class TTestObjectFolder;
 class TOpticalViewer3D;
 class MovieWriter;
 class TInsertedElementInfo;
+class TGraphWindow;
 
 struct EditorServices {
     // The table editor: made with the main window as parent on its document
@@ -73,6 +74,10 @@ struct EditorServices {
     // The movie writer of the reports; empty: the editor's own on the
     // layer's AVI calls.
     std::function<std::unique_ptr<MovieWriter>(const std::string& fileName)> CreateMovieWriter;
+    // The graphs the Print System copies: the spot diagram's picture and
+    // the aberrations window's two graphs (i 0 and 1).
+    std::function<TGraphWindow*(TSpotDiagram*)> SpotPicture;
+    std::function<TGraphWindow*(TShowTumoAberrationsDlg*, int i)> AberrationGraph;
 };
 
 EditorServices& Services();
