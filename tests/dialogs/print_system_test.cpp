@@ -128,15 +128,28 @@ TEST_F(PrintSystemTest, TheSchemeIsASecondJobInBlackAndWhiteAndTheCanvasStaysAsI
     EXPECT_EQ(ImageOf(canvas).pixels, before.pixels);
 }
 
-TEST_F(PrintSystemTest, AberrationsOpensItsWindowForTheCopiesAndClosesItAgain)
+TEST_F(PrintSystemTest, AClosedWindowIsOpenedForItsCopiesAndClosedAgain)
 {
-    Print({BoxAberrations});
-    EXPECT_EQ(editor->AberrationsWindow, nullptr);
-    EXPECT_EQ(GetMenuState(GetMenu(editor->GetHandle()), 10155, MF_BYCOMMAND) & MF_CHECKED, 0u);
-    // No table: the one job holds the two graphs, black on white.
-    ASSERT_EQ(recorder.pages.size(), 1u);
-    EXPECT_GE(Pictures(recorder.pages[0]), 2);
-    EXPECT_EQ(PicturePixels(recorder.pages[0]), (std::set<std::uint32_t>{0x000000, 0xFFFFFF}));
+    // No table: the one job holds the window's graphs, the aberrations
+    // black on white.
+    const struct {
+        int box;
+        UINT command;
+        int pictures;
+        bool blackAndWhite;
+    } cases[] = {{BoxAberrations, 10155, 2, true}, {BoxSpot, 10135, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        recorder.pages.clear();
+        Print({c.box});
+        EXPECT_EQ(editor->AberrationsWindow, nullptr);
+        EXPECT_EQ(editor->SpotDiagram, nullptr);
+        EXPECT_EQ(GetMenuState(GetMenu(editor->GetHandle()), c.command, MF_BYCOMMAND) & MF_CHECKED, 0u);
+        ASSERT_EQ(recorder.pages.size(), 1u);
+        EXPECT_GE(Pictures(recorder.pages[0]), c.pictures);
+        const std::set<std::uint32_t> pixels = PicturePixels(recorder.pages[0]);
+        EXPECT_EQ(pixels == (std::set<std::uint32_t>{0x000000, 0xFFFFFF}), c.blackAndWhite);
+    }
 }
 
 TEST_F(PrintSystemTest, OpenGraphsStayOpenWithTheirBackgroundsAndPictures)
