@@ -227,7 +227,7 @@ void TPrintSystemProperties::TakePictures(TOpticalEditor& editor, Pictures& pict
             editor.CmSpotDiagram();
             pictures.OpenedSpot = editor.SpotDiagram != nullptr;
         }
-        if (editor.SpotDiagram && services.SpotPicture)
+        if (editor.SpotDiagram && services.SpotPicture && services.DrawSpots)
             if (TGraphWindow* graph = services.SpotPicture(editor.SpotDiagram))
                 pictures.Spot = std::move(
                     CopiesOnWhite({graph}, [&] { services.DrawSpots(editor.SpotDiagram); }, this)[0]);
@@ -245,7 +245,7 @@ void TPrintSystemProperties::TakePictures(TOpticalEditor& editor, Pictures& pict
         }
         TShowTumoAberrationsDlg* window = editor.AberrationsWindow;
         TGraphWindow* graphs[2] = {nullptr, nullptr};
-        if (window && services.AberrationGraph)
+        if (window && services.AberrationGraph && services.DrawAberrations)
             for (int i = 0; i < 2; ++i)
                 graphs[i] = services.AberrationGraph(window, i);
         if (graphs[0] && graphs[1]) {

@@ -3,9 +3,9 @@
 // Custom component library, "New library" into a scratch folder, "Add
 // element" titled "singlet", then "View". The library and its "Component
 // view" show on the screen what the layer composes, and the file keeps the
-// lens. The frame of the Select tool keeps the selection while the pointer
-// goes to the menu bar; a lens merely under the pointer is let go as soon
-// as the pointer leaves it.
+// lens. The Select tool's frame keeps the selection wherever the pointer
+// goes; a lens picked by hovering is let go at the next move over empty
+// canvas, which a person's way to the menu bar makes.
 #include <algorithm>
 #include <filesystem>
 
