@@ -4,6 +4,7 @@
 #include "analysis/spot_diagram.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
+#include "editor/text_report.h"
 
 void InstallAnalysisWindows()
 {
@@ -45,5 +46,9 @@ void InstallAnalysisWindows()
     s.DrawAberrations = [](TShowTumoAberrationsDlg* window) {
         if (window)
             window->DrawAberrations();
+    };
+    s.SpotPicture = [](TSpotDiagram* window) -> TGraphWindow* { return window ? window->GetPicture() : nullptr; };
+    s.AberrationGraph = [](TShowTumoAberrationsDlg* window, int i) -> TGraphWindow* {
+        return window && (i == 0 || i == 1) ? window->GetGraph(i) : nullptr;
     };
 }

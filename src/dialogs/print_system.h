@@ -11,8 +11,12 @@ bool WriteSystemReport(const TSystemImage& system, const std::string& path);
 
 #include "ui/color_dialog.h"
 
-// "Print System": which parts of the report to print. Built here: the
-// surfaces table ("Table"); the picture parts stay disabled.
+class TOpticalEditor;
+
+// "Print System": the surfaces table ("Table"), and pictures of the optical
+// scheme, the aberration curves and the spot diagram, taken as hidden
+// copies of their graphs drawn on white. The table is one print job, the
+// pictures a second. A window opened for the pictures is closed again.
 class TPrintSystemProperties : public TColorDlg {
 public:
     explicit TPrintSystemProperties(TWindow* parent);
@@ -21,6 +25,12 @@ public:
 
 protected:
     void CmOk();
+
+private:
+    struct Pictures;
+    bool Checked(int id);
+    void TakePictures(TOpticalEditor& editor, Pictures& pictures);
+    void Print(TOpticalEditor& editor, const Pictures& pictures);
 
     DECLARE_RESPONSE_TABLE(TPrintSystemProperties);
 };

@@ -138,6 +138,8 @@ public:
     void CmDeleteConfiguration();
     void CmLensCatalog();
     void CmRefresh();
+    // The canvas redraw: the selection highlighted, or the whole document.
+    void DrawCanvas(bool selectionToo);
     void CmBaseConfiguration();
     void CmNextConfiguration();
     void CmPreviousConfiguration();
@@ -247,8 +249,6 @@ private:
     void RunElementFolder(const TInsertedElementInfo& info, int startPage);
     // Puts a replaced system's name first among the recent files.
     void AddRecentFile(const STRING& oldName);
-    // The canvas redraw: the selection highlighted, or the whole document.
-    void DrawCanvas(bool selectionToo);
     void UpdateCanvasCorner();
     // The status bar's height less the line it shares with the canvas.
     int StatusBarRoom() const;

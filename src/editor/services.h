@@ -25,6 +25,7 @@ class TTestObjectFolder;
 class TOpticalViewer3D;
 class MovieWriter;
 class TInsertedElementInfo;
+class TGraphWindow;
 
 struct EditorServices {
     // The table editor: made with the main window as parent on its document
@@ -76,6 +77,10 @@ struct EditorServices {
     // The player of the reports, over the main window; empty: a pop-up of
     // the layer's media window.
     std::function<void(TOpticalEditor&, const std::string& fileName)> PlayMovie;
+    // The graphs the Print System copies: the spot diagram's picture and
+    // the aberrations window's two graphs (i 0 and 1).
+    std::function<TGraphWindow*(TSpotDiagram*)> SpotPicture;
+    std::function<TGraphWindow*(TShowTumoAberrationsDlg*, int i)> AberrationGraph;
 };
 
 EditorServices& Services();
