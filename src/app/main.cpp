@@ -5,6 +5,7 @@
 #include "analysis/psfwin.h"
 #include "dialogs/install.h"
 #include "editor/startup.h"
+#include "lightsource/install.h"
 #include "optimize/install.h"
 #include "platform/user/app.h"
 #include "platform/user/resource.h"
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     dialogs::InstallDialogWindows();
     InstallOptimizer();
     InstallImageSynthesis();
+    InstallLightSourceWindows();
     return plat::RunProgram(argc, argv, OwlMain);
 }
