@@ -56,7 +56,7 @@ void TLightSourceObjectTable::ShowCellMenu(TCellPos* cell)
 
 DEFINE_RESPONSE_TABLE1(TLightSourceSetupTypeDlg, TBookMarkDlg)
     EV_CHILD_NOTIFY(IDC_KIND, CBN_SELCHANGE, EvTypeChange),
-    EV_COMMAND(IDC_3DVIEW, Cm3DView),
+    EV_COMMAND(IDC_3DVIEW, Cm3DViewCommand),
     EV_COMMAND(CM_SETFORALLOBJECTS, CmSetForAllObjects),
 END_RESPONSE_TABLE;
 
@@ -186,13 +186,12 @@ void TLightSourceSetupTypeDlg::EvTypeChange()
     Show(objectsTable_, !zones);
 }
 
-void TLightSourceSetupTypeDlg::Cm3DView()
+TPaint3D* TLightSourceSetupTypeDlg::Cm3DView()
 {
-    TLightSource& source = Source();
-    if (ListCount(source.Zones) == 0 && ListCount(source.Triangles) == 0)
-        return;
+    if (ListCount(Source().Zones) == 0 && ListCount(Source().Triangles) == 0)
+        return nullptr;
     Folder->StorePages();
-    source.Show3D(this);
+    return Source().Show3D(this);
 }
 
 void TLightSourceSetupTypeDlg::CmSetForAllObjects()

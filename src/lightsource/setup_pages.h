@@ -9,6 +9,7 @@
 #include "lightsource/source_table.h"
 
 class TComboBox;
+class TPaint3D;
 class TEdit;
 
 // The objects table: its temperature cells offer "Set for all objects".
@@ -30,7 +31,10 @@ public:
     void BuildZonesTable();
     void BuildObjectsTable(int n);
     void EvTypeChange();
-    void Cm3DView();
+    // The view of the source as it stands, after all pages were stored;
+    // null (nothing done) when it has neither zones nor triangles.
+    TPaint3D* Cm3DView();
+    void Cm3DViewCommand() { Cm3DView(); }
     void CmSetForAllObjects();
 
     TLightSourceZonesTable* ZonesTable() const { return zonesTable_; }
