@@ -212,12 +212,17 @@ TEST_F(SetupFolder, ListRowsFollowTheLastFilledOneAndAReopenedFile)
     EXPECT_EQ(ListCount(folder->Source().Screens), 1);
 }
 
-TEST_F(SetupFolder, CommentIsCutAtFiveHundredElevenCharacters)
+TEST_F(SetupFolder, CommentIsCutAtFiveHundredElevenCharactersAndKeptWhole)
 {
     Open();
     SetWindowText(GetDlgItem(folder->MessagePage()->GetHandle(), 521), std::string(600, 'c').c_str());
     folder->StorePages();
     EXPECT_EQ(folder->Source().Comment, std::string(511, 'c'));
+    AnswerFiles(File("long.srl"));
+    Command(103);
+    TLightSource saved;
+    ASSERT_TRUE(saved.Read(File("long.srl")));
+    EXPECT_EQ(saved.Comment, std::string(511, 'c'));
 }
 
 // Screens, edited on a disabled tab, still go into the file; the test
