@@ -23,13 +23,14 @@
 #include "core/folders.h"
 #include "core/vecmat.h"
 #include "graphics/paint3d.h"
+#include "gui_bench.h"
 #include "lightsource/light_source.h"
 #include "lightsource/source_image.h"
 #include "lightsource/view3d.h"
 #include "model/rays.h"
 #include "model/surface.h"
 #include "model/system.h"
-#include "platform/user/app.h"
+#include "resources/resources.h"
 #include "synthesis/imagefile.h"
 #include "synthesis/state.h"
 #include "synthesis/testobject.h"
@@ -279,9 +280,8 @@ void BM_ZonesView(benchmark::State& state)
     TLightSource zones = FiveZones();
     LoopClock clock;
     for (auto _ : state) {
-        TPaint3D* view = zones.Show3D(nullptr);
-        benchmark::DoNotOptimize(view);
-        delete view;
+        delete zones.Show3D(&bench::Owner());
+        bench::Drain();
     }
     state.counters["ns_per_point"] = clock.NsPer(ZoneViewPoints, state);
 }
@@ -291,10 +291,5 @@ BENCHMARK(BM_ZonesView)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_LOGGING_RULES", "default.warning=false", 0);
-    plat::test::EnsureGui();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::RunWithWidgets(argc, argv, resources::ProgramResources());
 }
