@@ -2,7 +2,11 @@
 // of 10,000 triangles (ns_per_test: time / n^2 ray-triangle tests, aim 10),
 // GenerateRay for 5 nested zones (aim 200 ns) and for the sphere, a ray of a
 // visible face beside one of a hidden face (which tests every triangle), and
-// the DXF import of a generated 10,000-face file (ns_per_byte, aim 50).
+// the DXF import of a generated 10,000-face file (ns_per_byte, aim 50);
+// the light source as a test object: its ideal image at N = 256 of 5 zones
+// (ns_per_sample, aim 750), its image through the finite-object triplet of
+// 65,536 landed rays against a bare trace of the same rays (ratio_to_trace,
+// aim 1.4), and the zones' 3D view of 300,000 points (ns_per_point, aim 500).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,7 +18,22 @@
 
 #include <unistd.h>
 
+#include <vector>
+
+#include "core/folders.h"
+#include "core/vecmat.h"
+#include "graphics/paint3d.h"
+#include "gui_bench.h"
 #include "lightsource/light_source.h"
+#include "lightsource/source_image.h"
+#include "lightsource/view3d.h"
+#include "model/rays.h"
+#include "model/surface.h"
+#include "model/system.h"
+#include "resources/resources.h"
+#include "synthesis/imagefile.h"
+#include "synthesis/state.h"
+#include "synthesis/testobject.h"
 
 namespace {
 
@@ -94,7 +113,8 @@ void Rays(benchmark::State& state, const TLightSource& source)
     state.counters["ns_per_ray"] = clock.NsPer(1, state);
 }
 
-void BM_GenerateRayZones(benchmark::State& state)
+// Five nested zones about the axis.
+TLightSource FiveZones()
 {
     TLightSource zones;
     for (int k = 0; k < 5; ++k) {
@@ -102,6 +122,12 @@ void BM_GenerateRayZones(benchmark::State& state)
         zone.Z = k, zone.Az = 10 - 2 * k, zone.Ay = 5 - k, zone.Bright = 1 + k;
         zones.Zones.Add(zone);
     }
+    return zones;
+}
+
+void BM_GenerateRayZones(benchmark::State& state)
+{
+    TLightSource zones = FiveZones();
     zones.Prepare();
     Rays(state, zones);
 }
@@ -161,6 +187,109 @@ void BM_ImportDxf(benchmark::State& state)
 }
 BENCHMARK(BM_ImportDxf)->Unit(benchmark::kMillisecond);
 
+// The shared image-synthesis state on an N x N grid, planes written into a
+// private working folder.
+class SynthesisGrid {
+public:
+    SynthesisGrid(int n, double pixel)
+    {
+        folder_ = std::filesystem::temp_directory_path() / ("lightsource_bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        WorkingDirectory = folder_.string();
+        TheTestImage = new TTestImage;
+        TheTestImage->ImageSize = n;
+        TheTestImage->PixelSize = pixel;
+    }
+    ~SynthesisGrid()
+    {
+        WorkFiles.DeleteWorkFiles();
+        delete TheTestImage;
+        TheTestImage = nullptr;
+        std::filesystem::remove_all(folder_);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+void BM_IdealImage(benchmark::State& state)
+{
+    constexpr int N = 256;
+    SynthesisGrid grid(N, 10.0 / N);
+    TOpticalSystem system;
+    system.Info.Discrete = 0.01;
+    TTestObject object(nullptr);
+    TLightSource zones = FiveZones();
+    LoopClock clock;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeIdealImage(zones, system, object));
+    state.counters["ns_per_sample"] = clock.NsPer(double(N) * N, state);
+}
+BENCHMARK(BM_IdealImage)->Unit(benchmark::kMillisecond);
+
+// The image through the triplet, then a bare trace of every ray it drew
+// (drawn again from the same start of the generator).
+void BM_SystemImage(benchmark::State& state)
+{
+    constexpr int N = 256, Landed = N * N;
+    SynthesisGrid grid(N, 0.02);
+    TOpticalSystem system;
+    if (system.ReadFile(KALMO_SOURCE_DIR "/tests/lightsource/data/cooke-triplet-finite.os", 0) != 1) {
+        state.SkipWithError("cannot read the triplet");
+        return;
+    }
+    system.Info.Discrete = 0.01;
+    TTestObject object(nullptr);
+    TLightSource source = FiveZones();
+    double computeNs = 0;
+    for (auto _ : state) {
+        ResetRandomForTest();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ComputeSystemImage(source, system, object, Landed));
+        computeNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    // The same draws, kept, then traced bare.
+    ResetRandomForTest();
+    std::vector<TCurrentRay> drawn;
+    const double pixel = TheTestImage->PixelSize;
+    for (int landed = 0; landed < Landed;) {
+        DPOINT3 d, p;
+        int index;
+        if (!source.GenerateRay(d, p, index))
+            break;
+        TCurrentRay ray;
+        ray.Point = p, ray.Direction = d;
+        drawn.push_back(ray);
+        if (!system.TraceRay(ray, 1, nullptr, 0))
+            continue;
+        const double column = ray.Point.z / pixel + N / 2, row = N / 2 - ray.Point.y / pixel;
+        landed += column > -1 && column < N && row > -1 && row < N;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (TCurrentRay ray : drawn) {
+        benchmark::DoNotOptimize(system.TraceRay(ray, 1, nullptr, 0));
+    }
+    const double bareNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ratio_to_trace"] = computeNs / double(state.iterations()) / bareNs;
+    state.counters["drawn_per_landed"] = double(drawn.size()) / Landed;
+}
+BENCHMARK(BM_SystemImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ZonesView(benchmark::State& state)
+{
+    TLightSource zones = FiveZones();
+    LoopClock clock;
+    for (auto _ : state) {
+        delete zones.Show3D(&bench::Owner());
+        bench::Drain();
+    }
+    state.counters["ns_per_point"] = clock.NsPer(ZoneViewPoints, state);
+}
+BENCHMARK(BM_ZonesView)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithWidgets(argc, argv, resources::ProgramResources());
+}

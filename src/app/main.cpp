@@ -5,6 +5,7 @@
 #include "analysis/psfwin.h"
 #include "dialogs/install.h"
 #include "editor/startup.h"
+#include "lightsource/install.h"
 #include "optimize/install.h"
 #include "platform/user/app.h"
 #include "platform/user/resource.h"
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
     InstallOptimizer();
     InstallImageSynthesis();
     InstallMovieServices();
+    InstallLightSourceWindows();
     return plat::RunProgram(argc, argv, OwlMain);
 }

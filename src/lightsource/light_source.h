@@ -11,6 +11,10 @@
 #include "core/vecmat.h"
 #include "model/system.h"
 
+class TDrv3D;
+class TPaint3D;
+class TWindow;
+
 // One face of the solid. Only ObjectIndex and the vertices are data; the
 // rest is derived before sampling.
 class TTriangle {
@@ -144,6 +148,14 @@ public:
     bool SampleZonesPoint(Vector& point, int& zone) const;
     // True when no triangle of Triangles blocks the ray.
     bool IsUnblocked(const DPOINT3& d, const DPOINT3& p) const;
+
+    // The 3D view "Light Source" opened at the right edge of beside (the
+    // screen's origin without it): the solid shaded by object, or a cloud of
+    // zone points coloured by zone, with three axis lines. The window lives
+    // on by itself; null when it could not be made.
+    TPaint3D* Show3D(TWindow* beside);
+    void Show3DSolid(TPaint3D& window, TDrv3D& image);
+    void Show3DZones(TPaint3D& window, TDrv3D& image);
 
 private:
     bool Samplable = false;
