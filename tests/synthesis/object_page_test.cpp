@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "object_fixture.h"
+#include "synthesis/psfpage.h"
 #include "synthesis/ui/object_pages.h"
 #include "ui/folders.h"
 #include "ui/gauge.h"

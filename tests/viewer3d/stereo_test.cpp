@@ -115,7 +115,11 @@ TEST_F(StereoTest, WithTheProgramTheDriverIsFoundAndTheCommandsReachIt)
     WriteSettings("[Stereo]\nStereoRot=6; CoefStereoTrans=0.25;\n");
     toggle(0, 6, 0.25);
     stereo.Close();
-    EXPECT_EQ(LogOf(5), (std::vector<std::string>{"1 CheckDrv", "1 On", "1 RightToLeft", "1 Off", "1 Off"}));
+    // The commands start processes that run side by side, so their lines
+    // may come in any order after the probe's.
+    std::vector<std::string> log = LogOf(5);
+    if (!log.empty()) std::sort(log.begin() + 1, log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"1 CheckDrv", "1 Off", "1 Off", "1 On", "1 RightToLeft"}));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/user/dlgitem.h"
 #include "platform/user/msgbox.h"
 #include "synthesis/color.h"
+#include "synthesis/psfpage.h"
 #include "synthesis/state.h"
 #include "synthesis/ui/custom_object.h"
 #include "synthesis/ui/folder.h"
