@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "platform/user/msgbox.h"
+#include "synthesis/color.h"
+#include "synthesis/color_picture.h"
+#include "synthesis/plot3d.h"
 #include "synthesis/detector.h"
 #include "synthesis/state.h"
 
@@ -45,6 +48,38 @@ int TDetectorArray::Compute() {
   TransferFromControls();
   WriteRectanglePlane(*this, planeName_, Ly, Lz);
   return 1;
+}
+
+void TDetectorArray::ShowColorMap() {
+  if (!TheTestImage->ColorImage) return;
+  Mem<float> layout;
+  ApplyScanning(layout, 1);
+  TColorImage& image = *TheTestImage->ColorImage;
+  image.Clear();
+  image.SetSpectralRange(0, 0, 0.001f, Pixel());
+  TFileData plane = Planes.rows > 0 ? Planes.data[0] : TFileData();
+  plane.Width = layout.rows;
+  plane.Height = layout.cols;
+  image.AddPlane(plane, &layout);
+  image.ComputeColors(TheTestImage->ColorScale);
+  int x = 0, y = 0;
+  if (!NextPlace(x, y)) return;
+  if (TColorPicture* picture = image.OpenPicture(TheTestImage->Owner, x, y, 256, 256, 0x90ce8000, 0))
+    picture->UpdateCaption("Image: " + Name);
+}
+
+void TDetectorArray::Show3DPlot() {
+  Mem<float>& result = TheTestImage->Result;
+  ApplyScanning(result, 1);
+  const int cells = result.rows * result.cols;
+  if (cells > 0 && std::all_of(result.data, result.data + cells, [&](float v) { return v == result.data[0]; }))
+    result.data[0] = 0;
+  int x = 0, y = 0;
+  if (!NextPlace(x, y)) return;
+  const int w = 256 + GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CXFRAME);
+  const int h = 256 + GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYFRAME);
+  Show3DPlotWindow(TheTestImage->Owner, ("Image: " + Name).c_str(), x, y, w, h, result.data, Side(), Pixel(), 1.0,
+                   -1.0, 1, 128);
 }
 
 int TDetectorArray::ApplyValues(float limit) {

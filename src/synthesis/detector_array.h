@@ -14,6 +14,10 @@ class TDetectorArray : public TTestObject {
   virtual void Setup();
   // The rectangle rule with Ly, Lz.
   int Compute() override;
+  // The element layout (scanning with the layout flag) as a picture and as
+  // a surface plot; the planes stay as they are.
+  void ShowColorMap() override;
+  void Show3DPlot() override;
 
   float Lz = 0, Ly = 0;    // element extent across (columns) and along (rows)
   float dY0 = 0, dZ0 = 0;  // centre-to-centre distances

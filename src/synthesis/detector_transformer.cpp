@@ -72,10 +72,13 @@ float TDetectorOpticalTransformer::Response(float rho) const {
   const float* F = FTable.data;
   const float* G = GTable.data;
   const int m = FTable.rows;
-  const int k = int(std::upper_bound(F, F + m, rho) - F);
+  // The first F above rho, whatever order the file gave: F[k - 1] <= rho
+  // < F[k] then always holds, so the step never divides by zero.
+  const int k = int(std::find_if(F, F + m, [rho](float f) { return f > rho; }) - F);
   if (k == m) return 0;
   if (k == 0) return G[0];
-  return G[k - 1] + (G[k] - G[k - 1]) * (rho - F[k - 1]) / (F[k] - F[k - 1]);
+  // In double: the difference of two far-apart floats stays finite.
+  return float(G[k - 1] + (double(G[k]) - G[k - 1]) * (double(rho) - F[k - 1]) / (double(F[k]) - F[k - 1]));
 }
 
 int TDetectorOpticalTransformer::Compute() {

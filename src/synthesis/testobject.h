@@ -14,7 +14,7 @@ class TWindow;
 struct TDetectorParameters {
   int DetectorType = 0;
   int NoiseType = 0;
-  double NoiseRatio = 0;
+  float NoiseRatio = 0;
 };
 
 // The scanner: its page's values, the chief ray's track over one sweep
@@ -95,9 +95,11 @@ class TTestObject {
   int CenterX = 128, CenterY = 128;
   Mem<float> Work;
 
- private:
+ protected:
   // The cascade place beside the Owner window; false without one.
   bool NextPlace(int& x, int& y) const;
+
+ private:
   // The spectrum entry of a plane: the only one when there is one.
   TFileData* SpectrumOf(int plane);
   // Warns that there are no planes; true when there are some.
