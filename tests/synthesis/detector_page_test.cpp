@@ -125,6 +125,39 @@ TEST_F(DetectorPage, MapShowsThePlaneTheLayoutOrTellsWhyNot) {
   EXPECT_EQ(boxes.seen.size(), 1u);
 }
 
+// The records the pages make reach the image: white noise on a round
+// element's image, then a linear scan that lags along the lines.
+TEST_F(DetectorPage, NoiseAndScanningReachTheImage) {
+  road::ShapeSource gaussian = road::Gaussian();
+  psf->Source = &gaussian;
+  Object([](int x, int y) { return x > 16 && y > 8 && y < 24 ? 1.0 : 0.0; });
+  Type().SelectType(1);
+  auto run = [&] {
+    folder->State = object.State = 0;
+    EXPECT_EQ(folder->Compute(), 1);
+    return Image();
+  };
+  const Mem<float> plain = run();
+  TheDetectorParameters->NoiseType = 1;
+  TheDetectorParameters->NoiseRatio = 0.1f;
+  const Mem<float> noisy = run();
+  double changed = 0;
+  for (int k = 0; k < plain.rows * plain.cols; ++k) changed += std::fabs(noisy.data[k] - plain.data[k]);
+  EXPECT_GT(changed, 0.01 * road::Sum(plain));
+
+  TheDetectorParameters->NoiseType = 0;
+  TDetectorScannerDlg& scanner = *page->Folder->ScannerPage;
+  TheScannerParameters->Frequence = 50;
+  TheScannerParameters->Tau = 0.002f;
+  scanner.TransferToControls();
+  scanner.SimulateScanning();
+  EXPECT_EQ(TheScannerParameters->Enabled, 1);
+  EXPECT_DOUBLE_EQ(TheScannerParameters->Period, 0.02);
+  const Mem<float> scanned = run();
+  // The edge at x = 17 rises late: the lag leaves less light just after it.
+  EXPECT_LT(road::Pixel(scanned, 18, 16), 0.9f * road::Pixel(plain, 18, 16));
+}
+
 TEST(TransformerDialog, ALongNameShowsItsEnd) {
   EXPECT_EQ(TTransformerDlg::ShownName("Untitled"), "Untitled");
   EXPECT_EQ(TTransformerDlg::ShownName("/home/user/data/mtf-curve-a.otd"), "...data/mtf-curve-a.otd");
