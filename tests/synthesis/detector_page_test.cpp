@@ -17,6 +17,7 @@
 #include "synthesis/color_picture.h"
 #include "synthesis/detector.h"
 #include "synthesis/detector_transformer.h"
+#include "synthesis/settings_file.h"
 #include "synthesis/ui/detector_page.h"
 #include "synthesis/ui/scanner_page.h"
 
@@ -156,6 +157,24 @@ TEST_F(DetectorPage, NoiseAndScanningReachTheImage) {
   const Mem<float> scanned = run();
   // The edge at x = 17 rises late: the lag leaves less light just after it.
   EXPECT_LT(road::Pixel(scanned, 18, 16), 0.9f * road::Pixel(plain, 18, 16));
+}
+
+// What the settings file keeps of the pages goes out and comes back, the
+// values typed last included.
+TEST_F(DetectorPage, TheSettingsOfEveryDetectorAndTheScannerGoBothWays) {
+  Type().SelectType(3);
+  ::SetDlgItemText(Type().Dialog(3)->GetHandle(), 10287, "5");
+  TSynthesisSettings file;
+  file.Diameter = 3, file.RectLy = 4, file.RectLz = 6, file.Matrix = {2, 3, 4, 5}, file.DoubleLine = {2, 2, 2, 8};
+  file.SingleLine = {3, 2, 4, 0}, file.TransformerFile = "Data/MTF.otd", file.Frequence = 25, file.Tau = 0.5f;
+  file.RealMovement = 1, file.Yscanning = 0, file.DetectorList = 5;
+  page->ApplySettings(file);
+  EXPECT_EQ(Type().Current, 5);
+  EXPECT_EQ(folder->Detector, Type().Detector(5));
+  TSynthesisSettings back;
+  page->StoreSettings(back);
+  EXPECT_EQ(SettingsText(back), SettingsText(file));
+  EXPECT_EQ(static_cast<TDetectorOpticalTransformer*>(Type().Detector(6))->FileName, "Data/MTF.otd");
 }
 
 TEST(TransformerDialog, ALongNameShowsItsEnd) {

@@ -10,6 +10,7 @@
 #include "synthesis/detector_array.h"
 #include "synthesis/detector_transformer.h"
 #include "synthesis/isoplanatic.h"
+#include "synthesis/settings_file.h"
 #include "synthesis/state.h"
 #include "synthesis/ui/scanner_page.h"
 #include "ui/bound_fields.h"
@@ -382,6 +383,52 @@ void TTestDetector::CmMap() {
 
 void TTestDetector::Cm3DPlot() {
   if (ComputeCurrent()) CurrentDetector()->Show3DPlot();
+}
+
+namespace {
+
+// The array detectors in the file's order: matrix, double line, single line.
+constexpr int ArrayTypes[3] = {3, 5, 4};
+
+}  // namespace
+
+void TTestDetector::StoreSettings(TSynthesisSettings& s) {
+  TDetectorTypeDlg& type = *Folder->TypePage;
+  for (int k = 1; k <= 6; ++k) type.Dialog(k)->TransferFromControls();
+  Folder->ScannerPage->TransferFromControls();
+  s.DetectorList = type.Current;
+  s.Diameter = static_cast<TDetectorRound*>(type.Detector(1))->Diameter;
+  const auto* rectangle = static_cast<TDetectorRectangle*>(type.Detector(2));
+  s.RectLy = rectangle->Ly, s.RectLz = rectangle->Lz;
+  TSynthesisSettings::Array* arrays[3] = {&s.Matrix, &s.DoubleLine, &s.SingleLine};
+  for (int k = 0; k < 3; ++k) {
+    const auto* a = static_cast<TDetectorArray*>(type.Detector(ArrayTypes[k]));
+    *arrays[k] = {a->Ly, a->Lz, a->dY0, a->dZ0};
+  }
+  s.TransformerFile = static_cast<TDetectorOpticalTransformer*>(type.Detector(6))->FileName;
+  const TScannerParameters& scanner = *TheScannerParameters;
+  s.Frequence = scanner.Frequence, s.Tau = scanner.Tau;
+  s.RealMovement = scanner.RealMovement, s.Yscanning = scanner.Yscanning;
+}
+
+void TTestDetector::ApplySettings(const TSynthesisSettings& s) {
+  TDetectorTypeDlg& type = *Folder->TypePage;
+  // The type first: the switch reads the fields of the type it leaves.
+  if (s.DetectorList >= 0 && s.DetectorList < 8) type.SelectType(s.DetectorList);
+  static_cast<TDetectorRound*>(type.Detector(1))->Diameter = s.Diameter;
+  auto* rectangle = static_cast<TDetectorRectangle*>(type.Detector(2));
+  rectangle->Ly = s.RectLy, rectangle->Lz = s.RectLz;
+  const TSynthesisSettings::Array* arrays[3] = {&s.Matrix, &s.DoubleLine, &s.SingleLine};
+  for (int k = 0; k < 3; ++k) {
+    auto* a = static_cast<TDetectorArray*>(type.Detector(ArrayTypes[k]));
+    a->Ly = arrays[k]->Ly, a->Lz = arrays[k]->Lz, a->dY0 = arrays[k]->dY0, a->dZ0 = arrays[k]->dZ0;
+  }
+  static_cast<TTransformerDlg*>(type.Dialog(6))->SetFileName(s.TransformerFile);
+  TScannerParameters& scanner = *TheScannerParameters;
+  scanner.Frequence = s.Frequence, scanner.Tau = s.Tau;
+  scanner.RealMovement = s.RealMovement, scanner.Yscanning = s.Yscanning;
+  for (int k = 1; k <= 6; ++k) type.Dialog(k)->TransferToControls();
+  Folder->ScannerPage->TransferToControls();
 }
 
 void TTestDetector::EvDestroy() {

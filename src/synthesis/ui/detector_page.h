@@ -14,6 +14,7 @@
 
 class TImageSynthesis;
 class TMultiEdit;
+struct TSynthesisSettings;
 class TDetectorOpticalTransformer;
 class TDetectorScannerDlg;
 
@@ -147,6 +148,10 @@ class TTestDetector : public TBookMarkDlg {
   int ComputeCurrent();
   void CmMap();
   void Cm3DPlot();
+  // The detector and scanner sections of the settings file: the pages'
+  // values into settings (each detector's fields read first), and back.
+  void StoreSettings(TSynthesisSettings& settings);
+  void ApplySettings(const TSynthesisSettings& settings);
 
   TTestDetectorFolder* Folder;
 
