@@ -38,6 +38,11 @@ bool Clip(float& value) {
 
 }  // namespace
 
+void WriteRectanglePlane(TTestObject& detector, const char* name, float ly, float lz) {
+  const double halfZ = lz / 2.0, halfY = ly / 2.0;
+  WriteAperturePlane(detector, name, [=](double u, double v) { return std::fabs(u) <= halfZ && std::fabs(v) <= halfY; });
+}
+
 float ElementLimit() { return 0.8f * float(TheTestImage->ImageSize) * float(TheTestImage->PixelSize); }
 
 TDetectorNone::TDetectorNone(TWindow* parent) : TTestObject(parent) {
@@ -86,9 +91,7 @@ int TDetectorRectangle::TransferFromControls() {
 
 int TDetectorRectangle::Compute() {
   TransferFromControls();
-  const double halfZ = Lz / 2.0, halfY = Ly / 2.0;
-  WriteAperturePlane(*this, "d_rect",
-                     [=](double u, double v) { return std::fabs(u) <= halfZ && std::fabs(v) <= halfY; });
+  WriteRectanglePlane(*this, "d_rect", Ly, Lz);
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "synthesis/testobject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "synthesis/color_picture.h"
 #include "synthesis/plot3d.h"
 #include "synthesis/filter.h"
+#include "synthesis/scanner.h"
 #include "synthesis/state.h"
 
 TDetectorParameters* TheDetectorParameters = nullptr;
@@ -90,21 +92,38 @@ bool TTestObject::HasPlanes() {
 }
 
 void TTestObject::ApplyScanning(Mem<float>& image, int skip) {
-  if (skip || !TheDetectorParameters || !TheScannerParameters || !TheScannerParameters->Enabled || !TheTestImage)
-    return;
-  // The sensor's real track comes with the scanner; here it moves linearly
-  // across the image.
-  if (TheScannerParameters->RealMovement) return;
+  const TScannerParameters* scanner = TheScannerParameters;
+  if (skip || !TheDetectorParameters || !scanner || !scanner->Enabled || !TheTestImage) return;
   const double pixel = TheTestImage->PixelSize;
-  const double d = image.rows * pixel, start = -d / 2, end = d / 2;
-  const double v = (end - start) / TheScannerParameters->Period;
-  TAperiodicalFilter filter(pixel / v, TheScannerParameters->Tau);
-  Mem<float> out(image.rows, image.cols);
-  for (int j = 0; j < image.cols; ++j) {
-    const float* line = image.data + std::size_t(j) * std::size_t(image.rows);
-    float* result = out.data + std::size_t(j) * std::size_t(image.rows);
-    filter.Reset(line[0]);
-    for (int i = 0; i < image.rows; ++i) result[i] = float(filter.Step(line[i]));
+  const double d = image.rows * pixel, xmin = -d / 2;
+  const bool real = scanner->RealMovement && scanner->TrackY.rows > 0 && scanner->TrackZ.rows > 0;
+  double start = xmin, end = d / 2, middle = 0;
+  if (real) {
+    const Mem<double>& along = scanner->Yscanning ? scanner->TrackY : scanner->TrackZ;
+    const Mem<double>& across = scanner->Yscanning ? scanner->TrackZ : scanner->TrackY;
+    start = along.data[0];
+    end = along.data[along.rows - 1];
+    middle = across.data[across.rows / 2];
+  }
+  // A track that does not move has no speed to scan with.
+  if (end == start || scanner->Period == 0 || pixel == 0) return;
+  const double v = (end - start) / scanner->Period, dt = pixel / v, t0 = (xmin - start) / v;
+  TAperiodicalFilter filter(dt, scanner->Tau);
+  const int n = image.rows, lines = image.cols;
+  auto input = [&](int i, int j) {
+    if (!real) return image.data[std::size_t(i) + std::size_t(j) * std::size_t(n)];
+    double u, w;
+    ScannerTrackPoint(*scanner, i * dt + t0, u, w);
+    if (!scanner->Yscanning) std::swap(u, w);
+    const int ii = std::clamp(int(std::trunc((u - xmin) / pixel + 0.5)), 0, n - 1);
+    const int jj = std::clamp(int(std::trunc(j + (w - middle) / pixel + 0.5)), 0, lines - 1);
+    return image.data[std::size_t(ii) + std::size_t(jj) * std::size_t(n)];
+  };
+  Mem<float> out(n, lines);
+  for (int j = 0; j < lines; ++j) {
+    float* result = out.data + std::size_t(j) * std::size_t(n);
+    filter.Reset(image.data[std::size_t(j) * std::size_t(n)]);
+    for (int i = 0; i < n; ++i) result[i] = float(filter.Step(input(i, j)));
   }
   image.Swap(out);
 }

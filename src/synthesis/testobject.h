@@ -14,16 +14,22 @@ class TWindow;
 struct TDetectorParameters {
   int DetectorType = 0;
   int NoiseType = 0;
-  double NoiseRatio = 0;
+  float NoiseRatio = 0;
 };
 
+// The scanner: its page's values, the chief ray's track over one sweep
+// (real movement) and whether scanning is applied. The track window of the
+// page is the page's own.
 struct TScannerParameters {
-  int Enabled = 0;
-  double Period = 0;  // time of one scan across the image
-  double Tau = 0;     // the sensor's time constant
+  float Frequence = 0;  // Hz; 0 is read as 1
+  float Field = 0;      // scan range, mm (shown only)
+  float Tau = 0;        // the sensor's relaxation time, s
+  double Period = 1.0;  // time of one scan, s
+  double TimeStep = 0;  // time between two track points, s
+  int Yscanning = 1;    // 1: the scan runs along the track's first coordinate
+  Mem<double> TrackY, TrackZ;
   int RealMovement = 0;
-  int Yscanning = 0;
-  Mem<double> TrackY, TrackZ;  // the scanner track
+  int Enabled = 0;  // scanning is applied once a simulation prepared it
 };
 
 extern TDetectorParameters* TheDetectorParameters;
@@ -41,8 +47,9 @@ class TTestObject {
   explicit TTestObject(TWindow* parent);
   virtual ~TTestObject() = default;
 
-  // The scanning sensor's first-order lag over image, line by line (linear
-  // movement); nothing with skip set, without detector or scanner records,
+  // The scanning sensor's first-order lag over image, line by line: across
+  // the image (linear movement) or along the scanner's track, clamped to
+  // the image; nothing with skip set, without detector or scanner records,
   // or with the scanner off.
   virtual void ApplyScanning(Mem<float>& image, int skip);
   virtual int TransferFromControls() { return 1; }
@@ -88,9 +95,11 @@ class TTestObject {
   int CenterX = 128, CenterY = 128;
   Mem<float> Work;
 
- private:
+ protected:
   // The cascade place beside the Owner window; false without one.
   bool NextPlace(int& x, int& y) const;
+
+ private:
   // The spectrum entry of a plane: the only one when there is one.
   TFileData* SpectrumOf(int plane);
   // Warns that there are no planes; true when there are some.

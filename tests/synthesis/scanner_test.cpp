@@ -1,0 +1,180 @@
+// The scanner: the track point at a time, the simulation over a fake lens
+// animation (the sweep kept, the questions of a short sweep) and scanning
+// along a real track.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "road_fixture.h"
+#include "synthesis/scanner.h"
+
+namespace {
+
+using road::Pixel;
+
+// A lens animation whose chief ray meets the image at the points given.
+class FakeTrack : public ScannerTrack {
+ public:
+  FakeTrack(int points, std::function<double(int)> y, int readable = 1)
+      : points_(points), y_(std::move(y)), readable_(readable) {}
+  int Read() override {
+    ++reads;
+    return readable_;
+  }
+  int Steps() const override { return points_ - 1; }
+  void TraceChiefRay(double, double, double& y, double& z) override {
+    y = y_(step_);
+    z = 0.5;
+  }
+  void Step(int) override { ++step_; }
+  void Finish() override { ++finished; }
+  int reads = 0, finished = 0;
+
+ private:
+  int points_;
+  std::function<double(int)> y_;
+  int readable_;
+  int step_ = 0;
+};
+
+TEST(ScannerTrackPoint, InterpolatesInsideAndHoldsTheEndsOutside) {
+  TScannerParameters s;
+  s.TimeStep = 0.5;
+  s.TrackY = Mem<double>(3, 1);
+  s.TrackZ = Mem<double>(3, 1);
+  for (int k = 0; k < 3; ++k) s.TrackY.data[k] = 10 * k, s.TrackZ.data[k] = -k;
+  struct Case {
+    double t, y, z;
+  } cases[] = {{-0.3, 0, 0}, {0, 0, 0}, {0.25, 5, -0.5}, {0.75, 15, -1.5}, {1.0, 20, -2}, {7, 20, -2}};
+  for (const Case& c : cases) {
+    double y, z;
+    ScannerTrackPoint(s, c.t, y, z);
+    EXPECT_DOUBLE_EQ(y, c.y) << c.t;
+    EXPECT_DOUBLE_EQ(z, c.z) << c.t;
+  }
+}
+
+class Scanner : public road::RoadTest {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    Load("singlet-infinite.os");
+    TheTestImage->Size = 10;
+    TheTestImage->ObjectSize = 20;
+  }
+  TScannerParameters scanner;
+};
+
+TEST_F(Scanner, LinearMovementTakesTheFrequencyAndReadsNoAnimation) {
+  FakeTrack track(41, [](int) { return 0.0; });
+  for (auto [frequency, period] : {std::pair{50.0f, 0.02}, {0.0f, 1.0}}) {
+    scanner.Frequence = frequency;
+    SimulateScanning(scanner, *folder, &track, 0);
+    EXPECT_DOUBLE_EQ(scanner.Period, period);
+    EXPECT_EQ(scanner.Field, 10.0f);
+    EXPECT_EQ(scanner.Enabled, 1);
+  }
+  EXPECT_EQ(track.reads, 0);
+}
+
+TEST_F(Scanner, RealMovementKeepsOneSweepFromMinimumToMaximum) {
+  struct Case {
+    const char* what;
+    std::function<double(int)> y;
+    std::vector<int> kept;  // indexes of the track points kept
+  } cases[] = {
+      {"rises from 3 to 17", [](int i) { return i < 3 ? 3.0 - i : i <= 17 ? i - 3.0 : 14.0 - (i - 17) * 0.5; },
+       {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+      {"maximum at 5, minimum at 30",
+       [](int i) { return i <= 5 ? 20.0 + i : i <= 30 ? 25.0 - (i - 5) : i - 30.0; },
+       {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 0, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTrack track(41, c.y);
+    scanner = TScannerParameters();
+    scanner.RealMovement = 1;
+    scanner.Frequence = 2;
+    SimulateScanning(scanner, *folder, &track, 0);
+    EXPECT_EQ(track.finished, 1);
+    EXPECT_EQ(scanner.Enabled, 1);
+    EXPECT_EQ(scanner.RealMovement, 1);
+    EXPECT_DOUBLE_EQ(scanner.TimeStep, 0.5 / 40);
+    ASSERT_EQ(scanner.TrackY.rows, int(c.kept.size()));
+    for (std::size_t k = 0; k < c.kept.size(); ++k) EXPECT_EQ(scanner.TrackY.data[k], c.y(c.kept[k])) << k;
+    EXPECT_DOUBLE_EQ(scanner.Period, (c.kept.size() - 1) * scanner.TimeStep);
+  }
+}
+
+TEST_F(Scanner, AShortSweepAsksForLinearScanningAStillOneSaysSo) {
+  struct Case {
+    double rangeEnd;
+    int answer;
+    int real;
+    double size;
+    const char* box;
+  } cases[] = {
+      {0, IDOK, 0, 10, "Real scanning   0.000 mm - too small!"},
+      {4, IDYES, 0, 10, "Recommendation - reduce image size to   8.000"},
+      {4, IDNO, 1, 0.999 * 4, "Recommendation - reduce image size to   8.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    TheTestImage->Size = 10;
+    std::vector<std::string> seen;
+    plat::test::SetMessageBoxAnswerer([&](const plat::MessageBoxCall& call) {
+      seen.push_back(call.text);
+      return c.answer;
+    });
+    FakeTrack track(11, [&](int i) { return c.rangeEnd * i / 10; });
+    scanner = TScannerParameters();
+    scanner.RealMovement = 1;
+    SimulateScanning(scanner, *folder, &track, 0);
+    plat::test::SetMessageBoxAnswerer(nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rfind(c.box, 0), 0u) << seen[0];
+    EXPECT_EQ(scanner.Enabled, 1);
+    EXPECT_EQ(scanner.RealMovement, c.real);
+    EXPECT_DOUBLE_EQ(TheTestImage->Size, c.size);
+  }
+}
+
+TEST_F(Scanner, AnAnimationThatCannotBeReadScansLinearly) {
+  FakeTrack track(11, [](int i) { return double(i); }, 0);
+  scanner.RealMovement = 1;
+  SimulateScanning(scanner, *folder, &track, 0);
+  EXPECT_EQ(track.reads, 1);
+  EXPECT_EQ(scanner.RealMovement, 0);
+  EXPECT_EQ(scanner.Enabled, 1);
+}
+
+// Real movement reads each line where the track is at each pixel's time,
+// clamped to the image; with no lag the output is that input.
+TEST_F(Scanner, RealMovementFollowsTheTrackClampedToTheImage) {
+  TheTestImage->PixelSize = 1;
+  scanner.Enabled = 1;
+  scanner.RealMovement = 1;
+  scanner.Period = 1;
+  scanner.TimeStep = 1;
+  scanner.Tau = 0;
+  scanner.TrackZ = Mem<double>(2, 1);
+  scanner.TrackZ.data[0] = scanner.TrackZ.data[1] = 7;  // the middle: no offset across lines
+  struct Case {
+    double from, to;
+    int columns[4];
+  } cases[] = {{-1, 1, {1, 1, 2, 3}}, {-8, -4, {0, 0, 0, 0}}};
+  TheScannerParameters = &scanner;
+  for (const Case& c : cases) {
+    scanner.TrackY = Mem<double>(2, 1);
+    scanner.TrackY.data[0] = c.from, scanner.TrackY.data[1] = c.to;
+    Mem<float> image(4, 3);
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 4; ++i) Pixel(image, i, j) = float(10 * j + i);
+    none.ApplyScanning(image, 0);
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(Pixel(image, i, j), float(10 * j + c.columns[i])) << i << ", " << j;
+  }
+  TheScannerParameters = nullptr;
+}
+
+}  // namespace
