@@ -70,7 +70,8 @@ TEST(ParallelPsf, OneThreadAndAllCoresGiveTheSameBits)
         EXPECT_TRUE(SameBits(one.re, all.re));
         EXPECT_TRUE(SameBits(one.im, all.im));
         EXPECT_EQ(std::memcmp(&one.pathDifference, &all.pathDifference, sizeof(double)), 0);
-        EXPECT_EQ(one.gaugeSteps, all.gaugeSteps);
+        if (c.diffraction)  // one step per pupil row; the geometric method's later steps follow the clock
+            EXPECT_EQ(one.gaugeSteps, all.gaugeSteps);
         if (c.failAt >= 0)
             EXPECT_EQ(one.result.count, -1);
         else
