@@ -97,7 +97,7 @@ void TShowHelpWnd::SetupWindow()
 }
 
 DEFINE_RESPONSE_TABLE1(TOControlBar, TControlBar)
-    EV_WM_TIMER, EV_WM_LBUTTONDOWN, EV_WM_MOUSEMOVE, EV_WM_SETCURSOR,
+    EV_WM_TIMER, EV_WM_LBUTTONDOWN, EV_WM_MOUSEMOVE,
 END_RESPONSE_TABLE;
 
 TOControlBar::TOControlBar(TWindow* parent, TTileDirection direction, TFont* font, TModule* module)
@@ -123,22 +123,6 @@ void TOControlBar::SetupWindow()
     TControlBar::SetupWindow();
     SetBkgndColor(TColor(192, 192, 192));
     SetTimer(TimerId, 100);
-    Polling = true;
-}
-
-void TOControlBar::StopPolling()
-{
-    KillTimer(TimerId);
-    Polling = false;
-}
-
-bool TOControlBar::EvSetCursor(HWND, UINT, UINT)
-{
-    if (!Polling && GetHandle()) {
-        SetTimer(TimerId, 100);
-        Polling = true;
-    }
-    return DefaultProcessing() != 0;
 }
 
 // The raised edge: white along the top (left) side, grey along the bottom
@@ -180,10 +164,8 @@ bool TOControlBar::Resting(const POINT& cursor) const
 
 void TOControlBar::EvTimer(UINT)
 {
-    if (!GetHandle())
+    if (!HintsEnabled || !GetHandle())
         return;
-    if (!HintsEnabled)
-        return StopPolling();
     POINT cursor;
     GetCursorPos(&cursor);
     TPoint p(cursor.x, cursor.y);
@@ -193,8 +175,6 @@ void TOControlBar::EvTimer(UINT)
         TickCount = 0;
         CurrentGadget = gadget;
         DeleteHint();
-        if (!gadget)
-            StopPolling();
     } else if (TickCount < HintDelay) {
         TickCount = Resting(cursor) ? TickCount + 1 : 0;
     } else if (!HintWindow) {
