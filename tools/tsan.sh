@@ -20,7 +20,8 @@ fi
 
 archer=$(find /usr/lib/llvm-*/lib -name libarcher.so 2>/dev/null | sort -V | tail -n 1)
 export OMP_TOOL_LIBRARIES=${archer}
-export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 log_path=build-tsan/tsan ${TSAN_OPTIONS:-}"
+# libomp itself is not instrumented: its own locks would look unordered.
+export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 ignore_noninstrumented_modules=1 log_path=$PWD/build-tsan/tsan ${TSAN_OPTIONS:-}"
 export KALMO_THREADS=${KALMO_THREADS:-8}
 export QT_QPA_PLATFORM=offscreen
 rm -f build-tsan/tsan.*

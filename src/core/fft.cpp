@@ -193,9 +193,20 @@ FFT_INLINE void Passes(const Batch& x, const float* cosTable, const float* sinTa
 }
 
 // Built for the plain instruction set and for AVX2 (no FMA, so both give the
-// same bits); the loader picks the one the processor runs.
-__attribute__((target_clones("avx2", "default"))) void RunPasses(const Batch& x, bool forward, const float* cosTable,
-                                                                  const float* sinTable)
+// same bits); the loader picks the one the processor runs. ThreadSanitizer
+// instruments the loader's chooser, which runs before the sanitizer has
+// started: that build keeps the plain code only.
+#if defined(__SANITIZE_THREAD__)
+#define FFT_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FFT_CLONES
+#endif
+#endif
+#ifndef FFT_CLONES
+#define FFT_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+FFT_CLONES void RunPasses(const Batch& x, bool forward, const float* cosTable, const float* sinTable)
 {
     const bool full = x.count == kLanes && x.stride == kLanes;
     if (forward)
