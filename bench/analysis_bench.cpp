@@ -11,6 +11,7 @@
 #include "analysis/spot_compute.h"
 #include "analysis/spot_diagram.h"
 #include "best_time.h"
+#include "speedup.h"
 #include "editor/services.h"
 #include "editor/text_report.h"
 #include "gui_bench.h"
@@ -53,6 +54,7 @@ void BM_SpotCompute(benchmark::State& state)
     state.counters["rays_per_second"] = rays / compute;
     state.counters["rays"] = rays;
     state.counters["ratio_to_bare_trace"] = compute / bare;
+    CountSpeedup(state, [&] { ComputeSpots(doc, par, CmScaleAuto, beams, picture); });
 }
 
 void BM_SpotDiagramWindow(benchmark::State& state)

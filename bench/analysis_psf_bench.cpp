@@ -18,6 +18,7 @@
 #include "analysis/psfwin.h"
 #include "analysis/psfwin_compute.h"
 #include "best_time.h"
+#include "speedup.h"
 #include "core/fft.h"
 #include "core/folders.h"
 #include "gui_bench.h"
@@ -191,17 +192,21 @@ void BM_FirstColorMap(benchmark::State& state) {
   TSystemImage doc;
   LoadThreeLines(doc);
   double colorMap = 1e30, mono = 0, files = 0;
+  // The command's time in a new folder window.
+  const auto colorMapSeconds = [&] {
+    auto* folder = new TShowPSFFolder(&bench::Owner(), &doc);
+    folder->Create();
+    bench::Drain();
+    const auto t0 = std::chrono::steady_clock::now();
+    SendMessage(folder->Page()->GetHandle(), WM_COMMAND, WPARAM(12090), 0);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    delete folder;
+    bench::Drain();
+    return t;
+  };
   for (auto _ : state) {
-    for (int run = 0; run < 3; ++run) {
-      auto* folder = new TShowPSFFolder(&bench::Owner(), &doc);
-      folder->Create();
-      bench::Drain();
-      const auto t0 = std::chrono::steady_clock::now();
-      SendMessage(folder->Page()->GetHandle(), WM_COMMAND, WPARAM(12090), 0);
-      colorMap = std::min(colorMap, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-      delete folder;
-      bench::Drain();
-    }
+    for (int run = 0; run < 3; ++run) colorMap = std::min(colorMap, colorMapSeconds());
+    CountSpeedup(state, colorMapSeconds, 3);
     TSystemImage one;
     LoadThreeLines(one);
     one.Info.MonochromeSystem = 1;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "best_time.h"
+#include "speedup.h"
 #include "core/fft.h"
 #include "analysis/psfwin_compute.h"
 #include "core/progress.h"
@@ -116,6 +117,7 @@ void BM_DiffractionPsf(benchmark::State& state)
     state.counters["ns_per_ray"] = trace * 1e9 / pupil.count;
     state.counters["ns_per_ray_surface"] = trace * 1e9 / pupil.count / SurfaceSteps(system);
     state.counters["transform_ms"] = (transform - copy) * 1e3;
+    CountSpeedup(state, [&] { ComputePSF(system, field, 0, 1); });
     if (fftw > 0) {
         state.counters["fftw_ms"] = fftw * 1e3;
         state.counters["ratio_fftw"] = whole / fftw;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "speedup.h"
 #include "best_time.h"
 #include "core/progress.h"
 #include "model/surface.h"
@@ -97,6 +98,7 @@ void BM_GeometricPsf(benchmark::State& state)
     PsfGauge = nullptr;
 
     state.counters["ms"] = best;
+    CountSpeedup(state, [&] { ComputeGeometricPSF(system, 0, 0, 1); });
     state.counters["rays"] = result.count;
     state.counters["setup_ms"] = stages[0];
     state.counters["nodes_ms"] = stages[1];

@@ -14,6 +14,7 @@
 #include <time.h>
 
 #include "alloc_counter.h"
+#include "speedup.h"
 #include "core/fft.h"
 #include "core/folders.h"
 #include "model/system.h"
@@ -141,6 +142,7 @@ void BM_EightPlanes(benchmark::State& state) {
     }
     Scene scene(512, 8, false);
     eight = scene.Seconds();
+    CountSpeedup(state, [&] { scene.folder->ComputeIsoplanaticImage(); });
   }
   state.counters["plane_ms"] = eight / 8 * 1e3;
   state.counters["per_plane_ratio"] = eight / 8 / one;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "analysis/aberr_compute.h"
+#include "core/parallel.h"
 #include "editor/services.h"
 #include "model/document.h"
 #include "trace/raybatch.h"
@@ -90,7 +91,7 @@ void TraceBeam(TSystemImage& doc, const Mem<TCurrentRay>& rays, int n, bool angu
         batch.IgnoreApertures = 0;
         for (int j = 0; j < n; ++j)
             batch.Set(j, rays.data[j]);
-        doc.TraceRays(batch, 1, 0);
+        doc.TraceRays(batch, 1, 0, ThreadCount());
         for (int j = 0; j < n; ++j) {
             if (!batch.Passed[std::size_t(j)])
                 continue;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -193,9 +193,20 @@ FFT_INLINE void Passes(const Batch& x, const float* cosTable, const float* sinTa
 }
 
 // Built for the plain instruction set and for AVX2 (no FMA, so both give the
-// same bits); the loader picks the one the processor runs.
-__attribute__((target_clones("avx2", "default"))) void RunPasses(const Batch& x, bool forward, const float* cosTable,
-                                                                  const float* sinTable)
+// same bits); the loader picks the one the processor runs. ThreadSanitizer
+// instruments the loader's chooser, which runs before the sanitizer has
+// started: that build keeps the plain code only.
+#if defined(__SANITIZE_THREAD__)
+#define FFT_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FFT_CLONES
+#endif
+#endif
+#ifndef FFT_CLONES
+#define FFT_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+FFT_CLONES void RunPasses(const Batch& x, bool forward, const float* cosTable, const float* sinTable)
 {
     const bool full = x.count == kLanes && x.stride == kLanes;
     if (forward)
@@ -293,6 +304,29 @@ private:
     std::vector<int> reversed_;
 };
 
+// The batch buffers of one transform in one block aligned to cache lines:
+// a block of lanes is whole lines, and the imaginary half starts half a
+// page and a line after a page boundary of the real half, so that cells of
+// the same index in the two never fall on the same 4 KiB alias, wherever
+// the heap puts the block.
+struct WorkBuffers {
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kGap = (2048 + kLine) / sizeof(float);
+
+    explicit WorkBuffers(std::size_t size)
+        : block(static_cast<float*>(::operator new[]((2 * size + kGap) * sizeof(float), std::align_val_t(kLine)))),
+          re(block), im(block + size + kGap)
+    {
+    }
+    ~WorkBuffers() { ::operator delete[](block, std::align_val_t(kLine)); }
+    WorkBuffers(const WorkBuffers&) = delete;
+    WorkBuffers& operator=(const WorkBuffers&) = delete;
+
+    float* block;
+    float* re;
+    float* im;
+};
+
 }  // namespace
 
 int FFTTableSize(int m)
@@ -344,18 +378,17 @@ int FFT2D(int width, int height, float* re, float* im, int direction)
     const bool forward = direction == 0;
     const int mMax = std::max(mw, mh);
     std::vector<float> cosTable(FFTTableSize(mMax)), sinTable(FFTTableSize(mMax));
-    const std::size_t bufferSize = static_cast<std::size_t>(kLanes) << mMax;
-    std::unique_ptr<float[]> bufferRe(new float[bufferSize]), bufferIm(new float[bufferSize]);
+    WorkBuffers buffers(static_cast<std::size_t>(kLanes) << mMax);
 
     const std::size_t w = static_cast<std::size_t>(width);
     if (mw > 0) {
         FFTFillTables(mw, cosTable.data(), sinTable.data());
-        AxisTransform(mw, forward, cosTable.data(), sinTable.data(), bufferRe.get(), bufferIm.get())
+        AxisTransform(mw, forward, cosTable.data(), sinTable.data(), buffers.re, buffers.im)
             .Run(re, im, height, 1, w);
     }
     if (mh > 0) {
         if (mh != mw) FFTFillTables(mh, cosTable.data(), sinTable.data());
-        AxisTransform(mh, forward, cosTable.data(), sinTable.data(), bufferRe.get(), bufferIm.get())
+        AxisTransform(mh, forward, cosTable.data(), sinTable.data(), buffers.re, buffers.im)
             .Run(re, im, width, w, 1);
     }
     return 1;

@@ -73,7 +73,7 @@ void TOToolBox::SetLayout(int columns, int rows)
 }
 
 DEFINE_RESPONSE_TABLE1(TToolBarWnd, TFloatingFrame)
-    EV_WM_TIMER, EV_COMMAND(1003, CmAlwaysOnTop), EV_COMMAND(1000, CmHorizontal), EV_COMMAND(1001, CmVertical),
+    EV_WM_TIMER, EV_WM_SETCURSOR, EV_COMMAND(1003, CmAlwaysOnTop), EV_COMMAND(1000, CmHorizontal), EV_COMMAND(1001, CmVertical),
     EV_COMMAND(1002, CmDefault), EV_COMMAND(16, CmClose),
 END_RESPONSE_TABLE;
 
@@ -98,6 +98,7 @@ void TToolBarWnd::SetupWindow()
     FitToBox();
     SetBkgndColor(RGB(192, 192, 192));
     SetTimer(TimerId, 100);
+    Polling = true;
     HMENU menu = ::GetSystemMenu(GetHandle(), false);
     while (GetMenuItemCount(menu) > 0)
         DeleteMenu(menu, 0, MF_BYPOSITION);
@@ -141,6 +142,8 @@ void TToolBarWnd::EvTimer(UINT id)
     if (!button) {
         TickCount = 0;
         DropHint();
+        KillTimer(TimerId);
+        Polling = false;
         return;
     }
     if (button != LastButton) {
@@ -157,6 +160,15 @@ void TToolBarWnd::EvTimer(UINT id)
     }
     if (!HintWindow && button->GetId() > 0)
         ShowHint(cursor, button->GetId());
+}
+
+bool TToolBarWnd::EvSetCursor(HWND, UINT, UINT)
+{
+    if (!Polling && GetHandle()) {
+        SetTimer(TimerId, 100);
+        Polling = true;
+    }
+    return DefaultProcessing() != 0;
 }
 
 // The note under the cursor.

@@ -29,6 +29,8 @@ public:
 
     void SetupWindow() override;
     void EvTimer(UINT id);
+    // The pointer over the palette starts the hint timer again.
+    bool EvSetCursor(HWND window, UINT hitTest, UINT mouseMessage);
     virtual void ShowCommandText(const char*) {}
     virtual void ClosePalette() { CloseWindow(0); }
 
@@ -72,6 +74,9 @@ private:
     int HintOffset = 0;
     std::string HintText;
     TShowHelpWnd* HintWindow = nullptr;
+    // The hint timer runs while the pointer may be on a button: it stops at
+    // a tick that finds none, so an idle program is not woken.
+    bool Polling = false;
 
     DECLARE_RESPONSE_TABLE(TToolBarWnd);
 };

@@ -183,8 +183,17 @@ public:
     // Traces every ray of the batch as TraceRay traces it, without paths:
     // modes 1, -1 and 3 (and -3), the results per ray in the batch (mode 3:
     // path differences and transmissions; the record keeps the last ray's).
+    // Without light pipes the batch is spread over threads workers (the same
+    // bits as one), and modes 1 and -1 touch nothing of the system, so
+    // several threads may trace it at once, each into a batch of its own.
     // Returns the number of rays that passed.
-    int TraceRays(TRayBatch& batch, int mode, int first);
+    int TraceRays(TRayBatch& batch, int mode, int first, int threads = 1);
+    // TraceRays without light pipes and mode 2 and without touching the
+    // record, for any mode; RecordLastRay then leaves the record as
+    // TraceRays leaves it after a mode-3 batch whose last ray gave these
+    // values.
+    int TraceBatch(TRayBatch& batch, int mode, int first, int threads = 1) const;
+    void RecordLastRay(double pathDifference, double transmission);
 
     // The system file (.os). ReadFile replaces the surfaces and, key by key,
     // the settings, then prepares the system; nameMode 0 takes the file's
@@ -228,6 +237,8 @@ public:
                    TRayBatch& batch);
     // One row of pupil points (y, z0 + i dz), i < count, of the field point
     // set up and traced in mode 3 into out; the number of rays that passed.
+    // Without light pipes the record stays untouched (TraceBatch), so rows
+    // may be traced on several threads at once.
     int TracePupilRow(double beamY, double beamZ, double y, double z0, double dz, int count, TRayBatch& out);
     // From (0, y, z) of the vertex plane of surface |i| with slope angles
     // (radians), forwards for i >= 0; Status -5 for |i| past the last.

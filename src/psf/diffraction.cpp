@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "core/parallel.h"
 #include "core/progress.h"
 #include "model/system.h"
 #include "psf/psf_engine.h"
@@ -77,59 +79,98 @@ void TraceReference(TOpticalSystem& system, double beamY, double beamZ, int setC
         psf::StoreCentre(system, chief);
 }
 
+// What a pupil row leaves beside the pupil function: its nodes, the sum of
+// their transmissions in node order and the record of its last ray.
+struct RowResult {
+    int count = 0;
+    double sum = 0;
+    double lastPathDifference = 0, lastTransmission = 1;
+};
+
+// Row i of the pupil into the PSF arrays (its own part of them) and slot.
+void TraceRow(TOpticalSystem& system, double beamY, double beamZ, const PupilOutline& outline, int i,
+              TRayBatch& row, RowResult& slot)
+{
+    const int nd = system.Info.Nd, h = nd / 2;
+    const double s = system.Info.PupilStep;
+    const double y = (h - i) * s;
+    if (std::fabs(y) > outline.R)
+        return;
+    int first = 0, last = -1;
+    RowRun(outline, y, s, h, first, last);
+    const int n = last - first + 1;
+    if (n <= 0)
+        return;
+    slot.count = n;
+    system.TracePupilRow(beamY, beamZ, y, first * s, s, n, row);
+    slot.lastPathDifference = row.PathDifference[n - 1];
+    slot.lastTransmission = row.Transmission[n - 1];
+    const bool ideal = system.Info.IdealPupil != 0;
+    const double lambda = system.Info.LambdaW;
+    float* re = system.PsfRe.data + static_cast<long long>(i) * nd + first + h;
+    float* im = system.PsfIm.data + static_cast<long long>(i) * nd + first + h;
+    for (int k = 0; k < n; ++k) {
+        if (row.Passed[k] != 1)
+            continue;
+        const double T = row.Transmission[k];
+        if (ideal) {
+            re[k] = 1;
+        } else {
+            const double phase = 2 * std::numbers::pi * (row.PathDifference[k] / lambda * 1000);
+            re[k] = static_cast<float>(T * std::cos(phase));
+            im[k] = static_cast<float>(T * std::sin(phase));
+        }
+        slot.sum += T;
+    }
+}
+
 }  // namespace
 
+// The rows are traced in parallel (light pipes trace through the system's
+// record, so they stay on one thread); the gauge is stepped before each row
+// on the calling thread, and the rows' sums are added in row order.
 PsfMethodResult ComputeDiffractionPSF(TOpticalSystem& system, double beamY, double beamZ, int setCentre)
 {
     PsfMethodResult result;
-    const int nd = system.Info.Nd, h = nd / 2;
-    const double s = system.Info.PupilStep;
+    const int nd = system.Info.Nd;
     const PupilOutline outline = OutlineOf(system);
-    const bool ideal = system.Info.IdealPupil != 0;
-    const double lambda = system.Info.LambdaW;
 
     TraceReference(system, beamY, beamZ, setCentre);
     system.PsfRe.Fill(0);
     system.PsfIm.Fill(0);
-    if (!(outline.R > 0) || !(s > 0))
+    if (!(outline.R > 0) || !(system.Info.PupilStep > 0))
         return result;
 
     psf::StageText stage("PSF nodes. Elapsed time - %02d:%02d");
-    TRayBatch row;
-    row.Resize(nd);  // the longest row at once: no allocation per row
-    for (int i = 0; i < nd; ++i) {
-        if (!psf::ProgressStep(PsfProgressCount)) {
-            result.count = -1;
-            return result;
-        }
-        ++PsfProgressCount;
-        stage.Show();
-
-        const double y = (h - i) * s;
-        if (std::fabs(y) > outline.R)
-            continue;
-        int first = 0, last = -1;
-        RowRun(outline, y, s, h, first, last);
-        const int n = last - first + 1;
-        if (n <= 0)
-            continue;
-        result.count += n;
-        system.TracePupilRow(beamY, beamZ, y, first * s, s, n, row);
-        float* re = system.PsfRe.data + static_cast<long long>(i) * nd + first + h;
-        float* im = system.PsfIm.data + static_cast<long long>(i) * nd + first + h;
-        for (int k = 0; k < n; ++k) {
-            if (row.Passed[k] != 1)
-                continue;
-            const double T = row.Transmission[k];
-            if (ideal) {
-                re[k] = 1;
-            } else {
-                const double phase = 2 * std::numbers::pi * (row.PathDifference[k] / lambda * 1000);
-                re[k] = static_cast<float>(T * std::cos(phase));
-                im[k] = static_cast<float>(T * std::sin(phase));
-            }
-            result.sum += T;
-        }
+    const int threads = system.Info.EnablePipe ? 1 : ThreadCount();
+    std::vector<TRayBatch> rows(static_cast<std::size_t>(threads));
+    for (TRayBatch& row : rows)
+        row.Resize(nd);  // the longest row at once: no allocation per row
+    std::vector<RowResult> slots(static_cast<std::size_t>(nd));
+    const int done = ParallelForChecked(
+        nd, threads,
+        [&](int i, int worker) {
+            TraceRow(system, beamY, beamZ, outline, i, rows[static_cast<std::size_t>(worker)],
+                     slots[static_cast<std::size_t>(i)]);
+        },
+        [&](int) {
+            if (!psf::ProgressStep(PsfProgressCount))
+                return false;
+            ++PsfProgressCount;
+            stage.Show();
+            return true;
+        });
+    const RowResult* last = nullptr;
+    for (int i = 0; i < done; ++i) {
+        const RowResult& slot = slots[static_cast<std::size_t>(i)];
+        result.count += slot.count;
+        result.sum += slot.sum;
+        if (slot.count > 0)
+            last = &slot;
     }
+    if (last && !system.Info.EnablePipe)
+        system.RecordLastRay(last->lastPathDifference, last->lastTransmission);
+    if (done < nd)
+        result.count = -1;
     return result;
 }

@@ -10,7 +10,9 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <vector>
 
+#include "core/parallel.h"
 #include "core/progress.h"
 #include "core/winutil.h"
 #include "model/surface.h"
@@ -369,10 +371,48 @@ void MirrorColumns(Mem<float>& matrix, int nd)
 
 namespace {
 
+// One worker's rays: a block of vertices at a time.
+struct VertexBlock {
+    TRayBatch batch;
+    std::vector<double> pupilY = std::vector<double>(100), pupilZ = std::vector<double>(100);
+};
+
+// Vertices v0 .. v0 + n - 1 traced into I; the number that passed.
+int TraceVertexBlock(TOpticalSystem& system, double beamY, double beamZ, oTriMesh& P, oTriMesh& I, int v0,
+                     int n, VertexBlock& block)
+{
+    for (int k = 0; k < n; ++k) {
+        block.pupilY[k] = P.Vertices[v0 + k].y;
+        block.pupilZ[k] = P.Vertices[v0 + k].z;
+    }
+    TRayBatch& batch = block.batch;
+    system.SetupRays(beamY, beamZ, block.pupilY.data(), block.pupilZ.data(), n, batch);
+    system.TraceRays(batch, 1, 0);
+    const bool finite = system.Info.ImageFinite != 0;
+    int passed = 0;
+    for (int k = 0; k < n; ++k) {
+        const int v = v0 + k;
+        P.VertexValues[v] = 1;
+        if (batch.Passed[k] != 1) {
+            I.Vertices[v] = {1e20, 1e20, 1e20};
+            I.VertexValues[v] = 0;
+            continue;
+        }
+        ++passed;
+        const DPOINT3 end = batch.Point(k), d = batch.Direction(k);
+        const double y = finite ? end.y : std::atan(d.y / d.x) * 1000;
+        const double z = finite ? end.z : std::atan(d.z / d.x) * 1000;
+        I.Vertices[v] = {end.x, y - system.PsfCentreY, z - system.PsfCentreZ};
+        I.VertexValues[v] = 1;
+    }
+    return passed;
+}
+
 // Tracing: one ray per pupil vertex, a hundred at a time between the
-// gauge's checks. I's vertices become the image points relative to the PSF
-// centre (milliradians for an image at infinity), untraced ones 1e20.
-// false when cancelled: no gauge, or Esc.
+// gauge's checks, the blocks in parallel (light pipes, traced through the
+// system's record, on one thread). I's vertices become the image points
+// relative to the PSF centre (milliradians for an image at infinity),
+// untraced ones 1e20. false when cancelled: no gauge, or Esc.
 bool TraceVertices(TOpticalSystem& system, double beamY, double beamZ, oTriMesh& P, oTriMesh& I, int& passed)
 {
     const int nv = static_cast<int>(P.VertexCount);
@@ -381,43 +421,32 @@ bool TraceVertices(TOpticalSystem& system, double beamY, double beamZ, oTriMesh&
         gauge->SetRange(0, nv);
     psf::StageText text("PSF nodes. Elapsed time - %02d:%02d");
     std::uint32_t lastText = 0;
-    TRayBatch batch;
-    std::vector<double> pupilY(100), pupilZ(100);
-    const bool finite = system.Info.ImageFinite != 0;
-    for (int v0 = 0; v0 < nv; v0 += 100) {
-        ++PsfProgressCount;
-        if (!gauge || !psf::ProgressStep(gauge, PsfProgressCount))
-            return false;
-        const std::uint32_t now = static_cast<std::uint32_t>(GetTickCount());
-        if (v0 == 0 || now - lastText > 100) {
-            lastText = now;
-            text.Show(gauge);
-        }
-        const int n = std::min(100, nv - v0);
-        PsfProgressCount += n - 1;
-        for (int k = 0; k < n; ++k) {
-            pupilY[k] = P.Vertices[v0 + k].y;
-            pupilZ[k] = P.Vertices[v0 + k].z;
-        }
-        system.SetupRays(beamY, beamZ, pupilY.data(), pupilZ.data(), n, batch);
-        system.TraceRays(batch, 1, 0);
-        for (int k = 0; k < n; ++k) {
-            const int v = v0 + k;
-            P.VertexValues[v] = 1;
-            if (batch.Passed[k] != 1) {
-                I.Vertices[v] = {1e20, 1e20, 1e20};
-                I.VertexValues[v] = 0;
-                continue;
+    const int blocks = (nv + 99) / 100;
+    const int threads = system.Info.EnablePipe ? 1 : ThreadCount();
+    std::vector<VertexBlock> scratch(static_cast<std::size_t>(threads));
+    std::vector<int> blockPassed(static_cast<std::size_t>(blocks), 0);
+    const int done = ParallelForChecked(
+        blocks, threads,
+        [&](int b, int worker) {
+            const int v0 = 100 * b;
+            blockPassed[static_cast<std::size_t>(b)] = TraceVertexBlock(
+                system, beamY, beamZ, P, I, v0, std::min(100, nv - v0), scratch[static_cast<std::size_t>(worker)]);
+        },
+        [&](int b) {
+            ++PsfProgressCount;
+            if (!gauge || !psf::ProgressStep(gauge, PsfProgressCount))
+                return false;
+            const std::uint32_t now = static_cast<std::uint32_t>(GetTickCount());
+            if (b == 0 || now - lastText > 100) {
+                lastText = now;
+                text.Show(gauge);
             }
-            ++passed;
-            const DPOINT3 end = batch.Point(k), d = batch.Direction(k);
-            const double y = finite ? end.y : std::atan(d.y / d.x) * 1000;
-            const double z = finite ? end.z : std::atan(d.z / d.x) * 1000;
-            I.Vertices[v] = {end.x, y - system.PsfCentreY, z - system.PsfCentreZ};
-            I.VertexValues[v] = 1;
-        }
-    }
-    return true;
+            PsfProgressCount += std::min(100, nv - 100 * b) - 1;
+            return true;
+        });
+    for (int b = 0; b < done; ++b)
+        passed += blockPassed[static_cast<std::size_t>(b)];
+    return done == blocks;
 }
 
 PsfMethodResult GeometricPsf(TOpticalSystem& system, double beamY, double beamZ, int setCentre)

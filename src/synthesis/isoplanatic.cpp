@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/fft.h"
+#include "core/parallel.h"
 #include "core/progress.h"
 #include "platform/user/msgbox.h"
 #include "synthesis/detector.h"
@@ -136,53 +137,78 @@ int TImageSynthesis::ComputeIsoplanaticImage() {
   if (detector && !detector->ComputeSpectrum()) return 0;
 
   std::vector<double> energy(std::size_t(planes), 0.0);
-  Mem<float> re(n, n), im(n, n);
   const std::size_t cells = std::size_t(n) * std::size_t(n);
-  double factor = pixel2;
-  for (int k = 0; k < planes; ++k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "img%d.img", k);
-    TFileData& plane = Planes.data[k];
-    plane.FileName = WorkFiles.Path(name);
-    plane.Wavelength = Psf->Planes.data[k].Wavelength;
-    plane.Weight = Psf->Planes.data[k].Weight;
-    double& e = energy[std::size_t(k)];
-    {
-      SpectrumProduct product(*object, *Psf, detector, k);
-      for (int r = 0; r < n; ++r)
-        product.Row(r, re.data + std::size_t(r) * std::size_t(n), im.data + std::size_t(r) * std::size_t(n), e);
-    }
-    FFT2D(n, n, re.data, im.data, 1);
+  // The planes in rounds of one per worker: the spectra are read, the noise
+  // drawn and the results written here, on the calling thread, in plane
+  // order; the transforms run in parallel, each plane in a pair of its own.
+  const int threads = std::min(ThreadCount(), planes);
+  std::vector<Mem<float>> re(static_cast<std::size_t>(threads)), im(static_cast<std::size_t>(threads));
+  std::vector<float> largest(static_cast<std::size_t>(threads));
+  int first = 0;
+  const auto transform = [&](int j, int) {
+    const int k = first + j;
+    float* r = re[std::size_t(j)].data;
+    FFT2D(n, n, r, im[std::size_t(j)].data, 1);
+    double factor = pixel2;
     if (detector) {
+      double& e = energy[std::size_t(k)];
       if (!tv) {
         e /= double(n) * n;
         factor = e != 0 ? pixel2 / e : 0;
       }
     } else {
-      SwapHalves2D(n, n, re.data);
+      SwapHalves2D(n, n, r);
     }
-    float largest = 0;
+    float most = 0;
     for (std::size_t i = 0; i < cells; ++i) {
-      const float v = std::max(re.data[i], 0.0f) * float(factor);
-      re.data[i] = v;
-      largest = std::max(largest, v);
+      const float v = std::max(r[i], 0.0f) * float(factor);
+      r[i] = v;
+      most = std::max(most, v);
     }
-    AddWhiteNoise(re, largest);
-    if (Detector)
-      Detector->ApplyScanning(re, 0);
-    else
-      TTestObject::ApplyScanning(re, 0);
-    plane.WriteMatrix(re);
+    largest[std::size_t(j)] = most;
+  };
+  for (first = 0; first < planes; first += threads) {
+    const int count = std::min(threads, planes - first);
+    for (int j = 0; j < count; ++j) {
+      const int k = first + j;
+      char name[32];
+      std::snprintf(name, sizeof name, "img%d.img", k);
+      TFileData& plane = Planes.data[k];
+      plane.FileName = WorkFiles.Path(name);
+      plane.Wavelength = Psf->Planes.data[k].Wavelength;
+      plane.Weight = Psf->Planes.data[k].Weight;
+      Mem<float>& r = re[std::size_t(j)];
+      Mem<float>& i = im[std::size_t(j)];
+      if (r.rows != n) {
+        r = Mem<float>(n, n);
+        i = Mem<float>(n, n);
+      }
+      SpectrumProduct product(*object, *Psf, detector, k);
+      for (int row = 0; row < n; ++row)
+        product.Row(row, r.data + std::size_t(row) * std::size_t(n), i.data + std::size_t(row) * std::size_t(n),
+                    energy[std::size_t(k)]);
+    }
+    ParallelFor(0, count, threads, transform);
+    for (int j = 0; j < count; ++j) {
+      Mem<float>& r = re[std::size_t(j)];
+      AddWhiteNoise(r, largest[std::size_t(j)]);
+      if (Detector)
+        Detector->ApplyScanning(r, 0);
+      else
+        TTestObject::ApplyScanning(r, 0);
+      Planes.data[first + j].WriteMatrix(r);
+    }
   }
 
   if (custom && detector) {
     double most = *std::max_element(energy.begin(), energy.end());
     if (most == 0) most = 1.0;
     for (int k = 0; k < planes; ++k) {
-      if (!Planes.data[k].ReadMatrix(re)) continue;
+      Mem<float>& r = re[0];
+      if (!Planes.data[k].ReadMatrix(r)) continue;
       const float scale = float(energy[std::size_t(k)] / most);
-      for (std::size_t i = 0; i < cells; ++i) re.data[i] = std::max(re.data[i], 0.0f) * scale;
-      Planes.data[k].WriteMatrix(re);
+      for (std::size_t i = 0; i < cells; ++i) r.data[i] = std::max(r.data[i], 0.0f) * scale;
+      Planes.data[k].WriteMatrix(r);
     }
   }
   char name[64];

@@ -442,7 +442,7 @@ void TraceBatchBlocks(const TBatchTrace& trace, TRayBatch& batch)
 {
     const std::vector<TBatchSurface>& plan = batch.Plan;
     const int n = static_cast<int>(plan.size());
-    for (int b = 0; b < trace.Count; b += W) {
+    for (int b = trace.Begin; b < trace.Count; b += W) {
         const int lanes = trace.Count - b < W ? trace.Count - b : W;
         TBlock r;
         Begin(trace, batch, b, lanes, r);

@@ -3,8 +3,10 @@
 
 #include "trace/raybatch.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/parallel.h"
 #include "model/system.h"
 #include "trace/frames.h"
 
@@ -93,9 +95,9 @@ TBatchSurface PlanSurface(TSurface& s)
 
 }  // namespace
 
-int TOpticalSystem::TraceRays(TRayBatch& batch, int mode, int first)
+int TOpticalSystem::TraceRays(TRayBatch& batch, int mode, int first, int threads)
 {
-    const int n = SurfaceCount(), count = batch.Count();
+    const int count = batch.Count();
     const int kind = mode < 0 ? -mode : mode;
     // Light pipes and reference rays are traced ray by ray.
     if (Info.EnablePipe || kind == 2) {
@@ -111,15 +113,32 @@ int TOpticalSystem::TraceRays(TRayBatch& batch, int mode, int first)
         return passed;
     }
 
-    TEikonalInfo& result = TraceResult;
     if (kind == 3)
-        result.Reset(1);
+        TraceResult.Reset(1);
+    const int passed = TraceBatch(batch, mode, first, threads);
+    // As the scalar trace leaves the record after the last ray.
+    if (kind == 3 && count > 0)
+        RecordLastRay(batch.PathDifference[count - 1], batch.Transmission[count - 1]);
+    return passed;
+}
+
+void TOpticalSystem::RecordLastRay(double pathDifference, double transmission)
+{
+    TraceResult.Reset(1);
+    TraceResult.PathDifference = pathDifference;
+    TraceResult.Transmission = transmission;
+}
+
+int TOpticalSystem::TraceBatch(TRayBatch& batch, int mode, int first, int threads) const
+{
+    const int n = SurfaceCount(), count = batch.Count();
+    const TEikonalInfo& result = TraceResult;
     TBatchTrace trace;
     trace.First = first < 0 ? 0 : first;
     trace.Count = count;
     trace.Mode = mode;
     trace.DrawAll = Info.DrawAllRays || batch.IgnoreApertures;
-    trace.Measure = kind == 3 && result.RefSegments.rows * result.RefSegments.cols >= n;
+    trace.Measure = (mode == 3 || mode == -3) && result.RefSegments.rows * result.RefSegments.cols >= n;
     trace.StartAtPlane = !Info.ObjectFinite;
     trace.ImageFinite = Info.ImageFinite;
     trace.RefEnd = {result.RefEndX, result.RefEndY, result.RefEndZ};
@@ -135,15 +154,18 @@ int TOpticalSystem::TraceRays(TRayBatch& batch, int mode, int first)
             p.PathFactor = (ref >= 0 ? 1 : -1) * std::fabs(Surfaces.data[i]->General.IndexInFront);
         }
     }
-    TraceBatchBlocks(trace, batch);
+    // Parts of whole kernel blocks, each ray traced alone: the same bits
+    // whichever thread traces which part.
+    constexpr int part = 16 * TRayBatch::Width;
+    ParallelFor(0, (count + part - 1) / part, threads, [&](int k, int) {
+        TBatchTrace piece = trace;
+        piece.Begin = k * part;
+        piece.Count = std::min(count, piece.Begin + part);
+        TraceBatchBlocks(piece, batch);
+    });
 
     int passed = 0;
     for (int i = 0; i < count; ++i)
         passed += batch.Passed[i];
-    // As the scalar trace leaves the record after the last ray.
-    if (kind == 3 && count > 0) {
-        result.PathDifference = batch.PathDifference[count - 1];
-        result.Transmission = batch.Transmission[count - 1];
-    }
     return passed;
 }

@@ -91,12 +91,12 @@ private:
     DPOINT3 direction;  // system axes, object at infinity
 };
 
-// One batched trace: the first Count rays of the batch from surface First
-// on, each as the system's TraceRay traces it, the closed-form surfaces in
+// One batched trace: rays Begin .. Count - 1 of the batch (Begin a whole
+// number of kernel blocks) from surface First on, each as the system's TraceRay traces it, the closed-form surfaces in
 // the vector kernel and the others ray by ray; the surfaces' plan is in
 // batch.Plan.
 struct TBatchTrace {
-    int First = 0, Count = 0;
+    int First = 0, Begin = 0, Count = 0;
     int Mode = 1;
     // DrawAllRays or the rays' IgnoreApertures: the rays ignore apertures,
     // go on past failures and pass when their last code is 1.

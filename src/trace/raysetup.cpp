@@ -201,7 +201,7 @@ int TOpticalSystem::TracePupilRow(double beamY, double beamZ, double y, double z
     out.Resize(count);
     for (int i = 0; i < count; ++i)
         out.Set(i, field.Ray(y, z0 + i * dz));
-    return TraceRays(out, 3, 0);
+    return Info.EnablePipe ? TraceRays(out, 3, 0) : TraceBatch(out, 3, 0);
 }
 
 TCurrentRay TOpticalSystem::SetupRayFromPoint(int i, double y, double z, double angleY, double angleZ)

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "analysis/fixture.h"
 #include "analysis/spot_compute.h"
 #include "analysis/aberr_compute.h"
 #include "editor/services.h"
+#include "support/threads.h"
 
 using namespace analysistest;
 
@@ -147,6 +151,28 @@ TEST(AnalysisSpots, SymmetricExtentsMended)
     ComputeSpots(doc, oneSided, CmScaleFixed, beams, picture);
     EXPECT_DOUBLE_EQ(oneSided.Smin, -0.3);
     EXPECT_DOUBLE_EQ(oneSided.Smax, 0.3);
+}
+
+// Each wavelength's batch is traced on every core: the same spots to the
+// bit as with one thread.
+TEST(AnalysisSpots, OneThreadAndAllCoresGiveTheSameBits)
+{
+    const auto [one, all] = kalmo_test::OneThreadAndAllCores([] {
+        TSystemImage doc;
+        Load(doc, Sample("cooke-triplet.os"));
+        TSpotDiagramPar par;
+        TBeamsPar beams(1);
+        SpotPicture picture;
+        ComputeSpots(doc, par, CmScaleAuto, beams, picture);
+        std::vector<double> values{par.Mmin, par.Mmax, par.Smin, par.Smax};
+        for (const TRayCollection& beam : picture.Beams)
+            for (const auto& spot : beam.Spots)
+                values.insert(values.end(), {spot.x, spot.y, spot.z});
+        return values;
+    });
+    EXPECT_GT(one.size(), 1000u);
+    ASSERT_EQ(one.size(), all.size());
+    EXPECT_EQ(std::memcmp(one.data(), all.data(), one.size() * sizeof(double)), 0);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "core/vecmat.h"
 #include "road_fixture.h"
+#include "support/threads.h"
 #include "synthesis/imagemath.h"
 
 namespace {
@@ -231,6 +234,38 @@ TEST_F(ThreeLines, TvColourKeepsTheRatiosOfACustomObject) {
   EXPECT_NEAR(sums[0][1] / sums[0][0], 2, 1e-4);
   EXPECT_NEAR(sums[0][2] / sums[0][0], 4, 1e-4);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(sums[1][k], sums[0][k], 1e-6 * sums[0][k]);
+}
+
+// The planes are transformed in parallel: one thread and every core give
+// the same bits, noise and detector included.
+TEST_F(ThreeLines, OneThreadAndAllCoresGiveTheSameBits) {
+  TDetectorRound round(nullptr);
+  round.Setup();
+  round.Diameter = 0;
+  detectorRecord.NoiseType = 1;
+  detectorRecord.NoiseRatio = 0.05;
+  Object([](int x, int y) { return x >= 10 && x < 20 && y >= 12 && y < 15 ? 1.0 : 0.0; });
+  road::ShapeSource gaussian = road::Gaussian();
+  psf->Source = &gaussian;
+  for (TTestObject* detector : {static_cast<TTestObject*>(&none), static_cast<TTestObject*>(&round)}) {
+    const auto images = kalmo_test::OneThreadAndAllCores([&] {
+      ResetRandomForTest(7);
+      folder->Detector = detector;
+      folder->State = psf->State = object.State = 0;
+      EXPECT_EQ(folder->Compute(), 1);
+      std::vector<Mem<float>> planes;
+      for (int k = 0; k < folder->Planes.rows; ++k) planes.push_back(Image(k));
+      return planes;
+    });
+    ASSERT_EQ(images.first.size(), 3u);
+    ASSERT_EQ(images.second.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      const Mem<float>& a = images.first[std::size_t(k)];
+      const Mem<float>& b = images.second[std::size_t(k)];
+      ASSERT_EQ(a.rows * a.cols, b.rows * b.cols);
+      EXPECT_EQ(std::memcmp(a.data, b.data, sizeof(float) * std::size_t(a.rows * a.cols)), 0) << "plane " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -279,6 +279,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
   std::size_t pitch = DdbPitch(*b);
   std::size_t rows = std::min<std::size_t>(size / std::max<std::size_t>(pitch, 1), std::size_t(b->height));
   auto* in = static_cast<const BYTE*>(bits);
+  ++b->changes;
   for (std::size_t y = 0; y < rows; ++y)
     for (int x = 0; x < b->width; ++x)
       b->px[y * std::size_t(b->width) + std::size_t(x)] = ReadPacked(in + y * pitch, x, b->bpp) & b->Mask();

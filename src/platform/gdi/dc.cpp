@@ -171,6 +171,7 @@ Painter::Painter(DcObj& dc) : dc_(dc) {
   clipped_ = dc.s.hasClip;
   clip_ = &dc.s.clip;
   if (!b_) return;
+  ++b_->changes;
   bounds_ = dc.s.hasClip ? dc.s.clip.BoxWithin(b_->width, b_->height)
                          : RECT{0, 0, b_->width, b_->height};
 }
@@ -244,6 +245,10 @@ HBITMAP plat::SurfaceOf(HDC dc) {
   DcObj* d = GetDc(dc);
   if (!d) return nullptr;
   return static_cast<HBITMAP>(d->dcKind == DcKind::Surface ? d->target : d->s.bitmap);
+}
+std::uint64_t plat::BitmapChanges(HBITMAP bitmap) {
+  BitmapObj* b = GetBitmap(bitmap);
+  return b ? b->changes : 0;
 }
 const std::uint32_t* plat::BitmapPixels32(HBITMAP bitmap) {
   BitmapObj* b = GetBitmap(bitmap);

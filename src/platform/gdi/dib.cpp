@@ -203,6 +203,7 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void
   Layout window = l;
   window.height = int(std::min<std::int64_t>(scanLines, l.height));
   DibPixels px(window, bits, info, usage, b, PaletteOfDc(dc));
+  ++b->changes;
   int done = 0;
   for (int i = 0; i < window.height; ++i) {
     std::int64_t scan = std::int64_t(startScan) + i;

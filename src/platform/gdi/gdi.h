@@ -5,6 +5,7 @@
 // call on a dead handle returns its failure value.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -184,6 +185,8 @@ HDC CreateSurfaceDC(HBITMAP target);
 HBITMAP SurfaceOf(HDC dc);
 // Direct access to a 32-bit bitmap's pixels (0x00RRGGBB, top-down rows).
 const std::uint32_t* BitmapPixels32(HBITMAP bitmap);
+// A count that every drawing into the bitmap raises (0 for no bitmap).
+std::uint64_t BitmapChanges(HBITMAP bitmap);
 
 // Starts the font engine's application object when the program has none.
 void EnsureFontEngine();

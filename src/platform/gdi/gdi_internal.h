@@ -93,6 +93,9 @@ struct BitmapObj : Object {
   int width = 0, height = 0, bpp = 32;
   std::vector<std::uint32_t> px;
   HDC selectedInto = nullptr;
+  // Bumped by every drawing into the bitmap: the screen repaints a window
+  // whose picture changed, and only those.
+  std::uint64_t changes = 0;
   bool Indexed() const { return bpp <= 8; }
   std::uint32_t Mask() const { return bpp >= 16 ? 0xFFFFFFu : (1u << bpp) - 1; }
 };

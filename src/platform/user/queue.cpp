@@ -147,15 +147,17 @@ bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
 }
 
 void Delivered(const MSG& m) {
+  if (m.message == WM_PAINT) ++plat::test::Counts().paints;
   Q().busySinceIdle = true;
   Q().lastTime = m.time;
   Q().lastPos = m.pt;
   plat::NoteKeyMessage(m);
 }
 
-// Milliseconds until the next timer is due (capped).
+// Milliseconds until the next timer is due, capped so that a loop's stop
+// condition is looked at a few times a second.
 int WaitBudget() {
-  std::int64_t now = NowMs(), best = 50;
+  std::int64_t now = NowMs(), best = 250;
   for (auto& t : Q().timers) best = std::min(best, std::max<std::int64_t>(t.due - now, 0));
   return int(best);
 }
@@ -345,6 +347,11 @@ void plat::test::ResetQueue() {
   Q().quit = false;
   Q().quitCode = 0;
   Q().busySinceIdle = true;  // as at start: the next empty queue runs the idle step
+}
+
+plat::test::LoopCounts& plat::test::Counts() {
+  static LoopCounts counts;
+  return counts;
 }
 
 void plat::win::DropMessagesOf(HWND window) {

@@ -63,5 +63,12 @@ void PostInput(UINT message, WPARAM wParam, POINT pt = {0, 0});
 // Drops every queued message, timer and pending quit and returns the queue
 // to its starting state (between tests).
 void ResetQueue();
+// What the loops did since the counts were last zeroed: paints (WM_PAINT
+// messages taken and repaints of windows on the screen) and wake-ups
+// (waits for events that ended).
+struct LoopCounts {
+  int paints = 0, wakeups = 0;
+};
+LoopCounts& Counts();
 }  // namespace test
 }  // namespace plat

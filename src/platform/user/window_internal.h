@@ -55,6 +55,7 @@ struct Window {
   HBITMAP clientBits = nullptr;  // client area
   HBITMAP frameBits = nullptr;   // whole window; non-client drawn here
   HDC privateDc = nullptr;
+  std::uint64_t shownChanges = 0;  // the client bits' changes last sent to the screen
   ScrollState hs, vs;
   SIZE lastClient{0, 0};  // client size last reported by WM_SIZE
   int captionHeight = -1;  // a caption of its own height (tiny captions); -1: by style

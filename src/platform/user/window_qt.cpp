@@ -15,8 +15,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <chrono>
-
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text_internal.h"
 #include "platform/system/clock.h"
@@ -53,6 +51,7 @@ class View : public QWidget {
   void paintEvent(QPaintEvent*) override {
     Window* w = Get(handle_);
     if (!w) return;
+    ++plat::test::Counts().paints;
     QPainter p(this);
     if (auto* b = gdi::GetBitmap(w->clientBits)) {
       RECT c = ClientInWindow(*w);
@@ -222,14 +221,16 @@ void DestroyView(Window& w) {
 }
 
 // A private DC draws outside paints too, and nothing says when: its
-// window's widget is refreshed now and then.
+// window's widget is refreshed when its picture changed since last time.
 void RefreshPrivateDcViews() {
-  static auto last = std::chrono::steady_clock::now();
-  auto now = std::chrono::steady_clock::now();
-  if (now - last < std::chrono::milliseconds(40)) return;
-  last = now;
-  for (HWND h : AllWindows())
-    if (Window* w = Get(h); w && w->view && w->OwnDc() && Showing(*w)) w->view->update();
+  for (HWND h : AllWindows()) {
+    Window* w = Get(h);
+    if (!w || !w->view || !w->OwnDc() || !Showing(*w)) continue;
+    const std::uint64_t changes = plat::BitmapChanges(w->clientBits);
+    if (changes == w->shownChanges) continue;
+    w->shownChanges = changes;
+    w->view->update();
+  }
 }
 
 void PollGui() {
@@ -251,6 +252,7 @@ void WaitGui(int ms) {
   }();
   wake->start(std::max(ms, 0));
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  ++plat::test::Counts().wakeups;
 }
 
 void ApplyCursor(HWND h, int id) {

@@ -1,0 +1,60 @@
+#pragma once
+// The one way the computations run work in parallel: a loop over independent
+// items on the pool of worker threads (OpenMP's), sized to the machine's
+// cores or to KALMO_THREADS (1 = serial). The items write only memory of
+// their own; whatever is shared (gauges, globals, windows, files) stays with
+// the calling thread, between rounds of items.
+
+#include <type_traits>
+
+// The worker threads a loop uses: KALMO_THREADS when it is a positive
+// number, else the hardware's concurrency (at least 1). Read at every call,
+// so that a test can change it.
+int ThreadCount();
+
+// A callable item(index, worker) borrowed for the loop (which ends before
+// it returns); worker is 0 ..
+// ThreadCount() - 1 and picks per-worker scratch memory.
+class ParallelItem {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, ParallelItem>>>
+    ParallelItem(F&& f) : object_(&f), call_(&Call<std::remove_reference_t<F>>)
+    {
+    }
+    void operator()(int index, int worker) const { call_(object_, index, worker); }
+
+private:
+    template <class T>
+    static void Call(const void* object, int index, int worker)
+    {
+        (*const_cast<T*>(static_cast<const T*>(object)))(index, worker);
+    }
+
+    const void* object_;
+    void (*call_)(const void*, int, int);
+};
+
+// Runs item(i, worker) for i = first .. last - 1 and returns when all are
+// done. threads <= 1 runs them in order on the calling thread (worker 0).
+void ParallelFor(int first, int last, int threads, ParallelItem item);
+
+// The loop in rounds of a few items per thread: before each item, in order
+// and on the calling thread, check(i) may stop the loop (false); the items
+// passed run in parallel, so a stop falls on an item boundary with every
+// item before it done and none after it started. Returns the count done.
+template <class Item, class Check>
+int ParallelForChecked(int count, int threads, Item&& item, Check&& check)
+{
+    const int round = threads <= 1 ? 1 : 4 * threads;
+    for (int first = 0; first < count;) {
+        const int end = first + round < count ? first + round : count;
+        int last = first;
+        while (last < end && check(last))
+            ++last;
+        ParallelFor(first, last, threads, ParallelItem(item));
+        if (last < end)
+            return last;
+        first = end;
+    }
+    return count;
+}

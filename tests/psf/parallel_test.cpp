@@ -1,0 +1,82 @@
+// The PSF methods give the same bits with one thread and with every core,
+// also when cancelled part-way.
+#include <cstring>
+#include <string>
+
+#include "psf/psf_engine.h"
+#include "support/threads.h"
+#include "fixture.h"
+
+namespace {
+
+struct Outcome {
+    PsfMethodResult result;
+    Mem<float> re, im;
+    double pathDifference = 0;
+    int gaugeSteps = 0;
+};
+
+struct Case {
+    const char* system;  // a fixture, or a sample system with "os:"
+    bool diffraction;
+    int nd;
+    double beamY;
+    int failAt;  // the gauge's answer that stops it, -1 none
+};
+
+Outcome Compute(const Case& c)
+{
+    TOpticalSystem system;
+    const std::string name = c.system;
+    if (name.rfind("os:", 0) == 0)
+        EXPECT_EQ(system.ReadFile(psftest::Sample(name.substr(3)).c_str(), 0), 1);
+    else
+        psftest::Load(system, name);
+    psftest::SetSampling(system, c.nd, 2);
+    system.Info.Difrac = c.diffraction ? 1 : 0;
+    psf::SizePsfMatrices(system);
+    psftest::RecordingGauge gauge;
+    gauge.failAt = c.failAt;
+    PsfProgressCount = 0;
+    Outcome out;
+    out.result = (c.diffraction ? ComputeDiffractionPSF : ComputeGeometricPSF)(system, c.beamY, 0, 1);
+    out.re = system.PsfRe;
+    out.im = system.PsfIm;
+    out.pathDifference = system.TraceResult.PathDifference;
+    out.gaugeSteps = static_cast<int>(gauge.values.size());
+    return out;
+}
+
+bool SameBits(const Mem<float>& a, const Mem<float>& b)
+{
+    return a.rows == b.rows && a.cols == b.cols &&
+           std::memcmp(a.data, b.data, sizeof(float) * static_cast<std::size_t>(a.rows) * a.cols) == 0;
+}
+
+TEST(ParallelPsf, OneThreadAndAllCoresGiveTheSameBits)
+{
+    const Case cases[] = {
+        {"parab-f10-defocus.os", true, 128, 0, -1}, {"parab-ellipse.os", true, 64, 0, -1},
+        {"hoe-plane.os", true, 64, 0, -1},          {"os:cooke-triplet.os", true, 128, 10, -1},
+        {"os:cooke-triplet.os", true, 128, 10, 45}, {"parab-f10-defocus.os", false, 256, 0, -1},
+        {"os:cooke-triplet.os", false, 256, 10, -1}, {"os:cooke-triplet.os", false, 256, 10, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + (c.diffraction ? " diffraction" : " geometric") +
+                     (c.failAt >= 0 ? " cancelled" : ""));
+        const auto [one, all] = kalmo_test::OneThreadAndAllCores([&] { return Compute(c); });
+        EXPECT_EQ(one.result.count, all.result.count);
+        EXPECT_EQ(std::memcmp(&one.result.sum, &all.result.sum, sizeof(double)), 0);
+        EXPECT_TRUE(SameBits(one.re, all.re));
+        EXPECT_TRUE(SameBits(one.im, all.im));
+        EXPECT_EQ(std::memcmp(&one.pathDifference, &all.pathDifference, sizeof(double)), 0);
+        if (c.diffraction)  // one step per pupil row; the geometric method's later steps follow the clock
+            EXPECT_EQ(one.gaugeSteps, all.gaugeSteps);
+        if (c.failAt >= 0)
+            EXPECT_EQ(one.result.count, -1);
+        else
+            EXPECT_GT(one.result.count, 0);
+    }
+}
+
+}  // namespace
