@@ -11,6 +11,7 @@
 #include "psf/psf_engine.h"
 #include "resources/resources.h"
 #include "synthesis/ui/install.h"
+#include "viewer3d/install.h"
 
 int main(int argc, char** argv)
 {
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     dialogs::InstallDialogWindows();
     InstallOptimizer();
     InstallImageSynthesis();
+    InstallViewer3D();
     return plat::RunProgram(argc, argv, OwlMain);
 }

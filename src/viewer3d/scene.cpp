@@ -42,6 +42,8 @@ TRotator PlacedInView(const std::vector<float>& r, const TRotator& view, double 
 
 double FocalSag(double R, double e, double A, bool& fits)
 {
+    if (R == 0)
+        return 0;
     const double u = A / (2 * std::fabs(R)), u1 = u / std::sqrt(1 + e * u * e * u);
     if (1 + e == 0 || !(std::fabs(u1) <= 1) || !(std::fabs(e * u1) <= 1)) {
         fits = false;
@@ -78,10 +80,11 @@ int TViewerScene::AddRoundElement(double R1, double D1, double d1, double bevel1
                                   double R2, double D2, double d2, double bevel2, double innerBevel2, int kind2,
                                   double T, double e1, double e2)
 {
+    // Both rims are tried, so that a body its painter would refuse is left
+    // out of the fit whichever way its faces bend.
     bool fits = true;
-    const double D = std::fmax(D1, D2);
-    const double z1 = R1 < 0 ? FocalSag(R1, e1, D1, fits) : 0;
-    const double z2 = T + (R2 > 0 ? FocalSag(R2, e2, D2, fits) : 0);
+    const double D = std::fmax(D1, D2), sag1 = FocalSag(R1, e1, D1, fits), sag2 = FocalSag(R2, e2, D2, fits);
+    const double z1 = R1 < 0 ? sag1 : 0, z2 = T + (R2 > 0 ? sag2 : 0);
     std::vector<float> r = {float(RoundElementKind), 0, 0, 0, 0, 0, 0, float(-D / 2), float(-D / 2), float(z1),
                             float(D / 2), float(D / 2), float(z2), float(R1), float(e1), float(D1), float(d1),
                             float(bevel1), float(innerBevel1), float(kind1), float(R2), float(e2), float(D2),
@@ -95,8 +98,8 @@ int TViewerScene::AddRectElement(double R1, double Wx1, double Wy1, double wx1, 
 {
     bool fits = true;
     const double G1 = std::hypot(Wx1, Wy1), G2 = std::hypot(Wx2, Wy2), G = std::fmax(G1, G2);
-    const double z1 = R1 < 0 ? FocalSag(R1, 0, G1, fits) : 0;
-    const double z2 = T + (R2 > 0 ? FocalSag(R2, 0, G2, fits) : 0);
+    const double sag1 = FocalSag(R1, 0, G1, fits), sag2 = FocalSag(R2, 0, G2, fits);
+    const double z1 = R1 < 0 ? sag1 : 0, z2 = T + (R2 > 0 ? sag2 : 0);
     std::vector<float> r = {float(RectElementKind), 0, 0, 0, 0, 0, 0, float(-G / 2), float(-G / 2), float(z1),
                             float(G / 2), float(G / 2), float(z2), float(R1), float(Wx1), float(Wy1), float(wx1),
                             float(wy1), float(bevel1), float(innerBevel1), float(kind1), float(R2), float(Wx2),

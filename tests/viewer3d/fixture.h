@@ -35,7 +35,7 @@ public:
     static std::string N(double v) { return std::to_string(v); }
 
     void BeginDraw() override { Add("Begin"); }
-    void EndDraw(int show) override { Add("End " + N(show)); }
+    void EndDraw(int show) override { Add("End " + std::to_string(show)); }
     void ShowImage() override { Add("Show"); }
     void InvalidateView() override { Add("Invalidate"); }
     void PaintOverlay() override { Add("Overlay"); }
@@ -44,7 +44,7 @@ public:
         Add("Model " + N(a.x) + " " + N(a.y) + " " + N(a.z) + " " + N(s.x) + " " + N(s.y) + " " + N(s.z));
     }
     void SetViewMatrix(DANGLE3 a, DSHIFT3) override { Add("View " + N(a.z)); }
-    void SetInterlace(int mode) override { Add("Interlace " + N(mode)); }
+    void SetInterlace(int mode) override { Add("Interlace " + std::to_string(mode)); }
     void SetSectionAngles(double fi1, double fi2) override { Add("Section " + N(fi1) + " " + N(fi2)); }
     void DrawRoundElement(double R1, double e1, double D1, double d1, double c1, double c1in, int q1, double R2,
                           double e2, double D2, double d2, double c2, double c2in, int q2, double T, int n) override
@@ -63,7 +63,7 @@ public:
     {
         Add("Prism " + N(a) + " " + N(b) + " " + N(L) + " " + N(gamma));
     }
-    void SetElementColor(int n) override { Add("Colour " + N(n)); }
+    void SetElementColor(int n) override { Add("Colour " + std::to_string(n)); }
     void MoveTo(double x, double y, double z) override { Add("MoveTo " + N(x) + " " + N(y) + " " + N(z)); }
     void LineTo(double x, double y, double z) override { Add("LineTo " + N(x) + " " + N(y) + " " + N(z)); }
 };
