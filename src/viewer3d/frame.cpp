@@ -207,12 +207,8 @@ void TOpticalViewer3D::ApplyViewTransform(DANGLE3 angles, DSHIFT3 shift) { View-
 
 void TOpticalViewer3D::FitToWindow(int withoutRays)
 {
-    const double coefficient = Stereo.On ? StereoTransCoef : 0;
-    ApplyViewTransform(DANGLE3(), CentringShift(View->ViewTransform(), View->Scale(), coefficient));
-    const TFit fit = FitScale(View->ViewTransform(), View->Scale(), View->Renderer()->Projector(), ImageWidth,
-                              ImageHeight, withoutRays);
-    SetScale(fit.scale);
-    SetOrigin(fit.originX, fit.originY);
+    FitSceneToView(*this, *View, ImageWidth, ImageHeight, withoutRays, Stereo.On ? StereoTransCoef : 0);
+    SetScale(View->Scale());
 }
 
 void TOpticalViewer3D::Redraw(int withoutRays)
@@ -382,7 +378,9 @@ void TOpticalViewer3D::EvSize(UINT sizeType, const TSize& size)
     const TRect client = GetClientRect();
     const int bars = ToolBar->GetWindowRect().Height() + StatusBar->GetWindowRect().Height();
     const int dx = std::max(0, client.Width() - ImageWidth);
-    const int dy = std::max(0, client.Height() - ImageHeight - bars + 2);
+    // The layer's bars do not overlap the client, so the picture needs the
+    // full height between them.
+    const int dy = std::max(0, client.Height() - ImageHeight - bars);
     if (dx > 0 || dy > 0) {
         const TRect frame = GetWindowRect();
         SetWindowPos(nullptr, 0, 0, frame.Width() - dx, frame.Height() - dy,

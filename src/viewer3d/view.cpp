@@ -84,6 +84,16 @@ void TViewDrawing::ClearToBackground()
                                   : PALETTEINDEX(GetNearestPaletteIndex(ElementPalette(), background)));
 }
 
+void FitSceneToView(const TViewerScene& scene, TViewDrawing& view, int width, int height, int withoutRays,
+                    double stereoCoefficient)
+{
+    view.SetViewMatrix(DANGLE3(), scene.CentringShift(view.ViewTransform(), view.Scale(), stereoCoefficient));
+    const TViewerScene::TFit fit = scene.FitScale(view.ViewTransform(), view.Scale(), view.Renderer()->Projector(),
+                                                  width, height, withoutRays);
+    view.SetScale(fit.scale);
+    view.SetViewport(fit.originX, fit.originY);
+}
+
 // ---- The window ----
 
 void (*TOptic3DV::BackgroundChosen)() = nullptr;

@@ -62,6 +62,12 @@ private:
     COLORREF elementColor_ = 0;
 };
 
+// Centres the scene's bodies on the origin and fits them (and the rays
+// unless withoutRays) into a picture of width x height: the view's scale
+// and screen origin change.
+void FitSceneToView(const TViewerScene& scene, TViewDrawing& view, int width, int height, int withoutRays,
+                    double stereoCoefficient);
+
 class TOptic3DV : public TPaint3D, public TViewDrawing {
 public:
     TOptic3DV(TWindow* parent, const char* title, int x, int y, int width, int height, int imageWidth,
