@@ -55,13 +55,22 @@ DEFINE_RESPONSE_TABLE1(TToolsWnd, TFloatingFrame)
 END_RESPONSE_TABLE;
 
 TToolsWnd::TToolsWnd(TWindow* parent, const char* title, TWindow* client, TOpticalViewer3D* viewer)
-    : TFloatingFrame(parent, title, client, true), Viewer(viewer)
+    : TFloatingFrame(parent, title, client, true, DefaultCaptionHeight, true), Viewer(viewer)
 {
+    Attr.X = Attr.Y = -1;  // no place of its own yet
 }
 
+// The frame takes the size of its buttons; without a place of its own it
+// goes to the top right of the view.
 void TToolsWnd::SetupWindow()
 {
     TFloatingFrame::SetupWindow();
+    auto* box = static_cast<TGadgetWindow*>(GetClientWindow());
+    TSize want;
+    box->GetDesiredSize(want);
+    const TRect outer = GetWindowRect(), room = GetClientRect();
+    SetWindowPos(nullptr, 0, 0, want.cx + outer.Width() - room.Width(), want.cy + outer.Height() - room.Height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (Attr.X >= 0 && Attr.Y >= 0)
         return;
     const TRect parent = GetParentO()->GetWindowRect();
@@ -319,6 +328,7 @@ void TOpticalViewer3D::OpenPalette(TToolsWnd*& palette, TButtonGadget* button, U
         box->Insert(*new TPaletteButton(Glyph(*this, int(id)), int(id), TButtonGadget::Command, true));
     palette = new TToolsWnd(View, "", box, this);
     palette->Create();
+    palette->ShowWindow(SW_SHOWNA);
 }
 
 void TOpticalViewer3D::PalettesClosed()
