@@ -50,10 +50,10 @@ void TSectionDlg::SetupWindow()
     Table = new TTableWindow(this, 820, 3, rows, new TFont("MS Sans Serif", 8, 0));
     Table->Create();
     Table->SetSideWidth(0);
-    TRect grid;
-    Table->GetGridRect(grid);
-    const int rowHeight = (grid.Height() - 16) / kVisibleRows;
-    Table->SetHeaderHeight(grid.Height() - kVisibleRows * rowHeight);
+    // Ten rows and the header fill the table's area.
+    const int height = Table->GetClientRect().Height();
+    const int rowHeight = std::max((height - 16) / kVisibleRows, 1);
+    Table->SetHeaderHeight(height - kVisibleRows * rowHeight);
     const char* titles[3] = {"Element", "Fi 1", "Fi 2"};
     const int widths[3] = {90, 35, 35};
     TWinTableEdit* cells = Table->GetGrid();
@@ -64,7 +64,7 @@ void TSectionDlg::SetupWindow()
         Table->SetTopTitle(column, titles[column]);
         cells->SetColumnWidth(column, unsigned(widths[column]));
     }
-    cells->SetAllRowHeights(unsigned(std::max(rowHeight, 1)));
+    cells->SetAllRowHeights(unsigned(rowHeight));
     cells->SetCellColors(RGB(0, 0, 0), RGB(255, 255, 255));
     cells->SetColumnReadOnly(0, 1);
     FillTable();
