@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/folders.h"
+#include "platform/commdlg/colordialog.h"
 #include "platform/user/app.h"
 #include "platform/user/gadget.h"
 #include "platform/user/menu.h"
@@ -16,6 +17,7 @@
 #include "resources/resources.h"
 #include "support/pump.h"
 #include "ui/control_bar.h"
+#include "viewer3d/bodies.h"
 #include "viewer3d/fixture.h"
 #include "viewer3d/frame.h"
 
@@ -262,6 +264,67 @@ TEST_F(ViewerTest, CtrlEAndTheSystemMenuReachTheSections)
     testpump::DrainLikeALoop();
     EXPECT_GT(triangles.count, 0);
     EXPECT_EQ(v.Sections().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewDrawing, LengthsAreScaledAndShapeValuesAreNot)
+{
+    TDrv3D drv(100, 100);
+    TViewDrawing view(&drv);
+    view.SetScale(5);
+    view.DrawRoundElement(20, 0.5, 10, 2, 0.1, 0, 1, -20, 0.25, 10, 2, 0.1, 0, 0, 1, 3);
+    const TRoundBody& b = BodyContext().round;
+    EXPECT_EQ(b.face[0].D, 50);
+    EXPECT_EQ(b.face[0].R, 100);
+    EXPECT_EQ(b.face[0].e, 0.5);
+    EXPECT_EQ(b.face[1].e, 0.25);
+    EXPECT_EQ(b.T, 5);
+    EXPECT_EQ(b.face[0].q, 2);  // kinds (1, 0) shown as a mirror back, not scaled
+}
+
+TEST_F(ViewerTest, TheAxesOverlayKeepsItsSizeWhateverTheScale)
+{
+    TOpticalViewer3D& v = Open();
+    Command(CmAxesId);
+    std::vector<TPoint> centres;
+    for (const double scale : {1.0, 8.0}) {
+        v.SetScale(scale);
+        v.RedrawScene();
+        // The filled circle at the end of X: the overlay's circles are
+        // painted in standard colour 12 on the window.
+        const TProector& p = v.GetView()->Renderer()->Projector();
+        centres.push_back(TPoint(int(p.ImageX({70, 0, 0})), int(p.ImageY({70, 0, 0}))));
+    }
+    EXPECT_EQ(centres[0], centres[1]);
+}
+
+TEST_F(ViewerTest, ARightClickChoosesTheBackgroundOfEveryViewAndRedraws)
+{
+    const COLORREF start = ViewBackgroundColor;
+    TOpticalViewer3D& v = Open();
+    int asked = 0;
+    plat::test::SetColorDialogAnswerer([&](const plat::ColorDialogRequest& r, plat::ColorChoice& c) {
+        ++asked;
+        EXPECT_EQ(r.color, ViewBackgroundColor);
+        EXPECT_EQ(r.custom[0], RGB(192, 192, 192));
+        c.color = RGB(10, 120, 30);
+        return asked == 1 ? int(IDCANCEL) : int(IDOK);
+    });
+    {
+        TriangleCount triangles;
+        v.GetView()->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+        EXPECT_EQ(ViewBackgroundColor, start);
+        EXPECT_GT(triangles.count, 0);
+    }
+    v.GetView()->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+    plat::test::SetColorDialogAnswerer({});
+    EXPECT_EQ(ViewBackgroundColor, RGB(10, 120, 30));
+    const TColorTriple corner = v.GetView()->Renderer()->GetPixelRGB(0, 0);
+    EXPECT_EQ(RGB(corner.red, corner.green, corner.blue), RGB(10, 120, 30));
+    ViewBackgroundColor = start;
 }
 
 }  // namespace
