@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/folders.h"
+#include "core/vecmat.h"
 #include "graphics/element_palette.h"
 #include "model/document.h"
 #include "model/glasscatalog.h"
@@ -210,6 +211,9 @@ TEST_F(SampleScene, TheTripletsPicture)
     Load("cooke-triplet.os");
     doc.Options.ShowCourseBeam = 1;
     doc.BeamSet.SetMode(1);
+    // The bodies' placements are fitted from random starts: the same starts
+    // give the same meshes, whatever ran before.
+    ResetRandomForTest();
     TViewerScene scene;
     BuildSystemScene(doc, scene);
     for (const bool quarter : {false, true}) {

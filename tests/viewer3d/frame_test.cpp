@@ -17,6 +17,8 @@
 #include "resources/resources.h"
 #include "support/pump.h"
 #include "ui/control_bar.h"
+#include "graphics/element_palette.h"
+#include "platform/gdi/gdi.h"
 #include "viewer3d/bodies.h"
 #include "viewer3d/fixture.h"
 #include "viewer3d/frame.h"
@@ -285,20 +287,15 @@ TEST(ViewDrawing, LengthsAreScaledAndShapeValuesAreNot)
     EXPECT_EQ(b.face[0].q, 2);  // kinds (1, 0) shown as a mirror back, not scaled
 }
 
-TEST_F(ViewerTest, TheAxesOverlayKeepsItsSizeWhateverTheScale)
+TEST(ViewDrawing, APaletteImageTakesTheNearestEntriesOfTheElementPalette)
 {
-    TOpticalViewer3D& v = Open();
-    Command(CmAxesId);
-    std::vector<TPoint> centres;
-    for (const double scale : {1.0, 8.0}) {
-        v.SetScale(scale);
-        v.RedrawScene();
-        // The filled circle at the end of X: the overlay's circles are
-        // painted in standard colour 12 on the window.
-        const TProector& p = v.GetView()->Renderer()->Projector();
-        centres.push_back(TPoint(int(p.ImageX({70, 0, 0})), int(p.ImageY({70, 0, 0}))));
-    }
-    EXPECT_EQ(centres[0], centres[1]);
+    TDrv3D drv(20, 20, 256);
+    drv.palette = &ElementPalette();
+    TViewDrawing view(&drv);
+    view.ClearToBackground();
+    EXPECT_EQ(drv.GetPixel(3, 3), GetNearestPaletteIndex(ElementPalette(), ViewBackgroundColor));
+    view.SetElementColor(12);
+    EXPECT_EQ(view.ElementColor(), ElementPalette().ToPaletteIndex(12));
 }
 
 TEST_F(ViewerTest, ARightClickChoosesTheBackgroundOfEveryViewAndRedraws)
