@@ -12,6 +12,7 @@
 #include "psf/psf_engine.h"
 #include "resources/resources.h"
 #include "synthesis/ui/install.h"
+#include "viewer3d/install.h"
 #include "viewer3d/movie.h"
 
 int main(int argc, char** argv)
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     dialogs::InstallDialogWindows();
     InstallOptimizer();
     InstallImageSynthesis();
+    InstallViewer3D();
     InstallMovieServices();
     InstallLightSourceWindows();
     return plat::RunProgram(argc, argv, OwlMain);

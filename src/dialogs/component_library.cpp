@@ -17,6 +17,7 @@
 #include "platform/controls/edit.h"
 #include "platform/user/help.h"
 #include "ui/file_chooser.h"
+#include "viewer3d/edit2d.h"
 
 namespace library {
 
@@ -132,6 +133,7 @@ DEFINE_RESPONSE_TABLE1(TLibraryElements, TColorDlg)
     EV_COMMAND(IDC_RENAME, CmRenameElement),
     EV_COMMAND(IDC_DELETE, CmDeleteElement),
     EV_COMMAND(IDC_VIEW, CmView),
+    EV_COMMAND(IDC_VIEW3D, CmView3D),
     EV_CHILD_NOTIFY(IDC_LIST, CBN_SELCHANGE, EvSelChange),
     EV_COMMAND(IDC_HELP, CmHelp),
     EV_COMMAND(IDOK, CmOk),
@@ -143,7 +145,7 @@ TLibraryElements::TLibraryElements(TWindow* parent, TSystemImage* document)
     list_ = new TComboBox(this, IDC_LIST);
 }
 
-TLibraryElements::~TLibraryElements() = default;
+TLibraryElements::~TLibraryElements() { Close3D(); }
 
 void TLibraryElements::SetupWindow()
 {
@@ -164,7 +166,7 @@ void TLibraryElements::Enable()
 {
     EnableDlgItem(GetHandle(), IDC_ADD, document_ && document_->SelectionActive);
     const bool any = list_->GetCount() > 0;
-    for (int id : {IDC_DELETE, IDC_RENAME, IDC_VIEW, IDC_LIST})
+    for (int id : {IDC_DELETE, IDC_RENAME, IDC_VIEW, IDC_VIEW3D, IDC_LIST})
         EnableDlgItem(GetHandle(), id, any);
 }
 
@@ -291,12 +293,51 @@ void TLibraryElements::CmView()
     DrawView();
 }
 
+// The 3D view of the edited system's kind, at the window's right edge and
+// top, 100 pixels larger than the window is high, turned to look along the
+// component.
+void TLibraryElements::CmView3D()
+{
+    if (View3DOpen()) {
+        Close3D();
+        return;
+    }
+    if (!MainEditor)
+        return;
+    const TRect frame = GetWindowRect();
+    const TSize size(frame.Height(), frame.Height());
+    auto* viewer = new TOpticalViewer3DForEdit2D(MainEditor, Selected().c_str(), size, TPoint(frame.right, frame.top),
+                                                 TSize(size.cx + 100, size.cy + 100));
+    viewer->Create();
+    viewer->UpdateWindow();
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    viewer->ApplyViewTransform(DANGLE3(-90 * kDegree, 20 * kDegree, 157.5 * kDegree), DSHIFT3());
+    view3d_ = viewer;
+    view3dHandle_ = viewer->GetHandle();
+    DrawView();
+}
+
+void TLibraryElements::Close3D()
+{
+    if (View3DOpen()) {
+        view3d_->Destroy();
+        delete view3d_;
+    }
+    view3d_ = nullptr;
+    view3dHandle_ = nullptr;
+}
+
 void TLibraryElements::DrawView()
 {
     TItemHandler record;
     TSystemImage component;
     const std::string name = Selected();
-    if (!view_ || name.empty() || library_.FindRecord(name, record) < 0 || !library::LoadComponent(record, component))
+    if ((!view_ && !View3DOpen()) || name.empty() || library_.FindRecord(name, record) < 0 ||
+        !library::LoadComponent(record, component))
+        return;
+    if (View3DOpen() && MainEditor)
+        ShowSystem3D(*MainEditor, component, view3d_);
+    if (!view_)
         return;
     component.CalcBounds();
     Draw(component, *view_, TColor(RGB(255, 255, 255)), TColor(RGB(255, 255, 255)), TColor(RGB(0, 0, 255)), 1);
@@ -325,6 +366,7 @@ void TLibraryElements::CmHelp() { WinHelp(GetHandle(), HelpFileName.c_str(), HEL
 void TLibraryElements::CmOk()
 {
     view_.reset();
+    Close3D();
     library_.Close();
     EndDialog(IDOK);
 }

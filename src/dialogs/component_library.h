@@ -63,8 +63,9 @@ private:
 
 // "Element library": components of a ".lct" library stored from the
 // document's selected elements, renamed, deleted and drawn in the "Component
-// view" beside it. The document is never changed. "View 3D" stays disabled:
-// there is no 3D viewer.
+// view" beside it and in a 3D viewer. The document is never changed.
+class TOpticalViewer3D;
+
 class TLibraryElements : public TColorDlg {
 public:
     TLibraryElements(TWindow* parent, TSystemImage* document);
@@ -82,6 +83,7 @@ protected:
     void CmRenameElement();
     void CmDeleteElement();
     void CmView();
+    void CmView3D();
     void EvSelChange();
     void CmHelp();
     void CmOk();
@@ -101,6 +103,11 @@ private:
     TTumoBase library_;
     TComboBox* list_;
     std::unique_ptr<TEditGraph> view_;
+    // The 3D view and its window; the person may close it, which deletes it.
+    TOpticalViewer3D* view3d_ = nullptr;
+    HWND view3dHandle_ = nullptr;
+    bool View3DOpen() const { return view3d_ && ::IsWindow(view3dHandle_); }
+    void Close3D();
 
     DECLARE_RESPONSE_TABLE(TLibraryElements);
 };

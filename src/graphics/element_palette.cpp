@@ -1,6 +1,18 @@
 #include "graphics/element_palette.h"
 
-TOPalette& ElementPalette()
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TOPalette>& Palette()
+{
+    static std::unique_ptr<TOPalette> palette;
+    return palette;
+}
+
+}  // namespace
+
+void CreateElementPalette()
 {
     static const TColorBand bands[14] = {
         {40, RGB(15, 63, 255), RGB(255, 255, 255)},   {30, RGB(31, 31, 0), RGB(255, 255, 0)},
@@ -11,8 +23,16 @@ TOPalette& ElementPalette()
         {10, RGB(0, 0, 192), RGB(0, 213, 255)},       {10, RGB(0, 213, 255), RGB(0, 213, 85)},
         {10, RGB(0, 213, 85), RGB(255, 255, 0)},      {10, RGB(255, 255, 0), RGB(255, 64, 0)},
     };
-    static TOPalette palette(bands, 14, true);
-    return palette;
+    if (!Palette())
+        Palette() = std::make_unique<TOPalette>(bands, 14, true);
+}
+
+void DeleteElementPalette() { Palette().reset(); }
+
+TOPalette& ElementPalette()
+{
+    CreateElementPalette();
+    return *Palette();
 }
 
 int SelectPaletteRange(int kind)

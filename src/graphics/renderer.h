@@ -68,6 +68,9 @@ public:
     void SetViewport(double cx, double cy) { projector_.SetOffset(cx, cy); }
     const TProector& Projector() const { return projector_; }
     void ResetScene(DANGLE3 angles, DSHIFT3 shift);
+    // The scene rotator itself, for callers that compose view transforms.
+    const TRotator& SceneRotator() const { return sceneRotator_; }
+    void SetSceneRotator(const TRotator& rotator) { sceneRotator_ = rotator; }
     void ResetModelRotator(DANGLE3 angles, DSHIFT3 shift);
     void SetInterlace(int mode) { interlace_ = mode; }
     void SetHeightColoring(double minimum, double maximum);

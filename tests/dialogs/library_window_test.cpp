@@ -104,7 +104,7 @@ TEST_F(LibraryWindow, AddRenameDeleteAndTheirControls)
     Titled(107, "c");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"abcdefghijklmnopqrst", "b", "c"}));
     EXPECT_TRUE(Enabled(108));
-    EXPECT_FALSE(Enabled(104)) << "the 3D view is not there";
+    EXPECT_TRUE(Enabled(104)) << "the 3D view, with the list";
 
     // Renaming the middle one makes it the last record.
     ::SendMessage(window->GetDlgItem(103), CB_SETCURSEL, 1, 0);

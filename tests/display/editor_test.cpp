@@ -11,6 +11,7 @@
 
 #include "core/folders.h"
 #include "display/display_fixture.h"
+#include "display/editor_window.h"
 #include "editor/optical_editor.h"
 #include "editor/services.h"
 #include "model/glasscatalog.h"
@@ -30,63 +31,6 @@ std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// The main window in a fresh program folder (links to the built data) and
-// working folder, with the program's resources while the test runs.
-class EditorWindow : public DisplayTest {
- protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "display_editor.XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    root = pattern;
-    fs::create_directories(root / "program");
-    fs::create_directories(root / "work");
-    for (const char* entry : {"cglass", "os", "help", "pic.1"})
-      fs::create_symlink(fs::path(KALMO_PROGRAM_DIR) / entry, root / "program" / entry);
-    std::ofstream(root / "program" / "fast_open.ini");
-    keptProgram = ProgramDirectory;
-    keptWorking = WorkingDirectory;
-    ProgramDirectory = (root / "program").string();
-    WorkingDirectory = (root / "work").string();
-    plat::RegisterResources(resources::ProgramResources());
-    ResetServices();
-  }
-
-  void TearDown() override {
-    if (app) {
-      // The exit asks nothing of a person.
-      plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return IDNO; });
-      HWND handle = editor->GetHandle();
-      PostMessage(handle, WM_COMMAND, 24310, 0);
-      PumpUntil([handle] { return !IsWindow(handle); });
-      app.reset();
-      plat::test::SetMessageBoxAnswerer(nullptr);
-    }
-    delete GlassCatalogs;
-    GlassCatalogs = nullptr;
-    ProgramDirectory = keptProgram;
-    WorkingDirectory = keptWorking;
-    plat::RegisterResources(displayResources);
-    std::error_code ec;
-    fs::remove_all(root, ec);
-    DisplayTest::TearDown();
-  }
-
-  TOpticalEditor& Open(const std::string& file) {
-    app = std::make_unique<TApplication>("");
-    editor = new TOpticalEditor(nullptr, file);
-    app->SetMainWindow(editor);
-    editor->Create();
-    editor->ShowWindow(SW_SHOWNORMAL);
-    return *editor;
-  }
-
-  fs::path root;
-  std::string keptProgram, keptWorking;
-  std::unique_ptr<TApplication> app;
-  TOpticalEditor* editor = nullptr;
-};
 
 // File > Save onto a file marked read-only, chosen with the keyboard: the
 // warning is painted whole and a click on OK answers it.
