@@ -35,6 +35,7 @@ protected:
 TEST_F(Installed, TheSlotsAreFilledAndThePaletteLivesFromStartToExit)
 {
     EXPECT_TRUE(Services().CreateElementPalette && Services().DeleteElementPalette && Services().ShowSystem3D);
+    EXPECT_TRUE(Services().CreateMovieWriter && Services().PlayMovie);
     EXPECT_TRUE(WindowServices().CloseViewer3D);
     Services().DeleteElementPalette();
     Services().CreateElementPalette();
