@@ -13,7 +13,6 @@
 #include "resources/resources.h"
 #include "synthesis/ui/install.h"
 #include "viewer3d/install.h"
-#include "viewer3d/movie.h"
 
 int main(int argc, char** argv)
 {
@@ -25,7 +24,6 @@ int main(int argc, char** argv)
     InstallOptimizer();
     InstallImageSynthesis();
     InstallViewer3D();
-    InstallMovieServices();
     InstallLightSourceWindows();
     return plat::RunProgram(argc, argv, OwlMain);
 }

@@ -14,12 +14,6 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180;
 
-// The wait cursor while it lives, the arrow after.
-struct WaitCursor {
-    WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
-    ~WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
-};
-
 // A palette button: always enabled and up until the viewer says otherwise.
 class TPaletteButton : public TButtonGadget {
 public:
@@ -37,11 +31,9 @@ HBITMAP Glyph(TWindow& window, int id) { return LoadBitmap(Instance(window), MAK
 
 }  // namespace
 
-TViewerHooks& ViewerHooks()
-{
-    static TViewerHooks hooks;
-    return hooks;
-}
+WaitCursor::WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
+
+WaitCursor::~WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
 // ---- Palettes ----
 
@@ -111,6 +103,11 @@ DEFINE_RESPONSE_TABLE1(TOpticalViewer3D, TDecoratedFrame)
     EV_COMMAND(820, CmRotateTools), EV_COMMAND(821, CmMoveTools), EV_COMMAND(822, CmAxes),
     EV_COMMAND(823, CmRays), EV_COMMAND(824, CmFitElements), EV_COMMAND(825, CmFitAll),
     EV_COMMAND(826, CmSections),
+    EV_COMMAND(827, CmStereo), EV_COMMAND_ENABLE(827, CeStereo),
+    EV_COMMAND(828, CmGlassesPhase), EV_COMMAND_ENABLE(828, CeGlassesPhase),
+    EV_COMMAND(829, CmCreateAnimation), EV_COMMAND(830, CmPlayAnimation),
+    EV_COMMAND_AND_ID(10000, CmAnimationKind), EV_COMMAND_AND_ID(10001, CmAnimationKind),
+    EV_COMMAND_AND_ID(10002, CmAnimationKind),
 END_RESPONSE_TABLE;
 
 namespace {
@@ -191,7 +188,7 @@ void TOpticalViewer3D::SetupWindow()
     SetOrigin(ImageWidth * 0.5, ImageHeight * 0.5);
     SetPlacement(DANGLE3(), DSHIFT3());
     ZoomCount = 0;
-    Stereo.On = 0;
+    Stereo.StereoOn = 0;
     const TViewerSettings s = ReadViewerSettings(ImageWidth, ImageHeight);
     BaseMeshDensity = MeshDensity = s.Quality;
     RotationStep = s.RotationStep * kDegree;
@@ -216,7 +213,7 @@ void TOpticalViewer3D::ApplyViewTransform(DANGLE3 angles, DSHIFT3 shift) { View-
 
 void TOpticalViewer3D::FitToWindow(int withoutRays)
 {
-    FitSceneToView(*this, *View, ImageWidth, ImageHeight, withoutRays, Stereo.On ? StereoTransCoef : 0);
+    FitSceneToView(*this, *View, ImageWidth, ImageHeight, withoutRays, Stereo.StereoOn ? Stereo.CoefStereoTrans : 0);
     SetScale(View->Scale());
 }
 
@@ -238,12 +235,19 @@ void TOpticalViewer3D::Redraw(int withoutRays)
 void TOpticalViewer3D::SetBackground()
 {
     View->ClearToBackground();
+    if (!Stereo.StereoOn)
+        return;
+    if (TMemoryDC* dc = View->BeginGdiDraw()) {
+        const TRect client = GetClientRect();
+        DrawStereoGrid(*dc, client.Width(), client.Height());
+        View->TPaint3D::EndDraw(true);
+    }
 }
 
 void TOpticalViewer3D::BuildScene(int showEach)
 {
     WaitCursor wait;
-    PaintElements(*View, MeshDensity, showEach, Stereo);
+    PaintElements(*View, MeshDensity, showEach, StereoPainting());
 }
 
 void TOpticalViewer3D::PaintScene(int showEach)
@@ -251,7 +255,7 @@ void TOpticalViewer3D::PaintScene(int showEach)
     if (!RaysShown)
         return;
     WaitCursor wait;
-    PaintRays(*View, showEach, Stereo);
+    PaintRays(*View, showEach, StereoPainting());
 }
 
 void TOpticalViewer3D::RedrawScene()

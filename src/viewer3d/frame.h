@@ -13,6 +13,7 @@
 #include "platform/user/statusbar.h"
 #include "viewer3d/frame_settings.h"
 #include "viewer3d/scene.h"
+#include "viewer3d/stereo.h"
 #include "viewer3d/view.h"
 
 class TButtonGadget;
@@ -20,12 +21,20 @@ class TOControlBar;
 class TToolBox;
 class TOpticalViewer3D;
 
+// The wait cursor while it lives, the arrow after.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+};
+
 // Commands of the viewer.
 enum : UINT {
     CmFastDraftQualityId = 800, CmDraftQualityId = 801, CmFineQualityId = 802,
     CmRotateFirstId = 803, CmRotateLastId = 808, CmMoveFirstId = 809, CmMoveLastId = 814,
     CmZoomInId = 815, CmZoomOutId = 816, CmActualViewId = 817, CmRotateToolsId = 820, CmMoveToolsId = 821,
     CmAxesId = 822, CmRaysId = 823, CmFitElementsId = 824, CmFitAllId = 825, CmSectionsId = 826,
+    CmCreateAnimationId = 829, CmPlayAnimationId = 830,
+    CmLensAnimationId = 10000, CmBeamsAnimationId = 10001, CmSystemRotationId = 10002,
 };
 
 // A floating palette of the viewer's rotate or move buttons, a child of its
@@ -48,7 +57,9 @@ private:
 };
 
 // What the movies and stereo add to the viewer's redraw and closing; empty
-// slots do nothing.
+// slots do nothing. At start they hold the open recording of the viewers
+// (a redraw of a lens or beam animation adds a frame) and, on closing, the
+// stereo program switched off and the recording closed.
 struct TViewerHooks {
     std::function<bool(TOpticalViewer3D&)> RecordingOpen;
     std::function<void(TOpticalViewer3D&)> WriteRecordedFrame;
@@ -80,9 +91,16 @@ public:
 
     int ShowProgress = 1;
     int ShowRaysProgress = 0;
-    TStereoPainting Stereo;
-    double StereoTransCoef = 0;
+    // The stereo program's driver, probed at construction, and the stereo
+    // state of commands 827 and 828.
+    TViewerStereo Stereo;
+    // 0 lens, 1 beams, 2 system rotation.
     int AnimationKind = 0;
+    // The pair that painting draws while stereo is on.
+    TStereoPainting StereoPainting() const { return {Stereo.StereoOn, Stereo.StereoRot}; }
+    // The system rotation into the open recording (View_3D.ini's
+    // "[Animation]"), the rotation step restored after it.
+    void RecordRotation();
 
     int GetMeshDensity() const { return MeshDensity; }
     int GetBaseMeshDensity() const { return BaseMeshDensity; }
@@ -114,6 +132,15 @@ protected:
     void CmFitElements();
     void CmFitAll();
     void CmSections();
+    void CmStereo();
+    void CmGlassesPhase();
+    void CeStereo(TCommandEnabler& enabler);
+    void CeGlassesPhase(TCommandEnabler& enabler);
+    // The pop-up of animation kinds under button 829, unless the editor is
+    // playing an animation.
+    void CmCreateAnimation();
+    void CmAnimationKind(UINT id);
+    void CmPlayAnimation();
     void EvSize(UINT sizeType, const TSize& size);
     void EvSetFocus(HWND lost);
     void EvClose();

@@ -3,6 +3,7 @@
 #include "editor/services.h"
 #include "graphics/element_palette.h"
 #include "viewer3d/edit2d.h"
+#include "viewer3d/movie.h"
 
 void InstallViewer3D()
 {
@@ -18,4 +19,5 @@ void InstallViewer3D()
         viewer->Destroy();
         delete viewer;
     };
+    InstallMovieServices();
 }

@@ -8,9 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/files.h"
-#include "core/folders.h"
-#include "core/read1nf.h"
 #include "core/winutil.h"
 #include "graphics/dib.h"
 #include "graphics/element_palette.h"
@@ -24,9 +21,6 @@ namespace {
 // The first version with the movie services the writer needs (1.10).
 constexpr DWORD kLastTooOldVersion = 0x109FFFF;
 constexpr UINT kCreateWrite = OF_CREATE | OF_WRITE;  // 4097
-// Bounds of the rotation's settings: a day of frames, a minute per picture.
-constexpr int kMostRotationFrames = 864000;
-constexpr int kMostFrameRepeats = 600;
 
 LONG ImageSize(const BITMAPINFOHEADER& header)
 {
@@ -67,11 +61,6 @@ std::unique_ptr<TOAviStream>& Recording()
 {
     static std::unique_ptr<TOAviStream> recording;
     return recording;
-}
-
-STRING SettingsPath()
-{
-    return FindFileNoCase(ProgramDirectory, "View_3D.ini");
 }
 
 }  // namespace
@@ -257,29 +246,6 @@ int WriteRedrawFrame(const TDib& picture)
     const int written = WriteRecordingFrame(picture, 1);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     return written;
-}
-
-bool ReadAnimationSettings(TAnimationSettings& settings)
-{
-    TRead1NF in;
-    if (!in.Open(SettingsPath(), 0))
-        return false;
-    TAnimationSettings read;
-    if (in.FindSection("[Animation]")) {
-        in.BindDouble3("RotStep_x", "RotStep_y", "RotStep_z", &read.RotStep_x, &read.RotStep_y, &read.RotStep_z);
-        in.BindInt3("nRotStep", "IsGoBack", "nFrameRepeat", &read.nRotStep, &read.IsGoBack, &read.nFrameRepeat);
-        in.Read(0);
-    }
-    in.Close();
-    const TAnimationSettings defaults;
-    for (double* angle : {&read.RotStep_x, &read.RotStep_y, &read.RotStep_z})
-        *angle = std::isfinite(*angle) ? *angle * M_PI / 180.0 : 0.0;
-    if (read.nRotStep < 0 || read.nRotStep > kMostRotationFrames)
-        read.nRotStep = defaults.nRotStep;
-    if (read.nFrameRepeat < 1 || read.nFrameRepeat > kMostFrameRepeats)
-        read.nFrameRepeat = defaults.nFrameRepeat;
-    settings = read;
-    return true;
 }
 
 void RecordSystemRotation(const std::function<int(int step)>& writeFrame,

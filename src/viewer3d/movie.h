@@ -9,6 +9,7 @@
 
 #include "platform/gdi/dib.h"
 #include "platform/media/avi.h"
+#include "viewer3d/frame_settings.h"
 
 class TODib;
 class TPalette;
@@ -77,17 +78,6 @@ int WriteRecordingFrame(const TDib& picture, int step);
 // The frame a viewer's redraw adds to an open lens or beam recording: a
 // beep, then the picture written with step 1 under the wait cursor.
 int WriteRedrawFrame(const TDib& picture);
-
-// The "[Animation]" section of "View_3D.ini"; angles in radians.
-struct TAnimationSettings {
-    double RotStep_x = 0, RotStep_y = 0, RotStep_z = 0;
-    int nRotStep = 36;
-    int IsGoBack = 0;
-    int nFrameRepeat = 1;
-};
-// False when the program directory has no "View_3D.ini"; missing keys and
-// values out of bounds keep the defaults.
-bool ReadAnimationSettings(TAnimationSettings& settings);
 
 // The rotate commands a system rotation gives, with the rotation step each
 // one turns by (radians).

@@ -2,14 +2,12 @@
 // directory with blanks names no other program.
 #include "viewer3d/stereo.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "core/files.h"
 #include "core/folders.h"
 #include "core/msgqueue.h"
-#include "core/read1nf.h"
 #include "platform/system/process.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/response.h"
@@ -47,26 +45,6 @@ int RunStereoProgram(const char* argument)
         WaitSecondsPumping(kAnswerSeconds);
     const bool marked = TakeMarker();  // a stale marker goes in any case
     return marked && started != ERROR_FILE_NOT_FOUND ? 1 : 0;
-}
-
-TStereoSettings ReadStereoSettings()
-{
-    TStereoSettings settings;
-    TRead1NF in;
-    if (!in.Open(FindFileNoCase(ProgramDirectory, "View_3D.ini"), 0))
-        return settings;
-    double degrees = settings.StereoRot * 180.0 / M_PI;
-    double shift = settings.CoefStereoTrans;
-    if (in.FindSection("[Stereo]")) {
-        in.BindDouble2("StereoRot", "CoefStereoTrans", &degrees, &shift);
-        in.Read(0);
-    }
-    in.Close();
-    if (std::isfinite(degrees))
-        settings.StereoRot = degrees * M_PI / 180.0;
-    if (std::isfinite(shift))
-        settings.CoefStereoTrans = shift;
-    return settings;
 }
 
 TViewerStereo::TViewerStereo()

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdiclasses.h"
 #include "platform/system/win32types.h"
+#include "viewer3d/frame_settings.h"
 
 class TCommandEnabler;
 
@@ -20,16 +21,6 @@ constexpr int CM_STEREO = 827, CM_GLASSES_PHASE = 828;
 // whether it was there; without the program it neither waits nor finds a
 // driver (a stale marker is deleted all the same). 1 for the others.
 int RunStereoProgram(const char* argument);
-
-// The "[Stereo]" section of "View_3D.ini": the angle between the two images
-// (radians) and the fraction of the scene depth by which stereo shifts the
-// fitted scene along x.
-struct TStereoSettings {
-    double StereoRot = 4.0 * M_PI / 180.0;
-    double CoefStereoTrans = 0;
-};
-// Missing file, section or key, or a value that is not finite: the default.
-TStereoSettings ReadStereoSettings();
 
 // A viewer's stereo state: the driver probed once at construction, stereo
 // off until switched on.

@@ -13,6 +13,7 @@
 #include "editor/services.h"
 #include "model/glasscatalog.h"
 #include "platform/user/app.h"
+#include "platform/user/gadget.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/resource.h"
 #include "resources/resources.h"
@@ -20,6 +21,14 @@
 extern const plat::res::Table displayResources;
 
 namespace display {
+
+// The screen point in the middle of gadget id of a gadget window.
+inline POINT GadgetCentre(TGadgetWindow& bar, int id) {
+  const TRect r = bar.GadgetWithId(id)->GetBounds();
+  TPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  bar.ClientToScreen(p);
+  return POINT{p.x, p.y};
+}
 
 // The main window in a fresh program folder (links to the built data) and
 // working folder, with the program's resources while the test runs.

@@ -16,15 +16,6 @@
 namespace display {
 namespace {
 
-// The screen point in the middle of gadget id of a gadget window.
-POINT GadgetCentre(TGadgetWindow& bar, int id)
-{
-    const TRect r = bar.GadgetWithId(id)->GetBounds();
-    TPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    bar.ClientToScreen(p);
-    return POINT{p.x, p.y};
-}
-
 // PumpUntil as the program's loop pumps: accelerators turn keys into
 // commands.
 bool PumpLikeALoopUntil(const std::function<bool()>& done, int ms)

@@ -233,14 +233,14 @@ TEST_F(ViewerTest, AxesOnlyAfterTheirCommand)
     EXPECT_FALSE(v.GetView()->AxesShown());
 }
 
-TEST_F(ViewerTest, TheMovieAndStereoButtonsStandDisabled)
+TEST_F(ViewerTest, WithoutTheStereoProgramTheStereoButtonsStandDisabled)
 {
     Open();
     plat::GadgetIdle();
     for (const int id : {827, 828, 829, 830}) {
         TGadget* g = viewer->GetToolBar()->GadgetWithId(id);
         ASSERT_NE(g, nullptr) << id;
-        EXPECT_FALSE(g->GetEnabled()) << id;
+        EXPECT_EQ(g->GetEnabled(), id >= 829) << id;
     }
     EXPECT_TRUE(viewer->GetToolBar()->GadgetWithId(815)->GetEnabled());
     EXPECT_EQ(ButtonState(801), TButtonGadget::Down);

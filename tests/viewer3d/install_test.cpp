@@ -35,6 +35,7 @@ protected:
 TEST_F(Installed, TheSlotsAreFilledAndThePaletteLivesFromStartToExit)
 {
     EXPECT_TRUE(Services().CreateElementPalette && Services().DeleteElementPalette && Services().ShowSystem3D);
+    EXPECT_TRUE(Services().CreateMovieWriter && Services().PlayMovie);
     EXPECT_TRUE(WindowServices().CloseViewer3D);
     Services().DeleteElementPalette();
     Services().CreateElementPalette();
@@ -91,6 +92,22 @@ TEST_F(Installed, The3DCommandAgainClosesTheViewer)
     Drain();
     EXPECT_EQ(e.Viewer3D, nullptr);
     EXPECT_FALSE(Checked(e));
+}
+
+TEST_F(Installed, CreateAnimationAsksToStopTheEditorsAnimationFirst)
+{
+    TOpticalEditor& e = OpenSample("cooke-triplet.os");
+    e.Cm3DImage();
+    Drain();
+    ASSERT_NE(e.Viewer3D, nullptr);
+    e.Document.Options.LensAnimationRunning = 1;
+    boxes.clear();
+    e.Viewer3D->SendMessage(WM_COMMAND, CmCreateAnimationId, 0);
+    Drain();
+    e.Document.Options.LensAnimationRunning = 0;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption + "|" + boxes[0].text, "Create Animation|Stop Animation in Editor!");
+    EXPECT_EQ(boxes[0].flags & MB_ICONMASK, UINT(MB_ICONINFORMATION));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/commdlg/filedialog.h"
 #include "platform/media/avi.h"
 #include "platform/media/avi_reader.h"
+#include "viewer3d/install.h"
 #include "viewer3d/movie.h"
 #include "viewer3d/player.h"
 
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(MovieServicesTest, InstalledTheReportsWriteAndPlayThroughTheViewersMovies)
 {
-    InstallMovieServices();
+    InstallViewer3D();
     OpenEditor();
     editor->CmSaveCurrentStep();
     editor->CmSaveCurrentStep();

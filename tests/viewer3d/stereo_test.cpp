@@ -17,63 +17,16 @@
 #include "platform/user/response.h"
 #include "support/golden.h"
 #include "viewer3d/movie_fixture.h"
+#include "viewer3d/stereo_fixture.h"
 #include "viewer3d/stereo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// The program directory with or without the stand-in stereo program, and a
-// test clock: it stands still while the stand-in has not logged the calls
-// expected so far (so the 0.3 s answer time covers a slow start on a busy
-// machine) and otherwise moves 1 ms a reading.
-class StereoTest : public ::testing::Test, protected MovieScene {
+// The program directory with or without the stand-in stereo program.
+class StereoTest : public ::testing::Test, protected MovieScene, protected StereoStandIn {
 protected:
-    void SetUp() override
-    {
-        plat::test::SetClock([this] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (Logged().size() < expectedCalls && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            clockMicros += 1000;
-            return plat::ClockReading{clockMicros, clockMicros};
-        });
-    }
-    void TearDown() override
-    {
-        plat::test::SetClock({});
-        unsetenv("STEREON_NO_DRIVER");
-    }
-
-    void InstallStandIn(const std::string& folder)
-    {
-        const std::string program = folder + "/Stereon";
-        fs::copy_file(std::string(KALMO_SOURCE_DIR) + "/tests/viewer3d/stereon-stand-in", program);
-        chmod(program.c_str(), 0755);
-        log = folder + "/stereon.log";
-    }
-
-    std::vector<std::string> Logged() const { return log.empty() ? std::vector<std::string>{} : Lines(log); }
-
-    // The stand-in's log once it holds calls lines (the program runs apart).
-    std::vector<std::string> LogOf(std::size_t calls)
-    {
-        expectedCalls = calls;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Logged().size() < calls && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return Logged();
-    }
-
     bool Enabled(void (TViewerStereo::*enabler)(TCommandEnabler&) const, const TViewerStereo& stereo, UINT id)
     {
         TCommandEnabler ce(id);
@@ -82,10 +35,6 @@ protected:
     }
 
     std::string Marker() const { return dir / "Stereon.ini"; }
-
-    std::string log;
-    std::size_t expectedCalls = 0;
-    std::int64_t clockMicros = 1'000'000'000;
 };
 
 TEST_F(StereoTest, WithTheProgramTheDriverIsFoundAndTheCommandsReachIt)
