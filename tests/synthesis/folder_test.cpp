@@ -12,6 +12,7 @@
 #include "synthesis/color.h"
 #include "synthesis/color_picture.h"
 #include "synthesis/psfpage.h"
+#include "synthesis/ui/detector_page.h"
 #include "synthesis/ui/psf_page.h"
 #include "synthesis/ui/settings_page.h"
 #include "ui/gauge.h"
@@ -87,7 +88,8 @@ TEST_F(FolderTest, PagesInTheirOrder) {
   const char* tabs[] = {" Object ", " PSF ", " Detector ", " Energy ", " Settings "};
   ASSERT_EQ(folder.GetPageCount(), 5);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(folder.GetTab(k).Text, tabs[k]);
-  EXPECT_EQ(folder.Detector, nullptr);  // "None"
+  ASSERT_NE(folder.DetectorPage(), nullptr);
+  EXPECT_EQ(folder.Detector, folder.DetectorPage()->Folder->TypePage->Detector(0));  // "None"
   EXPECT_EQ(folder.Psf, static_cast<TTestPSF*>(folder.PsfPage()));
   EXPECT_NE(folder.SettingsPage, nullptr);
   EXPECT_NE(folder.EnergyPage, nullptr);
