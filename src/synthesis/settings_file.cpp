@@ -62,13 +62,13 @@ bool Suits(const SettingsFit& fit, int unitBtn, int objectSpace) {
   return fit.ImageFinite || unitBtn != 0 || objectSpace != 0;
 }
 
-std::string Text(TRead1NF& reader, const char* header, const char* key) {
-  std::string value;
-  if (reader.FindSection(header)) {
-    reader.BindString(key, &value);
-    reader.Read(0);
-  }
-  return value;
+// A missing section keeps the value, so that an old file that ends early
+// loses nothing.
+void BindText(TRead1NF& reader, const char* header, const char* key, std::string& value) {
+  if (!reader.FindSection(header)) return;
+  value.clear();
+  reader.BindString(key, &value);
+  reader.Read(0);
 }
 
 }  // namespace
@@ -217,7 +217,7 @@ int ReadSettingsFile(const std::string& path, TSynthesisSettings& settings, cons
   BindArray(reader, "[Matrix detector]", s.Matrix);
   BindArray(reader, "[Double array detector]", s.DoubleLine);
   BindArray(reader, "[Single line detector]", s.SingleLine);
-  s.TransformerFile = Text(reader, "[Optical transformer]", "FileName");
+  BindText(reader, "[Optical transformer]", "FileName", s.TransformerFile);
   if (reader.FindSection("[Scanner]")) {
     reader.BindFloat("Frequence", &s.Frequence);
     reader.BindFloat("Tau", &s.Tau);

@@ -1,86 +1,10 @@
 // Image synthesis in the program: Tools > Image Synthesis by keys, "Color"
 // clicked, the picture's menu by a right click, and "Cancel", as a person
 // does it on the X server.
-#include <filesystem>
-#include <memory>
-
-#include "analysis/install.h"
-#include "analysis/psfwin.h"
-#include "display/display_fixture.h"
-#include "display/program_fixture.h"
-#include "editor/optical_editor.h"
-#include "editor/services.h"
-#include "platform/user/app.h"
-#include "platform/user/screen.h"
-#include "psf/psf_engine.h"
-#include "synthesis/color_picture.h"
-#include "synthesis/state.h"
-#include "synthesis/ui/folder.h"
-#include "synthesis/ui/install.h"
-
-extern const plat::res::Table displayResources;
+#include "display/synthesis_window.h"
 
 namespace display {
 namespace {
-
-RECT WindowRectOf(HWND h) {
-  RECT r;
-  GetWindowRect(h, &r);
-  return r;
-}
-
-RECT Union(const RECT& a, const RECT& b) {
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
-bool QtTextShown(const std::string& text, RECT* at = nullptr) {
-  RECT r{};
-  if (!FindQtText(text, r)) return false;
-  if (at) *at = r;
-  return true;
-}
-
-class ImageSynthesisTest : public ProgramWindowTest {
- protected:
-  void SetUp() override {
-    ProgramWindowTest::SetUp();
-    folders_ = std::make_unique<ProgramFolders>();
-    std::filesystem::copy_file(std::filesystem::path(KALMO_SOURCE_DIR) / "data/os/cooke-triplet.os",
-                               folders_->working / "cooke-triplet.os");
-    WorkingDirectoryIsOurs = true;
-    psf::InstallPsfEngine();
-    InstallAnalysisWindows();
-    InstallPsfWindowServices();
-    InstallImageSynthesis();
-  }
-  void TearDown() override {
-    if (editor_ && editor_->GetHandle()) {
-      editor_->PostMessage(WM_COMMAND, 24310, 0);
-      PumpUntil([&] { return !MainEditor; });
-    }
-    app_.reset();
-    folders_.reset();
-    ProgramWindowTest::TearDown();
-  }
-  void OpenEditor() {
-    app_ = std::make_unique<TApplication>("");
-    editor_ = new TOpticalEditor(nullptr, (folders_->working / "cooke-triplet.os").string());
-    app_->SetMainWindow(editor_);
-    ASSERT_TRUE(editor_->Create());
-    editor_->ShowWindow(SW_SHOWNORMAL);
-    PumpUntil([] { return false; }, 500);
-  }
-  // Opens the Tools menu by its mnemonic; false when it does not show.
-  bool OpenToolsMenu(RECT* item) {
-    Keys("alt+t");
-    return PumpUntil([&] { return QtTextShown("I&mage Synthesis", item); });
-  }
-
-  std::unique_ptr<ProgramFolders> folders_;
-  std::unique_ptr<TApplication> app_;
-  TOpticalEditor* editor_ = nullptr;
-};
 
 TEST_F(ImageSynthesisTest, ColorShowsThePictureAndCancelGivesTheCommandBack) {
   OpenEditor();

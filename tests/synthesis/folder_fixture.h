@@ -8,6 +8,7 @@
 
 #include "../editor/editor_fixture.h"
 #include "platform/controls/button.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/user/dlgitem.h"
 #include "synthesis/state.h"
@@ -67,6 +68,13 @@ class FolderTest : public EditorTest {
   // A click on a button of a folder's window or page.
   static void Click(HWND window, int id) {
     ::SendMessage(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(::GetDlgItem(window, id)));
+    Drain();
+  }
+  // Entry index of list id chosen, as a user's choice.
+  static void ChooseEntryOf(HWND window, int id, int index) {
+    HWND list = ::GetDlgItem(window, id);
+    ::SendMessage(list, CB_SETCURSEL, WPARAM(index), 0);
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(list));
     Drain();
   }
   static LRESULT SendDlgItemMessage(HWND window, int id, UINT msg, WPARAM wp, LPARAM lp) {

@@ -2,6 +2,8 @@
 // closed by Tools > Image Synthesis, a radial mira computed and shown by
 // "Color", the system's PSF settings put back on close, the settings file's
 // store, the menu, and the messages of its pictures.
+#include <cmath>
+
 #include "analysis/psfwin.h"
 #include "editor/palettes.h"
 #include "editor/view_commands.h"
@@ -12,7 +14,9 @@
 #include "synthesis/color.h"
 #include "synthesis/color_picture.h"
 #include "synthesis/psfpage.h"
+#include "synthesis/ui/detector_page.h"
 #include "synthesis/ui/psf_page.h"
+#include "synthesis/ui/scanner_page.h"
 #include "synthesis/ui/settings_page.h"
 #include "ui/gauge.h"
 
@@ -87,7 +91,8 @@ TEST_F(FolderTest, PagesInTheirOrder) {
   const char* tabs[] = {" Object ", " PSF ", " Detector ", " Energy ", " Settings "};
   ASSERT_EQ(folder.GetPageCount(), 5);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(folder.GetTab(k).Text, tabs[k]);
-  EXPECT_EQ(folder.Detector, nullptr);  // "None"
+  ASSERT_NE(folder.DetectorPage(), nullptr);
+  EXPECT_EQ(folder.Detector, folder.DetectorPage()->Folder->TypePage->Detector(0));  // "None"
   EXPECT_EQ(folder.Psf, static_cast<TTestPSF*>(folder.PsfPage()));
   EXPECT_NE(folder.SettingsPage, nullptr);
   EXPECT_NE(folder.EnergyPage, nullptr);
@@ -244,6 +249,42 @@ TEST_F(FolderTest, InstalledFoldersExcludeEachOtherAndGiveTheCommandBack) {
     EXPECT_TRUE(ButtonEnabled(tools, 10130));
     EXPECT_EQ(tools.GetButtonState(10145), 0);
   }
+}
+
+// "Color" prepares the scanner itself, and the detector's noise and scan
+// reach the image the folder computes.
+TEST_F(FolderTest, ColorRunsTheDetectorsNoiseAndScan) {
+  TTestObjectFolder& folder = OpenFolder();
+  TTestDetectorFolder& detector = *folder.DetectorPage()->Folder;
+  detector.TypePage->SelectType(1);
+  auto image = [&] {
+    folder.State = 0;
+    Click(folder.GetHandle(), 12085);
+    EXPECT_EQ(folder.State, 1);
+    Mem<float> m;
+    EXPECT_EQ(folder.Planes.data[0].ReadMatrix(m), 1);
+    return m;
+  };
+  auto difference = [](const Mem<float>& a, const Mem<float>& b) {
+    double d = 0, sum = 0;
+    for (int k = 0; k < a.rows * a.cols; ++k) d += std::fabs(a.data[k] - b.data[k]), sum += std::fabs(a.data[k]);
+    return d / sum;
+  };
+  const Mem<float> plain = image();
+  TheDetectorParameters->NoiseType = 1;
+  TheDetectorParameters->NoiseRatio = 0.1f;
+  detector.NoisePage->TransferToControls();
+  EXPECT_GT(difference(image(), plain), 0.01);
+
+  TheDetectorParameters->NoiseType = 0;
+  detector.NoisePage->TransferToControls();
+  TheScannerParameters->Frequence = 50;
+  TheScannerParameters->Tau = 0.002f;
+  detector.ScannerPage->TransferToControls();
+  const Mem<float> scanned = image();
+  EXPECT_EQ(TheScannerParameters->Enabled, 1);
+  EXPECT_DOUBLE_EQ(TheScannerParameters->Period, 0.02);
+  EXPECT_GT(difference(scanned, plain), 1e-3);
 }
 
 }  // namespace

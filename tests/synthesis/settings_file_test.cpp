@@ -97,6 +97,7 @@ TEST_F(TtiFile, TypesAndDefaultsOfTheReader) {
   EXPECT_EQ(s.Yscanning, 0);
   EXPECT_EQ(s.ShowZone, 1);
   EXPECT_EQ(s.Matrix.dZ0, 1.25f);
+  EXPECT_EQ(s.TransformerFile, "Data/MTF.otd");
   EXPECT_EQ(s.MatrixSizeList, 2) << "the key's default";
 }
 

@@ -1,6 +1,7 @@
 #include "synthesis/ui/folder.h"
 
 #include "core/progress.h"
+#include "core/winutil.h"
 #include "editor/dialog_utilities.h"
 #include "editor/optical_editor.h"
 #include "model/document.h"
@@ -15,19 +16,23 @@
 #include "synthesis/imagefile.h"
 #include "synthesis/objects.h"
 #include "synthesis/settings.h"
+#include "synthesis/settings_file.h"
 #include "synthesis/state.h"
-#include "synthesis/ui/detector_placeholder.h"
+#include "synthesis/ui/detector_page.h"
 #include "synthesis/ui/energy_page.h"
 #include "synthesis/ui/psf_page.h"
+#include "synthesis/ui/scanner_page.h"
 #include "synthesis/ui/settings_page.h"
 #include "synthesis/ui/settings_store.h"
+#include "ui/file_chooser.h"
 #include "ui/gauge.h"
 
 namespace {
 
 enum {
   IDC_TABBAR = 10220, IDC_GAUGE = 11799, IDC_COLOR = 12085, IDC_3D = 12080, CM_READ = 101, CM_SAVE = 102,
-  CM_DEFAULT = 103, CM_SAVEAS = 12210, CM_HELP = 10075, WM_COLORSCALE = 2024, WM_PICTUREBUILT = 2025
+  CM_DEFAULT = 103, CM_SAVEAS = 12210, CM_HELP = 10075, WM_COLORSCALE = 2024, WM_PICTUREBUILT = 2025,
+  IDC_SHADE = 15001
 };
 // The lists and buttons of other pages that "Default" sets.
 enum {
@@ -51,6 +56,56 @@ void ChooseEntry(HWND page, int id, int index) {
   ::SendMessage(list, CB_SETCURSEL, WPARAM(index), 0);
   ::SendMessage(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(list));
 }
+
+// The index selected in list id of page; 0 without a selection.
+int Selected(HWND page, int id) {
+  const LRESULT k = ::SendMessage(::GetDlgItem(page, id), CB_GETCURSEL, 0, 0);
+  return k < 0 ? 0 : int(k);
+}
+
+const char SettingsFilter[] = "Settings(*.tti)|*.tti|All files (*.*)|*.*|";
+
+// The folder's gauge: red while the field PSFs are computed, blue once the
+// image's time line shows, solid LEDs.
+class TSynthesisGauge : public TOGauge {
+ public:
+  TSynthesisGauge(TWindow* folder, int id) : TOGauge(folder, id, "") {}
+  void SetStageText(const char* text) override {
+    SetColor(TColor(0, 0, 192));
+    TOGauge::SetStageText(text);
+  }
+};
+
+// The folder stretched down to the bottom of its shade line while the real
+// method runs, which shows the gauge and the time line; its rectangle comes
+// back at the end.
+class ProgressArea {
+ public:
+  ProgressArea(HWND folder, TOGauge& gauge) : folder_(folder) {
+    gauge.SetColor(TColor(128, 0, 0));
+    gauge.SetLed(0, 90);
+    gauge.SetValue(0);
+    HWND shade = ::GetDlgItem(folder_, IDC_SHADE);
+    if (!shade) return;
+    ::GetWindowRect(folder_, &saved_);
+    RECT r;
+    ::GetWindowRect(shade, &r);
+    resized_ = true;
+    ::SetWindowPos(folder_, nullptr, 0, 0, saved_.right - saved_.left, r.bottom - saved_.top, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  ~ProgressArea() {
+    if (resized_)
+      ::SetWindowPos(folder_, nullptr, 0, 0, saved_.right - saved_.left, saved_.bottom - saved_.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+  }
+  ProgressArea(const ProgressArea&) = delete;
+  ProgressArea& operator=(const ProgressArea&) = delete;
+
+ private:
+  HWND folder_;
+  RECT saved_{0, 0, 0, 0};
+  bool resized_ = false;
+};
 
 }  // namespace
 
@@ -79,14 +134,14 @@ TTestObjectFolder::TTestObjectFolder(TWindow* parent, TSystemImage* document)
   AddPage(objectPage_, " Object ");
   psfPage_ = new TTestPSFPage(this, document);
   AddPage(psfPage_, " PSF ");
-  detectorPage_ = new TDetectorPlaceholder(this);
+  detectorPage_ = new TTestDetector(this, this);
   AddPage(detectorPage_, " Detector ");
   energyPage_ = new TTestLight(this);
   AddPage(energyPage_, " Energy ");
   settingsPage_ = new TTestObjectSettings(this);
   AddPage(settingsPage_, " Settings ");
   Name = "Total";
-  gauge_ = new TOGauge(this, IDC_GAUGE, "");
+  gauge_ = new TSynthesisGauge(this, IDC_GAUGE);
   ImageGauge = gauge_;
 }
 
@@ -154,6 +209,8 @@ int TTestObjectFolder::TransferFromControls() {
     object->TransferFromControls();
     if (object->State == 0) State = 0;
   }
+  detectorPage_->TransferFromControls();
+  if (Detector && Detector->State == 0) State = 0;
   UpdateImageGeometry();
   // A new image needs a new total for the energy page.
   if (State == 0 && EnergyPage) EnergyPage->State = 0;
@@ -164,6 +221,7 @@ int TTestObjectFolder::TransferToControls() {
   UpdateObjectSize();
   objectPage_->UpdateFromSystem();
   if (Psf) Psf->TransferToControls();
+  detectorPage_->TransferToControls();
   return 1;
 }
 
@@ -182,6 +240,13 @@ bool TTestObjectFolder::PrepareRun() {
 int TTestObjectFolder::ComputeWithScanning() {
   if (!PrepareRun()) return 0;
   PsfProgress = 0;
+  return ComputeImage();
+}
+
+int TTestObjectFolder::ComputeImage() {
+  detectorPage_->Folder->ScannerPage->SimulateScanning();
+  if (TheTestImage->Real != 1) return Compute();
+  ProgressArea area(GetHandle(), *gauge_);
   return Compute();
 }
 
@@ -192,7 +257,7 @@ void TTestObjectFolder::CmColor() {
 }
 
 void TTestObjectFolder::Cm3D() {
-  if (PrepareRun() && Compute()) Show3DPlot();
+  if (PrepareRun() && ComputeImage()) Show3DPlot();
 }
 
 void TTestObjectFolder::CmCancel() {
@@ -238,6 +303,108 @@ void TTestObjectFolder::CmDefault() {
   for (TTestObject* test : Objects)
     if (test) test->TransferToControls();
   ChooseEntry(psfPage_->GetHandle(), IDC_BEAMS, 0);
+}
+
+STRING TTestObjectFolder::ChooseSettingsFile(int mode) {
+  TFileName chooser(this, SettingsFilter, mode);
+  chooser.SetInitialDir(GetFileDirectory(System->Name));
+  chooser.SetDefaultExt("tti");
+  return chooser.Execute();
+}
+
+int TTestObjectFolder::ReadSettings(const STRING& file) {
+  const STRING name = file.empty() ? ChooseSettingsFile(0) : file;
+  if (name.empty()) return 0;
+  SettingsFileName = name;
+  TSynthesisSettings s;
+  // Read from the pages' values: a section the file lacks keeps them.
+  StoreSettings(s);
+  const SettingsFit fit{System->HasRasterSurfaces() ? 1 : 0, System->Info.ImageFinite, System->Info.ObjectFinite};
+  if (!ReadSettingsFile(name, s, fit)) return 0;
+  ApplySettings(s);
+  return 1;
+}
+
+int TTestObjectFolder::WriteSettings(const STRING& file) {
+  if (!file.empty()) SettingsFileName = file;
+  if (SettingsFileName.empty()) return SaveSettingsAs();
+  TSynthesisSettings s;
+  StoreSettings(s);
+  return WriteSettingsFile(SettingsFileName, s);
+}
+
+int TTestObjectFolder::SaveSettingsAs() {
+  const STRING name = ChooseSettingsFile(1);
+  if (name.empty()) return 0;
+  SettingsFileName = name;
+  return WriteSettings(name);
+}
+
+void TTestObjectFolder::StoreSettings(TSynthesisSettings& s) {
+  const TTestImage& shared = *TheTestImage;
+  HWND settings = settingsPage_->GetHandle();
+  s.MatrixSizeList = Selected(settings, IDC_QUALITY);
+  s.ObjectSpaceCheck = shared.ObjectSpace ? 1 : 0;
+  s.UnitBtn = shared.Units;
+  s.ColorScaleList = Selected(settings, IDC_SCALE);
+  s.SpectrumModeList = Selected(settings, IDC_SPECTRUM);
+  s.TypeList = objectPage_->GetTypeIndex();
+  s.ObjectSize = shared.ObjectSize;
+  s.Distance = shared.Distance;
+  if (auto* disk = dynamic_cast<TDiffractionPoint*>(Objects[0])) s.DiameterInUnit = disk->PointSizeValue;
+  s.Field = Page.PointField;
+  if (auto* radial = dynamic_cast<TRadialMira*>(Objects[1])) s.NStrokes = radial->StrokeCount;
+  if (auto* square = dynamic_cast<TSquareMira*>(Objects[2]))
+    s.NGroup = square->GroupsInRow, s.NStrokesMin = square->StrokesMin, s.NStrokesMax = square->StrokesMax;
+  if (auto* custom = dynamic_cast<TCustomBitmap*>(Objects[3]))
+    s.FileFon = custom->BackgroundFile, s.FileObject = custom->ObjectFile;
+  if (auto* surface = dynamic_cast<T1stSurface*>(Objects[4])) s.Nrays = surface->RayCount;
+  s.BeamList = Selected(psfPage_->GetHandle(), IDC_BEAMS);
+  detectorPage_->StoreSettings(s);
+  s.HasEnergy = EnergyPage != nullptr;
+  if (s.HasEnergy) {
+    energyPage_->TransferFromControls();
+    const TEnergyZone& zone = energyPage_->Zone;
+    s.TypeZone = zone.Shape, s.SizeRectX = zone.Width, s.SizeRectY = zone.Height;
+    s.PozitionX = zone.X, s.PozitionY = zone.Y, s.Smoothing = zone.Smoothing;
+    s.ShowZone = energyPage_->ShowZone;
+  }
+}
+
+void TTestObjectFolder::ApplySettings(const TSynthesisSettings& s) {
+  TTestImage& shared = *TheTestImage;
+  shared.Units = s.UnitBtn;
+  shared.ObjectSpace = s.ObjectSpaceCheck;
+  settingsPage_->Choose(IDC_QUALITY, s.MatrixSizeList);
+  settingsPage_->Choose(IDC_SCALE, s.ColorScaleList);
+  settingsPage_->Choose(IDC_SPECTRUM, s.SpectrumModeList);
+  shared.ObjectSize = s.ObjectSize;
+  shared.Distance = s.Distance;
+  ChooseEntry(objectPage_->GetHandle(), IDC_TYPE, s.TypeList);
+  if (auto* disk = dynamic_cast<TDiffractionPoint*>(Objects[0])) disk->PointSizeValue = s.DiameterInUnit;
+  Page.PointField = s.Field;
+  if (auto* radial = dynamic_cast<TRadialMira*>(Objects[1])) radial->StrokeCount = s.NStrokes;
+  if (auto* square = dynamic_cast<TSquareMira*>(Objects[2]))
+    square->GroupsInRow = s.NGroup, square->StrokesMin = s.NStrokesMin, square->StrokesMax = s.NStrokesMax;
+  if (auto* custom = dynamic_cast<TCustomBitmap*>(Objects[3]))
+    custom->BackgroundFile = s.FileFon, custom->ObjectFile = s.FileObject;
+  if (auto* surface = dynamic_cast<T1stSurface*>(Objects[4])) surface->RayCount = s.Nrays;
+  for (TTestObject* test : Objects)
+    if (test) test->TransferToControls();
+  // After the disk's page, which shows its own default in the shared field.
+  Page.SizeValue = s.TypeList == 0 ? s.Field : s.ObjectSize;
+  objectPage_->ShowFields();
+  ChooseEntry(psfPage_->GetHandle(), IDC_BEAMS, s.BeamList);
+  detectorPage_->ApplySettings(s);
+  if (EnergyPage) {
+    TEnergyZone& zone = energyPage_->Zone;
+    zone.Shape = s.TypeZone, zone.Width = s.SizeRectX, zone.Height = s.SizeRectY;
+    zone.X = s.PozitionX, zone.Y = s.PozitionY, zone.Smoothing = s.Smoothing;
+    energyPage_->ShowZone = s.ShowZone;
+    energyPage_->TransferToControls();
+  }
+  UpdateImageGeometry();
+  TransferToControls();
 }
 
 void TTestObjectFolder::CmHelp() { WinHelp(GetHandle(), HelpFileName.c_str(), HELP_CONTEXT, 65); }

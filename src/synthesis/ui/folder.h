@@ -10,9 +10,10 @@
 #include "synthesis/ui/object_page.h"
 #include "ui/folders.h"
 
-class TDetectorPlaceholder;
+struct TSynthesisSettings;
 class TOGauge;
 class TSystemImage;
+class TTestDetector;
 class TTestLight;
 class TTestObjectSettings;
 class TTestPSFPage;
@@ -39,6 +40,19 @@ class TTestObjectFolder : public TBookMarkFolder, public TImageSynthesis {
   void CmRead();
   void CmSave();
   void CmSaveAs();
+  // The settings file: file read into every page (empty: the user chooses
+  // one); 1 when it was read and applied. The name read becomes
+  // SettingsFileName.
+  int ReadSettings(const STRING& file);
+  // Every page's values into file (empty: SettingsFileName, asked for when
+  // that is empty too); 1 when written.
+  int WriteSettings(const STRING& file);
+  // Asks for a name and writes the settings there; 0 when cancelled.
+  int SaveSettingsAs();
+  // The pages' values into settings (the detectors and the energy page
+  // read their controls first), and settings applied to the pages.
+  void StoreSettings(TSynthesisSettings& settings);
+  void ApplySettings(const TSynthesisSettings& settings);
   // Every page back to its first choices.
   void CmDefault();
   void CmHelp();
@@ -51,6 +65,7 @@ class TTestObjectFolder : public TBookMarkFolder, public TImageSynthesis {
   TTestPSFPage* PsfPage() const { return psfPage_; }
   TTestObjectSettings* Settings() const { return settingsPage_; }
   TTestLight* Energy() const { return energyPage_; }
+  TTestDetector* DetectorPage() const { return detectorPage_; }
   TOGauge* Gauge() const { return gauge_; }
   TSystemImage* Document() const { return document_; }
   // The system's lines and monochrome flag as they were at opening.
@@ -62,11 +77,16 @@ class TTestObjectFolder : public TBookMarkFolder, public TImageSynthesis {
   // Steps shared by "Color" and "3D": refused while a computation runs,
   // else the pages read and shown again.
   bool PrepareRun();
+  // The image computed, the scanner prepared first; with the real method
+  // the folder shows its progress area meanwhile.
+  int ComputeImage();
+  // The open or save chooser of settings files; empty when cancelled.
+  STRING ChooseSettingsFile(int mode);
 
   TSystemImage* document_;
   TTestObjectParent* objectPage_;
   TTestPSFPage* psfPage_;
-  TDetectorPlaceholder* detectorPage_;
+  TTestDetector* detectorPage_;
   TTestLight* energyPage_;
   TTestObjectSettings* settingsPage_;
   TOGauge* gauge_;

@@ -1,7 +1,7 @@
 // Where the image-synthesis folder keeps its settings between sessions: a
 // file beside the system's, read when the folder opens and written when it
-// closes idle. Until the settings file has its reader and writer the store
-// reads and writes nothing.
+// closes idle. The store in place is the folder's ".tti" reader and writer;
+// tests put a recorder in its place.
 #pragma once
 
 #include "core/str.h"
@@ -24,7 +24,7 @@ class SettingsStore {
   virtual bool WriteAs(TTestObjectFolder& folder) = 0;
 };
 
-// The store the folder uses; SetSettingsStore(nullptr) brings back the one
-// that keeps nothing.
+// The store the folder uses; SetSettingsStore(nullptr) brings back the
+// ".tti" file.
 SettingsStore& CurrentSettingsStore();
 void SetSettingsStore(SettingsStore* store);
