@@ -43,7 +43,9 @@ TEST_F(FolderTest, ColorShowsTheRadialMiraAndClosingRestoresTheSystem) {
   EXPECT_EQ(*e.CommandFlag(10130), 0);
   EXPECT_EQ(folder.Page.TypeIndex, 1);  // no raster surfaces: the radial mira
   EXPECT_EQ(e.Document.Info.Nd, 256);
-  if (!e.Document.Info.Difrac) EXPECT_DOUBLE_EQ(TheTestImage->PixelSize, 10 * e.Document.Info.Discrete);
+  if (!e.Document.Info.Difrac) {
+    EXPECT_DOUBLE_EQ(TheTestImage->PixelSize, 10 * e.Document.Info.Discrete);
+  }
 
   SendMessage(folder.GetHandle(), WM_COMMAND, 12085, 0);
   Drain();
