@@ -164,7 +164,7 @@ void TPropertiesAsphericalDlg::ApplyCoefficients()
         SetDlgItemText(GetHandle(), IDC_HEIGHT, height);
     }
     if (!shaped)
-        MessageBox(GetHandle(), "Error in coefficient aspheric specification", "Warning",
+        MessageBox(GetHandle(), "Error in the aspheric coefficients", "Warning",
                    MB_OK | MB_ICONEXCLAMATION);
 }
 

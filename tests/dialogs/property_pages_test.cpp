@@ -201,7 +201,7 @@ TEST_F(PropertyPages, AnEmptiedSphereBecomesAPlaneAfterTheWarning)
     Show<TPropertiesAsphericalDlg>(Tab::AsphericTab);
     AsphericTable().GetGrid()->Cells().GetCell(0, 0).Text = "";
     Press(10205);
-    ASSERT_EQ(CountBoxes("Error in coefficient aspheric specification"), 1);
+    ASSERT_EQ(CountBoxes("Error in the aspheric coefficients"), 1);
     EXPECT_EQ(boxes.back().caption, "Warning");
     EXPECT_EQ(boxes.back().flags & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
     EXPECT_EQ(Surface(0).General.Type, 0);
