@@ -90,20 +90,23 @@ const float* ShiftedRow(const Mem<float>& m, int x0, int y, std::vector<float>& 
 // pixel's azimuth: the value of PSF pixel (i, j) at the rounded position
 // (c + dx cos - dy sin, r + dy cos + dx sin), dx, dy from the PSF's centre,
 // added in the order of the PSF's pixels; what falls outside is lost. The
-// products along a PSF row are taken once per pixel and the bounds once per
-// row. A row inside the image finds its positions in fixed point, which
-// vectorises; where a position lies too near a rounding boundary for fixed
-// point to be sure, the row is found again in double.
+// products along a PSF row are taken once per pixel. A row finds its
+// positions in fixed point, which vectorises; where one lies too near a
+// rounding boundary for fixed point to be sure, the row is found again in
+// double. A value that falls outside goes to a cell of the rows' padding
+// (beyond the image's width, dropped when the image is packed), so the
+// adding loop has no test.
 class TurnedSplat {
  public:
-  // image: W x H values, row y at image + y * stride.
-  void Add(float* image, std::ptrdiff_t stride, int W, int H, const Mem<float>& psf, int cx, int cy, int c, int r,
-           double b, double ca, double sa) {
+  // image: W x H values, row y at image + y * stride, stride > W.
+  void Add(float* image, int stride, int W, int H, const Mem<float>& psf, int cx, int cy, int c, int r, double b,
+           double ca, double sa) {
     const int w = psf.rows, h = psf.cols;
     along_.resize(std::size_t(w));
     across_.resize(std::size_t(w));
     fixedAlong_.resize(std::size_t(w));
     fixedAcross_.resize(std::size_t(w));
+    spare_.resize(std::size_t(w));
     at_.resize(std::size_t(w));
     values_.resize(std::size_t(w) * std::size_t(h));
     for (int i = 0; i < w; ++i) {
@@ -112,81 +115,72 @@ class TurnedSplat {
       across_[std::size_t(i)] = dx * sa;
       fixedAlong_[std::size_t(i)] = Fixed(along_[std::size_t(i)]);
       fixedAcross_[std::size_t(i)] = Fixed(across_[std::size_t(i)]);
+      // Neighbours lost go to different cells, so their additions do not
+      // wait for each other.
+      spare_[std::size_t(i)] = W + (i % H) * stride;
     }
     for (std::size_t e = 0; e < values_.size(); ++e) values_[e] = float(b * psf.data[e]);
-    // Both sums are monotonic in i, so their ends bound every value.
+    // Both sums are monotonic in i, so their ends bound every position.
     const auto [alongLo, alongHi] = std::minmax(along_.front(), along_.back());
     const auto [acrossLo, acrossHi] = std::minmax(across_.front(), across_.back());
-    const bool fixedFits = W < FixedLimit && H < FixedLimit;
     for (int j = 0; j < h; ++j) {
       const int dy = j - cy;
       const double q = dy * sa, y0 = r + dy * ca;
+      const bool fits = std::max({std::fabs(alongLo - q), std::fabs(alongHi - q), std::fabs(y0 + acrossLo),
+                                  std::fabs(y0 + acrossHi)}) < FixedLimit;
+      if (!fits || !PositionsInFixed(stride, W, H, q, y0)) PositionsInDouble(stride, W, H, q, y0);
       const float* value = values_.data() + std::size_t(j) * std::size_t(w);
-      const bool inside = RoundFast(alongLo - q) >= 0 && RoundFast(alongHi - q) < W && RoundFast(y0 + acrossLo) >= 0 &&
-                          RoundFast(y0 + acrossHi) < H;
-      if (!inside || !fixedFits) {
-        AddClipped(image, stride, W, H, q, y0, value);
-        continue;
-      }
-      if (!PositionsInFixed(stride, q, y0)) PositionsInDouble(stride, q, y0);
       for (int i = 0; i < w; ++i) image[at_[std::size_t(i)]] += value[i];
     }
   }
 
  private:
-  // Fixed point of 16 fractional bits in unsigned arithmetic: a position
-  // inside an image below FixedLimit pixels fits, and what wraps on the way
-  // comes back.
+  // Fixed point of 16 fractional bits, for positions below FixedLimit in
+  // size, in unsigned arithmetic: what wraps on the way comes back.
   static constexpr int Bits = 16;
-  static constexpr int FixedLimit = 1 << 14;
+  static constexpr double FixedLimit = 1 << 14;
   static constexpr std::uint32_t Fraction = (1u << Bits) - 1, Half = 1u << (Bits - 1);
   // A fixed-point position differs from the double one by at most one unit
   // (two roundings to fixed point, and the double's own rounding far below
-  // a unit); with Slack added, rounding by truncation agrees with the
-  // double's wherever the fraction lands at Margin units or more.
+  // a unit); with Slack added, rounding down agrees with the double's
+  // rounding wherever the fraction lands at Margin units or more.
   static constexpr std::uint32_t Slack = 2, Margin = 4 * Slack;
   static std::uint32_t Fixed(double v) {
     const double u = v * (1u << Bits);
     return std::uint32_t(std::int64_t(u < 0 ? u - 0.5 : u + 0.5));
   }
+  // The cell of position (X, Y), or the spare one outside the image.
+  static std::int32_t Cell(int X, int Y, int stride, int W, int H, std::int32_t spare) {
+    const bool inside = unsigned(X) < unsigned(W) && unsigned(Y) < unsigned(H);
+    return inside ? X + Y * stride : spare;
+  }
 
-  // The row's image offsets in fixed point; false when one is not sure.
-  bool PositionsInFixed(std::ptrdiff_t stride, double q, double y0) {
+  // The row's cells from fixed point; false when one is not sure.
+  bool PositionsInFixed(int stride, int W, int H, double q, double y0) {
     const std::uint32_t kx = Half + Slack - Fixed(q), ky = Half + Slack + Fixed(y0);
-    const int w = int(at_.size());
     std::uint32_t unsure = 0;
-    const std::int32_t rowStep = std::int32_t(stride);
-    for (int i = 0; i < w; ++i) {
-      const std::uint32_t x = fixedAlong_[std::size_t(i)] + kx, y = fixedAcross_[std::size_t(i)] + ky;
+    for (std::size_t i = 0; i < at_.size(); ++i) {
+      const std::uint32_t x = fixedAlong_[i] + kx, y = fixedAcross_[i] + ky;
       unsure |= std::uint32_t((x & Fraction) < Margin) | std::uint32_t((y & Fraction) < Margin);
-      at_[std::size_t(i)] = std::int32_t(x >> Bits) + std::int32_t(y >> Bits) * rowStep;
+      at_[i] = Cell(std::int32_t(x) >> Bits, std::int32_t(y) >> Bits, stride, W, H, spare_[i]);
     }
     return unsure == 0;
   }
-  void PositionsInDouble(std::ptrdiff_t stride, double q, double y0) {
+  void PositionsInDouble(int stride, int W, int H, double q, double y0) {
     for (std::size_t i = 0; i < at_.size(); ++i)
-      at_[i] = std::int32_t(RoundFast(along_[i] - q) + RoundFast(y0 + across_[i]) * stride);
-  }
-  // A row reaching past the image.
-  void AddClipped(float* image, std::ptrdiff_t stride, int W, int H, double q, double y0, const float* value) {
-    for (std::size_t i = 0; i < at_.size(); ++i) {
-      const int X = RoundFast(along_[i] - q), Y = RoundFast(y0 + across_[i]);
-      if (X >= 0 && X < W && Y >= 0 && Y < H) image[X + Y * stride] += value[i];
-    }
+      at_[i] = Cell(RoundFast(along_[i] - q), RoundFast(y0 + across_[i]), stride, W, H, spare_[i]);
   }
 
   std::vector<double> along_, across_;
   std::vector<std::uint32_t> fixedAlong_, fixedAcross_;
-  std::vector<std::int32_t> at_;
+  std::vector<std::int32_t> spare_, at_;
   std::vector<float> values_;
 };
 
-// Row length of the splat's image: whole cache lines, an odd count of them,
-// so the rows of a PSF's window fall into different sets of the cache.
-int SplatStride(int width) {
-  const int lines = (width + 15) / 16;
-  return 16 * (lines | 1);
-}
+// Row length of the splat's image: past the image's width (the spare
+// cells), in whole cache lines of an odd count, so the rows of a PSF's
+// window fall into different sets of the cache.
+int SplatStride(int width) { return 16 * ((width / 16 + 1) | 1); }
 
 int OddSize(double size) {
   int n = int(std::trunc(size + 0.5));
