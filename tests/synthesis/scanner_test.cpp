@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "road_fixture.h"
+#include "synthesis/detector_array.h"
+#include "synthesis/filter.h"
 #include "synthesis/scanner.h"
 
 namespace {
@@ -174,6 +176,75 @@ TEST_F(Scanner, RealMovementFollowsTheTrackClampedToTheImage) {
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 4; ++i) EXPECT_EQ(Pixel(image, i, j), float(10 * j + c.columns[i])) << i << ", " << j;
   }
+  TheScannerParameters = nullptr;
+}
+
+// The lag is each line's own first-order filter, bit for bit, whatever
+// the count of lines (side by side they go in groups), over the image or
+// along a track that shifts the lines across.
+TEST_F(Scanner, EveryLineIsItsOwnFilterBitForBit) {
+  const int n = 64, lines = 11;
+  TheTestImage->PixelSize = 1;
+  scanner.Enabled = 1;
+  scanner.Period = 1;
+  scanner.TimeStep = 0.5;
+  scanner.Tau = 0.05f;
+  TheScannerParameters = &scanner;
+  Mem<float> image(n, lines);
+  for (int j = 0; j < lines; ++j)
+    for (int i = 0; i < n; ++i) Pixel(image, i, j) = float(std::sin(0.7 * i + 1.3 * j) + (i * j) % 5);
+  for (int real : {0, 1}) {
+    SCOPED_TRACE(real ? "real" : "linear");
+    scanner.RealMovement = real;
+    scanner.TrackY = Mem<double>(3, 1);
+    scanner.TrackZ = Mem<double>(3, 1);
+    for (int k = 0; k < 3; ++k) scanner.TrackY.data[k] = 6.0 * (k - 1), scanner.TrackZ.data[k] = 5 + 2 * k;
+    // Linear: across the image's 64 mm in a second; real: -6 .. 6 mm, the
+    // line 2 mm below the track's middle at the start and above at the end.
+    const double v = real ? 12 : n, dt = 1 / v, t0 = real ? (6 - n / 2) / v : 0;
+    Mem<float> expected(n, lines);
+    for (int j = 0; j < lines; ++j) {
+      TAperiodicalFilter filter(dt, scanner.Tau);
+      filter.Reset(Pixel(image, 0, j));
+      for (int i = 0; i < n; ++i) {
+        int ii = i, jj = j;
+        if (real) {
+          double u, w;
+          ScannerTrackPoint(scanner, i * dt + t0, u, w);
+          ii = std::clamp(int(std::trunc(u + n / 2 + 0.5)), 0, n - 1);
+          jj = std::clamp(int(std::trunc(j + (w - 7) + 0.5)), 0, lines - 1);
+        }
+        Pixel(expected, i, j) = float(filter.Step(Pixel(image, ii, jj)));
+      }
+    }
+    Mem<float> scanned = image;
+    none.ApplyScanning(scanned, 0);
+    for (int k = 0; k < n * lines; ++k) ASSERT_EQ(scanned.data[k], expected.data[k]) << k % n << ", " << k / n;
+  }
+  TheScannerParameters = nullptr;
+}
+
+// A double line's rows take the scanned image's rows of its elements.
+TEST_F(Scanner, TheDoubleLineSamplesTheScannedRows) {
+  const int n = 16;
+  TheTestImage->ImageSize = n;
+  TheTestImage->PixelSize = 1;
+  scanner.Enabled = 1;
+  scanner.Tau = 0.05f;
+  TheScannerParameters = &scanner;
+  Mem<float> image(n, n);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) Pixel(image, i, j) = float(std::cos(0.9 * i - 0.4 * j) + j);
+  Mem<float> scanned = image;
+  none.ApplyScanning(scanned, 0);
+  TDetectorSlide slide(nullptr);
+  slide.Setup();
+  slide.dZ0 = 4;
+  slide.ApplyScanning(image, 0);
+  const int from[n] = {0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, -1};
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(Pixel(image, i, j), from[j] < 0 ? 0.0f : Pixel(scanned, i, from[j])) << i << ", " << j;
   TheScannerParameters = nullptr;
 }
 
