@@ -5,10 +5,14 @@
 
 #include <functional>
 
+#include "editor/animation/animation_info.h"
+#include "folder_fixture.h"
+#include "platform/user/queue.h"
 #include "road_fixture.h"
 #include "synthesis/detector_array.h"
 #include "synthesis/filter.h"
 #include "synthesis/scanner.h"
+#include "synthesis/ui/scanner_page.h"
 
 namespace {
 
@@ -246,6 +250,40 @@ TEST_F(Scanner, TheDoubleLineSamplesTheScannedRows) {
     for (int i = 0; i < n; ++i)
       ASSERT_EQ(Pixel(image, i, j), from[j] < 0 ? 0.0f : Pixel(scanned, i, from[j])) << i << ", " << j;
   TheScannerParameters = nullptr;
+}
+
+// The editor's lens animation as the track: its steps run once, and at the
+// end what waits is dispatched, the editor's animation queue is ended, the
+// animation is over and the system is as before it.
+class EditorTrack : public foldertest::FolderTest {};
+
+TEST_F(EditorTrack, TheEndDispatchesWhatWaitsEndsTheQueueAndPutsTheSystemBack) {
+  TOpticalEditor& editor = OpenSample("cooke-triplet.os");
+  edtest::WriteText(AnimationFileName(editor.Document.Name), "[Common]\nContinuous=1;\n\n[Elem_0]\nPosY=0, 1;\n");
+  const DPOINT3 before = editor.Document.GetSurfacePosition(0, 0, 1);
+  EditorScannerTrack track;
+  ASSERT_EQ(track.Read(), 1);
+  EXPECT_EQ(editor.AnimationInfo.Continuous, 0);
+  EXPECT_EQ(editor.Document.Options.LensAnimationRunning, 1);
+  EXPECT_EQ(CommonMessageQueue.Count(), 1) << "the reader begins the queue";
+  EXPECT_EQ(track.Steps(), 20);
+  double y0, z0, y1, z1;
+  track.TraceChiefRay(0, 0, y0, z0);
+  for (int i = 0; i < 5; ++i) track.Step(0);
+  track.TraceChiefRay(0, 0, y1, z1);
+  EXPECT_NE(y1, y0) << "the lens moved";
+
+  const UINT waiting = WM_USER + 77;  // nothing of the editor's own
+  ::PostMessage(editor.GetHandle(), waiting, 0, 0);
+  track.Finish();
+  MSG left;
+  EXPECT_FALSE(::PeekMessage(&left, nullptr, waiting, waiting, PM_NOREMOVE)) << "the waiting message dispatched";
+  EXPECT_EQ(CommonMessageQueue.Count(), 0);
+  EXPECT_EQ(editor.Document.Options.LensAnimationRunning, 0);
+  EXPECT_EQ(editor.AnimationInfo.Elements.rows, 0);
+  const DPOINT3 after = editor.Document.GetSurfacePosition(0, 0, 1);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(after.x, before.x);
 }
 
 }  // namespace
