@@ -22,7 +22,14 @@
 
 namespace {
 
-constexpr int Side = 512, PsfSide = 64;
+// Under AddressSanitizer (the test that runs every program once) the image
+// is 128 x 128, so that run stays short; its times say nothing anyway.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Side = 128;
+#else
+constexpr int Side = 512;
+#endif
+constexpr int PsfSide = 64;
 
 float& At(Mem<float>& m, int x, int y) { return m.data[std::size_t(x) + std::size_t(y) * std::size_t(m.rows)]; }
 
