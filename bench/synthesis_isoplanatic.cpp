@@ -11,9 +11,8 @@
 #include <memory>
 #include <string>
 
-#include <time.h>
-
 #include "alloc_counter.h"
+#include "best_time.h"
 #include "speedup.h"
 #include "core/fft.h"
 #include "core/folders.h"
@@ -24,25 +23,6 @@
 #include "synthesis/state.h"
 
 namespace {
-
-// The best of reps runs of f in this thread's CPU seconds (user and system,
-// so file reads and writes count), which other programs on the shared
-// machine do not inflate as they do wall time.
-template <class F>
-double BestCpuSeconds(F f, int reps) {
-  auto now = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-  };
-  double best = 1e30;
-  for (int r = 0; r < reps; ++r) {
-    const double t0 = now();
-    f();
-    best = std::min(best, now() - t0);
-  }
-  return best;
-}
 
 class Planes : public TTestObject {
  public:

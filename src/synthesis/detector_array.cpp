@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/user/msgbox.h"
 #include "synthesis/color.h"
@@ -16,21 +18,26 @@ float Pixel() { return float(TheTestImage->PixelSize); }
 int Side() { return TheTestImage->ImageSize; }
 float& At(Mem<float>& m, int i, int j) { return m.data[std::size_t(i) + std::size_t(j) * std::size_t(m.rows)]; }
 
-// The image as it was (the source of the samples), the image itself
-// cleared; a layout starts from an empty N x N plane.
-Mem<float> TakeSource(Mem<float>& image, int layout) {
-  const int n = Side();
-  Mem<float> source;
-  if (layout) {
-    image = Mem<float>(n, n);
-  } else {
-    source = image;
-    image.Fill(0);
-  }
-  return source;
-}
-
 int WholePixels(float v) { return int(std::trunc(v / Pixel() + 0.5f)); }
+
+// Row j of image becomes row from[j] of the image as it was (dark for -1).
+// In place when every row taken keeps its own, else from a copy.
+void TakeRows(Mem<float>& image, const std::vector<int>& from) {
+  const int lines = int(from.size());
+  const bool inPlace =
+      std::all_of(from.begin(), from.end(), [&](int r) { return r < 0 || from[std::size_t(r)] == r; });
+  const Mem<float> copy = inPlace ? Mem<float>() : image;
+  const Mem<float>& source = inPlace ? image : copy;
+  const std::size_t width = std::size_t(image.rows);
+  for (int j = 0; j < lines; ++j) {
+    float* row = image.data + std::size_t(j) * width;
+    const int r = from[std::size_t(j)];
+    if (r < 0)
+      std::fill_n(row, width, 0.0f);
+    else if (r != j || !inPlace)
+      std::copy_n(source.data + std::size_t(r) * width, width, row);
+  }
+}
 
 }  // namespace
 
@@ -114,30 +121,59 @@ int TDetectorMatrix::TransferFromControls() {
 
 void TDetectorMatrix::ApplyScanning(Mem<float>& image, int layout) {
   TransferFromControls();
-  Mem<float> source = TakeSource(image, layout);
   const int n = Side();
   const float p = Pixel();
   float gy = (dY0 - Ly) / p, gz = (dZ0 - Lz) / p;
   if (gy < 0) dY0 = Ly, gy = 0;
   if (gz < 0) dZ0 = Lz, gz = 0;
   gy = std::trunc(gy + 0.5f), gz = std::trunc(gz + 0.5f);
-  const float sy = gy * p + Ly, sz = gz * p + Lz, hy = Ly / 2, hz = Lz / 2, length = float(n) * p;
+  const float sy = gy * p + Ly, sz = gz * p + Lz, length = float(n) * p;
   const int ny = int(std::trunc(length / sy)), nz = int(std::trunc(length / sz));
-  const float my = (length - float(ny) * sy) / 2, mz = (length - float(nz) * sz) / 2;
-  auto span = [&](float centre, float half, int& lo, int& hi) {
-    lo = std::max(int(std::trunc((centre - half) / p)), 0);
-    hi = std::min(int(std::trunc((centre + half) / p)), n);
-  };
-  for (int k = 0; k <= nz; ++k)
-    for (int l = 0; l <= ny; ++l) {
-      int i0, i1, j0, j1;
-      span(mz + float(k) * sz, hz, i0, i1);
-      span(my + float(l) * sy, hy, j0, j1);
-      if (i0 >= i1 || j0 >= j1) continue;
-      const float value = layout ? 1.0f : At(source, (i0 + i1) / 2, (j0 + j1) / 2);
-      for (int j = j0; j < j1; ++j)
-        for (int i = i0; i < i1; ++i) At(image, i, j) = value;
+  // The pixel spans [lo, hi) of the elements across (columns) and along.
+  auto spans = [&](float margin, float pitch, float half, int count) {
+    std::vector<std::pair<int, int>> span(std::size_t(count) + 1);
+    for (int k = 0; k <= count; ++k) {
+      const float centre = margin + float(k) * pitch;
+      span[std::size_t(k)] = {std::max(int(std::trunc((centre - half) / p)), 0),
+                              std::min(int(std::trunc((centre + half) / p)), n)};
     }
+    return span;
+  };
+  const auto columns = spans((length - float(nz) * sz) / 2, sz, Lz / 2, nz);
+  const auto rows = spans((length - float(ny) * sy) / 2, sy, Ly / 2, ny);
+  // Each element's value, from its centre pixel of the image as it was.
+  const std::size_t across = columns.size();
+  std::vector<float> value(across * rows.size(), 1.0f);
+  if (layout) {
+    image = Mem<float>(n, n);
+  } else {
+    for (std::size_t l = 0; l < rows.size(); ++l)
+      for (std::size_t k = 0; k < across; ++k) {
+        const auto [i0, i1] = columns[k];
+        const auto [j0, j1] = rows[l];
+        if (i0 < i1 && j0 < j1) value[k + l * across] = At(image, (i0 + i1) / 2, (j0 + j1) / 2);
+      }
+  }
+  // Row by row: an element's band of rows repeats its first row, and the
+  // rows between bands are dark. Where neighbours' spans meet in a pixel,
+  // the later element's value stays there.
+  const std::size_t width = std::size_t(image.rows);
+  float* data = image.data;
+  auto row = [&](int j) { return data + std::size_t(j) * width; };
+  int next = 0;
+  for (std::size_t l = 0; l < rows.size(); ++l) {
+    const auto [j0, j1] = rows[l];
+    if (j0 >= j1) continue;
+    for (int j = next; j < j0; ++j) std::fill_n(row(j), width, 0.0f);
+    std::fill_n(row(j0), width, 0.0f);
+    for (std::size_t k = 0; k < across; ++k) {
+      const auto [i0, i1] = columns[k];
+      if (i0 < i1) std::fill(row(j0) + i0, row(j0) + i1, value[k + l * across]);
+    }
+    for (int j = j0 + 1; j < j1; ++j) std::copy_n(row(j0), width, row(j));
+    next = std::max(next, j1);
+  }
+  for (int j = next; j < image.cols; ++j) std::fill_n(row(j), width, 0.0f);
 }
 
 TDetectorSlide::TDetectorSlide(TWindow* parent, const char* name) : TDetectorArray(parent, name, "d_slide") {}
@@ -146,12 +182,14 @@ int TDetectorSlide::TransferFromControls() { return ApplyValues(ElementLimit());
 
 void TDetectorSlide::ApplyScanning(Mem<float>& image, int layout) {
   TransferFromControls();
-  TTestObject::ApplyScanning(image, layout);
-  Mem<float> source = TakeSource(image, layout);
   const int n = Side(), c = n / 2;
   const int pY = WholePixels(dY0), pZ = WholePixels(dZ0), nY = WholePixels(Ly), nZ = WholePixels(Lz);
   const int hpZ = pZ / 2, hnY = nY / 2, hnZ = nZ / 2, count = n / pY + 4;
   const bool markY = 2 * pY >= nY, markZ = pZ >= nZ;
+  if (layout) image = Mem<float>(n, n);
+  // Sampling: the image row each output row takes (-1: dark), a later
+  // element's over an earlier one's, after the scanner's filter.
+  std::vector<int> from(layout ? 0 : std::size_t(std::max(image.cols, 0)), -1);
   for (int k = -(count / 2); k <= count / 2 - 1; ++k) {
     const bool odd = k % 2 != 0;
     int i0 = odd ? c - hpZ - hnZ : c + hpZ - hnZ, i1 = i0 + nZ;
@@ -166,8 +204,7 @@ void TDetectorSlide::ApplyScanning(Mem<float>& image, int layout) {
     if (j1 < 0) continue;
     if (!layout) {
       if (r < 0 || r > n - 1) continue;
-      for (int j = j0; j < j1; ++j)
-        for (int i = 0; i < n; ++i) At(image, i, j) = At(source, i, r);
+      for (int j = j0; j < j1; ++j) from[std::size_t(j)] = r;
       continue;
     }
     for (int j = j0; j <= j1; ++j)
@@ -177,6 +214,15 @@ void TDetectorSlide::ApplyScanning(Mem<float>& image, int layout) {
     if (markZ)
       for (int j = j0; j <= j1; ++j) At(image, i0, j) = odd ? 1.0f : 0.5f, At(image, i1, j) = odd ? 0.5f : 1.0f;
   }
+  if (layout) return;
+  // The scanner's filter on the rows taken only.
+  std::vector<int> taken;
+  for (int r : from)
+    if (r >= 0) taken.push_back(r);
+  std::sort(taken.begin(), taken.end());
+  taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+  ScanLines(image, taken);
+  TakeRows(image, from);
 }
 
 TDetectorSingleLine::TDetectorSingleLine(TWindow* parent) : TDetectorSlide(parent, "Single line") {}

@@ -93,9 +93,11 @@ class TImageSynthesis : public TTestObject {
     int lo = -1, hi = -1, wave = -1;
     Mem<float> a, b;
     TFileData headerA, headerB;
+    std::vector<float> rowA, rowB;  // a row of each, shifted into the blend
   };
   bool FieldPsfsOnDisk(int fields, int waves) const;
-  // One wavelength's image into image; false after Esc.
+  // One wavelength's image into image, whose rows may be longer than SizeX;
+  // false after Esc.
   bool SplatPlane(int k, TTestObject& object, Mem<float>& image, int& done, int total);
   void ShowTimes(int done, int total);
   PsfCache cache_;

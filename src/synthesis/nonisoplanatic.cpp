@@ -2,8 +2,10 @@
 // the object step, and the image formed pixel by pixel.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 #include "core/progress.h"
 #include "model/system.h"
@@ -62,6 +64,123 @@ void ImageCoordinates(const TOpticalSystem& system, const TCurrentRay& ray, doub
 
 // Half away from zero, as the splat and the resampling round.
 int Round(double v) { return int(std::lround(v)); }
+
+// Round without the library call, for |v| < 2^31: the part cut off by the
+// truncation is exact, so the tie test is too.
+int RoundFast(double v) {
+  const int t = int(v);
+  const double f = v - t;
+  return t + (f >= 0.5) - (f <= -0.5);
+}
+
+// Row y of m from column x0 on, as many values as row holds, 0 outside m:
+// within m the row itself, else a copy in row.
+const float* ShiftedRow(const Mem<float>& m, int x0, int y, std::vector<float>& row) {
+  const int w = int(row.size());
+  const bool rowInside = y >= 0 && y < m.cols;
+  const float* source = rowInside ? m.data + std::size_t(y) * std::size_t(m.rows) : nullptr;
+  if (rowInside && x0 >= 0 && x0 + w <= m.rows) return source + x0;
+  std::fill(row.begin(), row.end(), 0.0f);
+  const int from = std::max(0, -x0), to = std::min(w, m.rows - x0);
+  if (rowInside && from < to) std::copy_n(source + (x0 + from), to - from, row.begin() + from);
+  return row.data();
+}
+
+// One pixel's PSF, times its brightness, added to an image turned to the
+// pixel's azimuth: the value of PSF pixel (i, j) at the rounded position
+// (c + dx cos - dy sin, r + dy cos + dx sin), dx, dy from the PSF's centre,
+// added in the order of the PSF's pixels; what falls outside is lost. The
+// products along a PSF row are taken once per pixel. A row finds its
+// positions in fixed point, which vectorises; where one lies too near a
+// rounding boundary for fixed point to be sure, the row is found again in
+// double. A value that falls outside goes to a cell of the rows' padding
+// (beyond the image's width, dropped when the image is packed), so the
+// adding loop has no test.
+class TurnedSplat {
+ public:
+  // image: W x H values, row y at image + y * stride, stride > W.
+  void Add(float* image, int stride, int W, int H, const Mem<float>& psf, int cx, int cy, int c, int r, double b,
+           double ca, double sa) {
+    const int w = psf.rows, h = psf.cols;
+    along_.resize(std::size_t(w));
+    across_.resize(std::size_t(w));
+    fixedAlong_.resize(std::size_t(w));
+    fixedAcross_.resize(std::size_t(w));
+    spare_.resize(std::size_t(w));
+    at_.resize(std::size_t(w));
+    values_.resize(std::size_t(w) * std::size_t(h));
+    for (int i = 0; i < w; ++i) {
+      const int dx = i - cx;
+      along_[std::size_t(i)] = c + dx * ca;
+      across_[std::size_t(i)] = dx * sa;
+      fixedAlong_[std::size_t(i)] = Fixed(along_[std::size_t(i)]);
+      fixedAcross_[std::size_t(i)] = Fixed(across_[std::size_t(i)]);
+      // Neighbours lost go to different cells, so their additions do not
+      // wait for each other.
+      spare_[std::size_t(i)] = W + (i % H) * stride;
+    }
+    for (std::size_t e = 0; e < values_.size(); ++e) values_[e] = float(b * psf.data[e]);
+    // Both sums are monotonic in i, so their ends bound every position.
+    const auto [alongLo, alongHi] = std::minmax(along_.front(), along_.back());
+    const auto [acrossLo, acrossHi] = std::minmax(across_.front(), across_.back());
+    for (int j = 0; j < h; ++j) {
+      const int dy = j - cy;
+      const double q = dy * sa, y0 = r + dy * ca;
+      const bool fits = std::max({std::fabs(alongLo - q), std::fabs(alongHi - q), std::fabs(y0 + acrossLo),
+                                  std::fabs(y0 + acrossHi)}) < FixedLimit;
+      if (!fits || !PositionsInFixed(stride, W, H, q, y0)) PositionsInDouble(stride, W, H, q, y0);
+      const float* value = values_.data() + std::size_t(j) * std::size_t(w);
+      for (int i = 0; i < w; ++i) image[at_[std::size_t(i)]] += value[i];
+    }
+  }
+
+ private:
+  // Fixed point of 16 fractional bits, for positions below FixedLimit in
+  // size, in unsigned arithmetic: what wraps on the way comes back.
+  static constexpr int Bits = 16;
+  static constexpr double FixedLimit = 1 << 14;
+  static constexpr std::uint32_t Fraction = (1u << Bits) - 1, Half = 1u << (Bits - 1);
+  // A fixed-point position differs from the double one by at most one unit
+  // (two roundings to fixed point, and the double's own rounding far below
+  // a unit); with Slack added, rounding down agrees with the double's
+  // rounding wherever the fraction lands at Margin units or more.
+  static constexpr std::uint32_t Slack = 2, Margin = 4 * Slack;
+  static std::uint32_t Fixed(double v) {
+    const double u = v * (1u << Bits);
+    return std::uint32_t(std::int64_t(u < 0 ? u - 0.5 : u + 0.5));
+  }
+  // The cell of position (X, Y), or the spare one outside the image.
+  static std::int32_t Cell(int X, int Y, int stride, int W, int H, std::int32_t spare) {
+    const bool inside = unsigned(X) < unsigned(W) && unsigned(Y) < unsigned(H);
+    return inside ? X + Y * stride : spare;
+  }
+
+  // The row's cells from fixed point; false when one is not sure.
+  bool PositionsInFixed(int stride, int W, int H, double q, double y0) {
+    const std::uint32_t kx = Half + Slack - Fixed(q), ky = Half + Slack + Fixed(y0);
+    std::uint32_t unsure = 0;
+    for (std::size_t i = 0; i < at_.size(); ++i) {
+      const std::uint32_t x = fixedAlong_[i] + kx, y = fixedAcross_[i] + ky;
+      unsure |= std::uint32_t((x & Fraction) < Margin) | std::uint32_t((y & Fraction) < Margin);
+      at_[i] = Cell(std::int32_t(x) >> Bits, std::int32_t(y) >> Bits, stride, W, H, spare_[i]);
+    }
+    return unsure == 0;
+  }
+  void PositionsInDouble(int stride, int W, int H, double q, double y0) {
+    for (std::size_t i = 0; i < at_.size(); ++i)
+      at_[i] = Cell(RoundFast(along_[i] - q), RoundFast(y0 + across_[i]), stride, W, H, spare_[i]);
+  }
+
+  std::vector<double> along_, across_;
+  std::vector<std::uint32_t> fixedAlong_, fixedAcross_;
+  std::vector<std::int32_t> spare_, at_;
+  std::vector<float> values_;
+};
+
+// Row length of the splat's image: past the image's width (the spare
+// cells), in whole cache lines of an odd count, so the rows of a PSF's
+// window fall into different sets of the cache.
+int SplatStride(int width) { return 16 * ((width / 16 + 1) | 1); }
 
 int OddSize(double size) {
   int n = int(std::trunc(size + 0.5));
@@ -341,12 +460,20 @@ int TImageSynthesis::InterpolatePSF(Mem<float>& psf, TFileData& header, int k, d
   const int dxA = A.PeakX - A.CenterX, dyA = A.PeakY - A.CenterY;
   const int dxB = B.PeakX - B.CenterX, dyB = B.PeakY - B.CenterY;
   const int px = int(std::trunc(dxA + (dxB - dxA) * t)), py = int(std::trunc(dyA + (dyB - dyA) * t));
-  for (int yy = ymin; yy <= ymax; ++yy)
-    for (int xx = xmin; xx <= xmax; ++xx) {
-      const double va = ValueOr0(c.a, A.CenterX + xx + dxA - px, A.CenterY + yy + dyA - py);
-      const double vb = ValueOr0(c.b, B.CenterX + xx + dxB - px, B.CenterY + yy + dyB - py);
-      At(psf, xx - xmin, yy - ymin) = float(va + (vb - va) * t);
+  // Row by row, each node's row shifted into place with 0 where it has no
+  // value, so the blend runs without bounds.
+  std::vector<float>&ra = c.rowA, &rb = c.rowB;
+  ra.resize(std::size_t(w));
+  rb.resize(std::size_t(w));
+  for (int yy = ymin; yy <= ymax; ++yy) {
+    const float* rowA = ShiftedRow(c.a, A.CenterX + xmin + dxA - px, A.CenterY + yy + dyA - py, ra);
+    const float* rowB = ShiftedRow(c.b, B.CenterX + xmin + dxB - px, B.CenterY + yy + dyB - py, rb);
+    float* out = psf.data + std::size_t(yy - ymin) * std::size_t(w);
+    for (int x = 0; x < w; ++x) {
+      const double va = rowA[x], vb = rowB[x];
+      out[x] = float(va + (vb - va) * t);
     }
+  }
   return 1;
 }
 
@@ -364,6 +491,7 @@ bool TImageSynthesis::SplatPlane(int k, TTestObject& object, Mem<float>& image, 
   const double s = TheTestImage->ImageField / std::max(SizeX, SizeY);
   Mem<float> psf;
   TFileData header;
+  TurnedSplat splat;
   for (int r = 0; r < SizeY; ++r) {
     if (!Going(++done)) return false;
     for (int c = 0; c < SizeX; ++c) {
@@ -373,15 +501,8 @@ bool TImageSynthesis::SplatPlane(int k, TTestObject& object, Mem<float>& image, 
       const double b = object.Brightness(k, u, v);
       if (b == 0 || !InterpolatePSF(psf, header, k, x, y)) continue;
       const double a = u == 0 && v == 0 ? 0 : std::atan2(u, -v);
-      const double ca = std::cos(a), sa = std::sin(a);
-      for (int j = 0; j < psf.cols; ++j)
-        for (int i = 0; i < psf.rows; ++i) {
-          const float value = At(psf, i, j);
-          if (value == 0) continue;
-          const int dx = i - header.CenterX, dy = j - header.CenterY;
-          const int X = Round(c + dx * ca - dy * sa), Y = Round(r + dy * ca + dx * sa);
-          if (X >= 0 && X < SizeX && Y >= 0 && Y < SizeY) At(image, X, Y) += float(b * value);
-        }
+      splat.Add(image.data, image.rows, SizeX, SizeY, psf, header.CenterX, header.CenterY, c, r, b, std::cos(a),
+                std::sin(a));
     }
     ShowTimes(done, total);
   }
@@ -426,15 +547,20 @@ int TImageSynthesis::FormNonIsoplanaticImage(TTestObject& object) {
   Planes = Mem<TFileData>(waves, 1);
   int done = 0, finished = 0;
   for (int k = 0; k < waves; ++k) {
-    Mem<float> image(SizeX, SizeY);
+    // The splat's rows are padded; packed before the plane is written.
+    Mem<float> image(SplatStride(SizeX), SizeY);
     if (!SplatPlane(k, object, image, done, total)) break;
+    for (int y = 1; y < SizeY; ++y)
+      std::copy_n(image.data + std::size_t(y) * std::size_t(image.rows), SizeX, image.data + std::size_t(y) * std::size_t(SizeX));
     char name[32];
     std::snprintf(name, sizeof name, "img%d.img", k);
     TFileData& plane = Planes.data[k];
     plane.FileName = WorkFiles.Path(name);
     plane.Wavelength = ResampledPsfs.data[k * ResampledPsfs.rows].Wavelength;
     plane.Weight = ResampledPsfs.data[k * ResampledPsfs.rows].Weight;
-    if (!plane.WriteMatrix(image)) return 0;
+    plane.Width = SizeX;
+    plane.Height = SizeY;
+    if (!plane.Write(image.data, SizeX, SizeY)) return 0;
     ++finished;
   }
   // After Esc the planes written so far are the image.

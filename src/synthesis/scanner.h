@@ -25,7 +25,8 @@ class ScannerTrack {
   virtual void TraceChiefRay(double fieldY, double fieldZ, double& y, double& z) = 0;
   // One step on; redraw: the editor shows it.
   virtual void Step(int redraw) = 0;
-  // The system back as it was before the animation.
+  // The animation ended (what waits dispatched once) and the system back
+  // as it was before it.
   virtual void Finish() = 0;
   // Points 0..i of the track are known; lo..hi the scan coordinate's range.
   virtual void Progress(const TScannerParameters&, int /*i*/, double /*lo*/, double /*hi*/) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 #include "core/fft.h"
@@ -77,6 +78,60 @@ Mem<float> IntegrateOverWavelength(Mem<TFileData>& planes) {
   return result;
 }
 
+namespace {
+
+// Lines filtered side by side: each line's filter is a chain of dependent
+// steps, and several chains advance at once (four keep their states in
+// registers).
+constexpr std::size_t ScanGroup = 4;
+
+// What line j of the scan sees at pixel i: the image's own value, or with
+// real movement the image at the track's column for that time, shifted
+// across by the track, both clamped to the image.
+struct ScanInput {
+  const float* image;
+  int n, height;
+  const int* column;    // real movement
+  const double* shift;  // pixels across
+  float First(int j) const { return image[std::size_t(j) * std::size_t(n)]; }
+  float Linear(int i, int j) const { return image[std::size_t(i) + std::size_t(j) * std::size_t(n)]; }
+  float Real(int i, int j) const {
+    const int jj = std::clamp(int(std::trunc(j + shift[i] + 0.5)), 0, height - 1);
+    return image[std::size_t(column[i]) + std::size_t(jj) * std::size_t(n)];
+  }
+};
+
+// Lines line[0 .. Count - 1] of out: the filter over the input, each line
+// started from its first pixel. The step is the filter's own
+// (TAperiodicalFilter::Step), with every line's state in locals, so the
+// lines' steps go side by side.
+template <int Count, bool Real>
+void FilterLines(const TAperiodicalFilter& filter, const int* line, const ScanInput& input, float* out) {
+  double lastInput[Count], lastOutput[Count], x[Count];
+  for (int l = 0; l < Count; ++l) lastInput[l] = lastOutput[l] = input.First(line[l]);
+  const double a = filter.A, b0 = filter.B0, b1 = filter.B1;
+  const std::size_t n = std::size_t(input.n);
+  for (int i = 0; i < input.n; ++i) {
+    for (int l = 0; l < Count; ++l) x[l] = Real ? input.Real(i, line[l]) : input.Linear(i, line[l]);
+    for (int l = 0; l < Count; ++l) {
+      const double y = a * lastOutput[l] + b0 * x[l] + b1 * lastInput[l];
+      lastOutput[l] = y;
+      lastInput[l] = x[l];
+      out[std::size_t(i) + std::size_t(line[l]) * n] = float(y);
+    }
+  }
+}
+
+template <bool Real>
+void FilterImage(const TAperiodicalFilter& filter, const ScanInput& input, const std::vector<int>& lines, float* out) {
+  std::size_t first = 0;
+  for (; first + ScanGroup <= lines.size(); first += ScanGroup)
+    FilterLines<int(ScanGroup), Real>(filter, &lines[first], input, out);
+  for (; first < lines.size(); ++first) FilterLines<1, Real>(filter, &lines[first], input, out);
+}
+
+}  // namespace
+
 TTestObject::TTestObject(TWindow* parent) : Parent(parent) {}
 
 TFileData* TTestObject::SpectrumOf(int plane) {
@@ -92,8 +147,15 @@ bool TTestObject::HasPlanes() {
 }
 
 void TTestObject::ApplyScanning(Mem<float>& image, int skip) {
+  if (skip) return;
+  std::vector<int> every(std::size_t(std::max(image.cols, 0)));
+  std::iota(every.begin(), every.end(), 0);
+  ScanLines(image, every);
+}
+
+void TTestObject::ScanLines(Mem<float>& image, const std::vector<int>& lines) {
   const TScannerParameters* scanner = TheScannerParameters;
-  if (skip || !TheDetectorParameters || !scanner || !scanner->Enabled || !TheTestImage) return;
+  if (!TheDetectorParameters || !scanner || !scanner->Enabled || !TheTestImage) return;
   const double pixel = TheTestImage->PixelSize;
   const double d = image.rows * pixel, xmin = -d / 2;
   const bool real = scanner->RealMovement && scanner->TrackY.rows > 0 && scanner->TrackZ.rows > 0;
@@ -108,23 +170,32 @@ void TTestObject::ApplyScanning(Mem<float>& image, int skip) {
   // A track that does not move has no speed to scan with.
   if (end == start || scanner->Period == 0 || pixel == 0) return;
   const double v = (end - start) / scanner->Period, dt = pixel / v, t0 = (xmin - start) / v;
-  TAperiodicalFilter filter(dt, scanner->Tau);
-  const int n = image.rows, lines = image.cols;
-  auto input = [&](int i, int j) {
-    if (!real) return image.data[std::size_t(i) + std::size_t(j) * std::size_t(n)];
-    double u, w;
-    ScannerTrackPoint(*scanner, i * dt + t0, u, w);
-    if (!scanner->Yscanning) std::swap(u, w);
-    const int ii = std::clamp(int(std::trunc((u - xmin) / pixel + 0.5)), 0, n - 1);
-    const int jj = std::clamp(int(std::trunc(j + (w - middle) / pixel + 0.5)), 0, lines - 1);
-    return image.data[std::size_t(ii) + std::size_t(jj) * std::size_t(n)];
-  };
-  Mem<float> out(n, lines);
-  for (int j = 0; j < lines; ++j) {
-    float* result = out.data + std::size_t(j) * std::size_t(n);
-    filter.Reset(image.data[std::size_t(j) * std::size_t(n)]);
-    for (int i = 0; i < n; ++i) result[i] = float(filter.Step(input(i, j)));
+  const TAperiodicalFilter filter(dt, scanner->Tau);
+  const int n = image.rows, height = image.cols;
+  // With real movement, where the track is at each pixel's time: the same
+  // column for every line, and the shift across, in pixels.
+  std::vector<int> column;
+  std::vector<double> shift;
+  if (real) {
+    column.resize(std::size_t(n));
+    shift.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+      double u, w;
+      ScannerTrackPoint(*scanner, i * dt + t0, u, w);
+      if (!scanner->Yscanning) std::swap(u, w);
+      column[std::size_t(i)] = std::clamp(int(std::trunc((u - xmin) / pixel + 0.5)), 0, n - 1);
+      shift[std::size_t(i)] = (w - middle) / pixel;
+    }
   }
+  const ScanInput input{image.data, n, height, column.data(), shift.data()};
+  // A line scanned linearly reads each pixel just before its output
+  // replaces it, so it is filtered in place; a track reads anywhere.
+  if (!real) {
+    FilterImage<false>(filter, input, lines, image.data);
+    return;
+  }
+  Mem<float> out(n, height);
+  FilterImage<true>(filter, input, lines, out.data);
   image.Swap(out);
 }
 

@@ -3,6 +3,8 @@
 // spectra, and the operations every participant shares.
 #pragma once
 
+#include <vector>
+
 #include "core/mem.h"
 #include "core/str.h"
 #include "synthesis/imagefile.h"
@@ -52,6 +54,8 @@ class TTestObject {
   // the image; nothing with skip set, without detector or scanner records,
   // or with the scanner off.
   virtual void ApplyScanning(Mem<float>& image, int skip);
+  // The same on the lines listed (ascending) only; the others are not kept.
+  void ScanLines(Mem<float>& image, const std::vector<int>& lines);
   virtual int TransferFromControls() { return 1; }
   virtual int TransferToControls() { return 1; }
   virtual double Brightness(int, double, double) { return 0.0; }

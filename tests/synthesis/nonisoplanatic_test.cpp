@@ -139,6 +139,46 @@ TEST_F(NonIsoplanatic, ThePsfTurnsWithThePixelsAzimuth) {
   }
 }
 
+// The image is the plain splat of every pixel's interpolated PSF, turned
+// to its azimuth, each value added at its rounded position, bit for bit:
+// rows inside the image, rows cut by each edge, and positions near a
+// rounding boundary over many azimuths.
+TEST_F(NonIsoplanatic, TheImageIsThePlainTurnedSplatBitForBit) {
+  const int n = 64;
+  folder->SizeX = folder->SizeY = n;
+  folder->CenterX = folder->CenterY = n / 2;
+  TheTestImage->ImageField = n;
+  IdentityMaps(n / 10.0);
+  Nodes({0.0, 50.0}, [](int x, int y) { return 1.0 + x + 3 * y; }, 15);
+  folder->ResampledPsfs.data[1] =
+      Node("n1.imc", 15, 15, 50.0, [](int x, int y) { return std::exp(-((x - 9) * (x - 9) + (y - 6) * (y - 6)) / 8.0); });
+  PointObject object([](double x, double y) { return 1.0 + 0.5 * std::sin(0.3 * x) * std::cos(0.2 * y); });
+  ASSERT_EQ(folder->FormNonIsoplanaticImage(object), 1);
+  const Mem<float> image = Image();
+
+  Mem<float> expected(n, n), psf;
+  TFileData header;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      const double x = c - n / 2, y = n / 2 - r;
+      double u, v;
+      folder->MapImageToObject(0, x, y, u, v);
+      const double b = object.Brightness(0, u, v);
+      if (b == 0 || !folder->InterpolatePSF(psf, header, 0, x, y)) continue;
+      const double a = u == 0 && v == 0 ? 0 : std::atan2(u, -v), ca = std::cos(a), sa = std::sin(a);
+      for (int j = 0; j < psf.cols; ++j)
+        for (int i = 0; i < psf.rows; ++i) {
+          const int dx = i - header.CenterX, dy = j - header.CenterY;
+          const long X = std::lround(c + dx * ca - dy * sa), Y = std::lround(r + dy * ca + dx * sa);
+          if (Pixel(psf, i, j) != 0 && X >= 0 && X < n && Y >= 0 && Y < n)
+            Pixel(expected, int(X), int(Y)) += float(b * Pixel(psf, i, j));
+        }
+    }
+  ASSERT_EQ(image.rows, n);
+  ASSERT_EQ(image.cols, n);
+  for (int k = 0; k < n * n; ++k) ASSERT_EQ(image.data[k], expected.data[k]) << "pixel " << k % n << ", " << k / n;
+}
+
 TEST_F(NonIsoplanatic, NodesThatGiveNoPairLeaveTheImageBlackMirroredOnesStayFinite) {
   PointObject all([](double, double) { return 1.0; });
   Nodes({0.0}, Delta);

@@ -5,8 +5,14 @@
 
 #include <functional>
 
+#include "editor/animation/animation_info.h"
+#include "folder_fixture.h"
+#include "platform/user/queue.h"
 #include "road_fixture.h"
+#include "synthesis/detector_array.h"
+#include "synthesis/filter.h"
 #include "synthesis/scanner.h"
+#include "synthesis/ui/scanner_page.h"
 
 namespace {
 
@@ -175,6 +181,109 @@ TEST_F(Scanner, RealMovementFollowsTheTrackClampedToTheImage) {
       for (int i = 0; i < 4; ++i) EXPECT_EQ(Pixel(image, i, j), float(10 * j + c.columns[i])) << i << ", " << j;
   }
   TheScannerParameters = nullptr;
+}
+
+// The lag is each line's own first-order filter, bit for bit, whatever
+// the count of lines (side by side they go in groups), over the image or
+// along a track that shifts the lines across.
+TEST_F(Scanner, EveryLineIsItsOwnFilterBitForBit) {
+  const int n = 64, lines = 11;
+  TheTestImage->PixelSize = 1;
+  scanner.Enabled = 1;
+  scanner.Period = 1;
+  scanner.TimeStep = 0.5;
+  scanner.Tau = 0.05f;
+  TheScannerParameters = &scanner;
+  Mem<float> image(n, lines);
+  for (int j = 0; j < lines; ++j)
+    for (int i = 0; i < n; ++i) Pixel(image, i, j) = float(std::sin(0.7 * i + 1.3 * j) + (i * j) % 5);
+  for (int real : {0, 1}) {
+    SCOPED_TRACE(real ? "real" : "linear");
+    scanner.RealMovement = real;
+    scanner.TrackY = Mem<double>(3, 1);
+    scanner.TrackZ = Mem<double>(3, 1);
+    for (int k = 0; k < 3; ++k) scanner.TrackY.data[k] = 6.0 * (k - 1), scanner.TrackZ.data[k] = 5 + 2 * k;
+    // Linear: across the image's 64 mm in a second; real: -6 .. 6 mm, the
+    // line 2 mm below the track's middle at the start and above at the end.
+    const double v = real ? 12 : n, dt = 1 / v, t0 = real ? (6 - n / 2) / v : 0;
+    Mem<float> expected(n, lines);
+    for (int j = 0; j < lines; ++j) {
+      TAperiodicalFilter filter(dt, scanner.Tau);
+      filter.Reset(Pixel(image, 0, j));
+      for (int i = 0; i < n; ++i) {
+        int ii = i, jj = j;
+        if (real) {
+          double u, w;
+          ScannerTrackPoint(scanner, i * dt + t0, u, w);
+          ii = std::clamp(int(std::trunc(u + n / 2 + 0.5)), 0, n - 1);
+          jj = std::clamp(int(std::trunc(j + (w - 7) + 0.5)), 0, lines - 1);
+        }
+        Pixel(expected, i, j) = float(filter.Step(Pixel(image, ii, jj)));
+      }
+    }
+    Mem<float> scanned = image;
+    none.ApplyScanning(scanned, 0);
+    for (int k = 0; k < n * lines; ++k) ASSERT_EQ(scanned.data[k], expected.data[k]) << k % n << ", " << k / n;
+  }
+  TheScannerParameters = nullptr;
+}
+
+// A double line's rows take the scanned image's rows of its elements.
+TEST_F(Scanner, TheDoubleLineSamplesTheScannedRows) {
+  const int n = 16;
+  TheTestImage->ImageSize = n;
+  TheTestImage->PixelSize = 1;
+  scanner.Enabled = 1;
+  scanner.Tau = 0.05f;
+  TheScannerParameters = &scanner;
+  Mem<float> image(n, n);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) Pixel(image, i, j) = float(std::cos(0.9 * i - 0.4 * j) + j);
+  Mem<float> scanned = image;
+  none.ApplyScanning(scanned, 0);
+  TDetectorSlide slide(nullptr);
+  slide.Setup();
+  slide.dZ0 = 4;
+  slide.ApplyScanning(image, 0);
+  const int from[n] = {0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, -1};
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(Pixel(image, i, j), from[j] < 0 ? 0.0f : Pixel(scanned, i, from[j])) << i << ", " << j;
+  TheScannerParameters = nullptr;
+}
+
+// The editor's lens animation as the track: its steps run once, and at the
+// end what waits is dispatched, the editor's animation queue is ended, the
+// animation is over and the system is as before it.
+class EditorTrack : public foldertest::FolderTest {};
+
+TEST_F(EditorTrack, TheEndDispatchesWhatWaitsEndsTheQueueAndPutsTheSystemBack) {
+  TOpticalEditor& editor = OpenSample("cooke-triplet.os");
+  edtest::WriteText(AnimationFileName(editor.Document.Name), "[Common]\nContinuous=1;\n\n[Elem_0]\nPosY=0, 1;\n");
+  const DPOINT3 before = editor.Document.GetSurfacePosition(0, 0, 1);
+  EditorScannerTrack track;
+  ASSERT_EQ(track.Read(), 1);
+  EXPECT_EQ(editor.AnimationInfo.Continuous, 0);
+  EXPECT_EQ(editor.Document.Options.LensAnimationRunning, 1);
+  EXPECT_EQ(CommonMessageQueue.Count(), 1) << "the reader begins the queue";
+  EXPECT_EQ(track.Steps(), 20);
+  double y0, z0, y1, z1;
+  track.TraceChiefRay(0, 0, y0, z0);
+  for (int i = 0; i < 5; ++i) track.Step(0);
+  track.TraceChiefRay(0, 0, y1, z1);
+  EXPECT_NE(y1, y0) << "the lens moved";
+
+  const UINT waiting = WM_USER + 77;  // nothing of the editor's own
+  ::PostMessage(editor.GetHandle(), waiting, 0, 0);
+  track.Finish();
+  MSG left;
+  EXPECT_FALSE(::PeekMessage(&left, nullptr, waiting, waiting, PM_NOREMOVE)) << "the waiting message dispatched";
+  EXPECT_EQ(CommonMessageQueue.Count(), 0);
+  EXPECT_EQ(editor.Document.Options.LensAnimationRunning, 0);
+  EXPECT_EQ(editor.AnimationInfo.Elements.rows, 0);
+  const DPOINT3 after = editor.Document.GetSurfacePosition(0, 0, 1);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(after.x, before.x);
 }
 
 }  // namespace

@@ -19,7 +19,11 @@ int Checked(HWND page, int id) { return ::IsDlgButtonChecked(page, id) == BST_CH
 }  // namespace
 
 int EditorScannerTrack::Read() {
-  return MainEditor ? MainEditor->ReadLensAnimation(AnimationFileName(MainEditor->Document.Name)) : 0;
+  if (!MainEditor || !MainEditor->ReadLensAnimation(AnimationFileName(MainEditor->Document.Name))) return 0;
+  // The scan runs its steps once, from the first.
+  MainEditor->AnimationInfo.Continuous = 0;
+  MainEditor->AnimationInfo.StepCounter = 0;
+  return 1;
 }
 
 int EditorScannerTrack::Steps() const { return MainEditor ? MainEditor->AnimationInfo.TotalSteps : 0; }
@@ -39,6 +43,11 @@ void EditorScannerTrack::Step(int redraw) {
 }
 
 void EditorScannerTrack::Finish() {
+  // What waits is dispatched once; the queue the reader began ends, unless
+  // Esc among it has ended it already.
+  TMessageQueue& queue = MainEditor->AnimationWindow.Queue();
+  if (queue.ProcessMessages()) queue.End(true);
+  MainEditor->AnimationInfo.Clear();
   MainEditor->Document.Options.LensAnimationRunning = 0;
   MainEditor->CmUndo();
 }
