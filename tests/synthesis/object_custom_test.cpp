@@ -86,6 +86,14 @@ class CustomPageTest : public ObjectPageTest {
     SendMessage(custom.GetHandle(), WM_COMMAND, WPARAM(button), 0);
     Drain();
   }
+  // The cross as the object over a white background: both views show.
+  void ShowCrossOnWhite(TCustomObject& custom) {
+    WriteBmp(scratch.File("white.bmp"), 16, 16, 24, White);
+    WriteBmp(scratch.File("cross.bmp"), 8, 8, 24, Cross);
+    custom.ObjectFile = scratch.File("cross.bmp");
+    Choose(scratch.File("white.bmp"));
+    Press(custom, IDC_BACKGROUND);
+  }
   HWND CustomItem(TCustomObject& custom, int id) { return GetDlgItem(custom.GetHandle(), id); }
   bool FolderColorEnabled() { return IsWindowEnabled(GetDlgItem(TestObjectFolder->GetHandle(), 12085)) != 0; }
   Mem<float> Plane(TCustomObject& custom, int k) {
@@ -258,11 +266,7 @@ TEST_F(CustomPageTest, AFirstClickOnlyFocusesTheBackgroundView) {
 
 TEST_F(CustomPageTest, TheObjectViewsBorderTogglesBackAndTheCloseBoxOnlyHides) {
   TCustomObject& custom = Custom();
-  WriteBmp(scratch.File("white.bmp"), 16, 16, 24, White);
-  WriteBmp(scratch.File("cross.bmp"), 8, 8, 24, Cross);
-  custom.ObjectFile = scratch.File("cross.bmp");
-  Choose(scratch.File("white.bmp"));
-  Press(custom, IDC_BACKGROUND);
+  ShowCrossOnWhite(custom);
   ASSERT_NE(custom.ObjectView, nullptr);
   TObjectGraph& object = *custom.ObjectView;
   const TRect client = object.GetClientRect(), outer = object.GetWindowRect();
@@ -296,11 +300,7 @@ TEST_F(CustomPageTest, TheObjectViewsBorderTogglesBackAndTheCloseBoxOnlyHides) {
 
 TEST_F(CustomPageTest, TheObjectViewMovesWithTheBackgroundView) {
   TCustomObject& custom = Custom();
-  WriteBmp(scratch.File("white.bmp"), 16, 16, 24, White);
-  WriteBmp(scratch.File("cross.bmp"), 8, 8, 24, Cross);
-  custom.ObjectFile = scratch.File("cross.bmp");
-  Choose(scratch.File("white.bmp"));
-  Press(custom, IDC_BACKGROUND);
+  ShowCrossOnWhite(custom);
   ASSERT_NE(custom.ObjectView, nullptr);
   const POINT place = custom.ObjectView->PlaceInBackground();
   const TRect before = custom.ObjectView->GetWindowRect();
