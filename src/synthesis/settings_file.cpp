@@ -1,7 +1,10 @@
 #include "synthesis/settings_file.h"
 
-#include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "core/read1nf.h"
 #include "platform/system/safefile.h"
@@ -9,30 +12,115 @@
 
 namespace {
 
-// One line; the program keeps LC_NUMERIC at "C", so numbers take a point.
-void Line(std::string& out, const char* format, ...) {
-  char text[1024];
-  std::va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  out += text;
-  out += '\n';
+// A key of the file and the record's field that holds its value.
+struct Key {
+  const char* name;
+  std::variant<int*, double*, float*, std::string*> field;
+};
+// A line of the file: its keys, joined by "; ".
+using Line = std::vector<Key>;
+// Where the file lacks a key of a section, the field keeps its value or
+// takes its default.
+enum Missing { Kept, Defaults };
+enum Ending { BlankLine, NoBlankLine };
+struct Section {
+  const char* header;
+  Missing missing;
+  std::vector<Line> lines;
+  Ending ending = BlankLine;
+};
+
+// The file's sections in their order, their keys bound to the fields of s:
+// the one list that the writer prints and the reader reads. The energy
+// section is there only with an energy page.
+std::vector<Section> Sections(TSynthesisSettings& s) {
+  auto array = [](const char* header, TSynthesisSettings::Array& a) {
+    return Section{header, Kept, {{{"Ly", &a.Ly}, {"Lz", &a.Lz}, {"dY0", &a.dY0}, {"dZ0", &a.dZ0}}}};
+  };
+  std::vector<Section> sections = {
+      {"[Common settings]", Defaults,
+       {{{"MatrixSizeList", &s.MatrixSizeList}},
+        {{"ObjectSpaceCheck", &s.ObjectSpaceCheck}},
+        {{"UnitBtn", &s.UnitBtn}},
+        {{"ColorScaleList", &s.ColorScaleList}},
+        {{"SpectrumModeList", &s.SpectrumModeList}}}},
+      {"[Objects settings]", Kept,
+       {{{"TypeList", &s.TypeList}}, {{"ObjectSize", &s.ObjectSize}}, {{"Distance", &s.Distance}}}},
+      {"[Diffraction point]", Defaults, {{{"DiameterInUnit", &s.DiameterInUnit}}, {{"Field", &s.Field}}}},
+      {"[Radial mira]", Kept, {{{"NStrokes", &s.NStrokes}}}},
+      {"[Square mira]", Kept,
+       {{{"NGroup", &s.NGroup}}, {{"NStrokesMin", &s.NStrokesMin}}, {{"NStrokesMax", &s.NStrokesMax}}}},
+      {"[Custom object]", Defaults, {{{"FileFon", &s.FileFon}}, {{"FileObject", &s.FileObject}}}},
+      {"[1st surface]", Defaults, {{{"Nrays", &s.Nrays}}}},
+      {"[PSF]", Kept, {{{"BeamList", &s.BeamList}}}},
+      {"[Detector type]", Kept, {{{"DetectorList", &s.DetectorList}}}},
+      {"[Round detector]", Kept, {{{"Diameter", &s.Diameter}}}},
+      {"[Rectangle detector]", Kept, {{{"Ly", &s.RectLy}, {"Lz", &s.RectLz}}}},
+      array("[Matrix detector]", s.Matrix),
+      array("[Double array detector]", s.DoubleLine),
+      array("[Single line detector]", s.SingleLine),
+      {"[Optical transformer]", Kept, {{{"FileName", &s.TransformerFile}}}, NoBlankLine},
+      {"[Scanner]", Kept,
+       {{{"Frequence", &s.Frequence}, {"Tau", &s.Tau}, {"RealMovement", &s.RealMovement}, {"Yscanning", &s.Yscanning}}}},
+  };
+  if (s.HasEnergy)
+    sections.push_back({"[Energy]", Kept,
+                        {{{"TypeZone", &s.TypeZone}},
+                         {{"SizeRectX", &s.SizeRectX}, {"SizeRectY", &s.SizeRectY}},
+                         {{"PozitionX", &s.PozitionX}, {"PozitionY", &s.PozitionY}},
+                         {{"Smoothing", &s.Smoothing}},
+                         {{"ShowZone", &s.ShowZone}}},
+                        NoBlankLine});
+  return sections;
 }
 
-void ArraySection(std::string& out, const char* header, const TSynthesisSettings::Array& a) {
-  Line(out, "%s", header);
-  Line(out, "Ly=%g; Lz=%g; dY0=%g; dZ0=%g", a.Ly, a.Lz, a.dY0, a.dZ0);
-  out += '\n';
+// The value as the file writes it; the program keeps LC_NUMERIC at "C", so
+// numbers take a point.
+std::string Text(const Key& key) {
+  return std::visit(
+      [](auto* value) -> std::string {
+        using T = std::remove_pointer_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return *value;
+        } else {
+          char text[32];
+          if constexpr (std::is_same_v<T, int>)
+            std::snprintf(text, sizeof text, "%d", *value);
+          else
+            std::snprintf(text, sizeof text, "%g", double(*value));
+          return text;
+        }
+      },
+      key.field);
 }
 
-void BindArray(TRead1NF& reader, const char* header, TSynthesisSettings::Array& a) {
-  if (!reader.FindSection(header)) return;
-  reader.BindFloat("Ly", &a.Ly);
-  reader.BindFloat("Lz", &a.Lz);
-  reader.BindFloat("dY0", &a.dY0);
-  reader.BindFloat("dZ0", &a.dZ0);
-  reader.Read(0);
+// Binds the key's field; a text is emptied first, so that a section that
+// lacks it leaves no old name behind.
+void Bind(TRead1NF& reader, const Key& key) {
+  std::visit(
+      [&](auto* value) {
+        using T = std::remove_pointer_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, int>) {
+          reader.BindInt(key.name, value);
+        } else if constexpr (std::is_same_v<T, double>) {
+          reader.BindDouble(key.name, value);
+        } else if constexpr (std::is_same_v<T, float>) {
+          reader.BindFloat(key.name, value);
+        } else {
+          value->clear();
+          reader.BindString(key.name, value);
+        }
+      },
+      key.field);
+}
+
+// Gives the fields of section to the values of the same section of another
+// record.
+void Assign(const Section& to, const Section& from) {
+  for (std::size_t line = 0; line < to.lines.size(); ++line)
+    for (std::size_t k = 0; k < to.lines[line].size(); ++k)
+      std::visit([&](auto* value) { *value = *std::get<decltype(value)>(from.lines[line][k].field); },
+                 to.lines[line][k].field);
 }
 
 bool Exists(const std::string& name) {
@@ -62,77 +150,24 @@ bool Suits(const SettingsFit& fit, int unitBtn, int objectSpace) {
   return fit.ImageFinite || unitBtn != 0 || objectSpace != 0;
 }
 
-// A missing section keeps the value, so that an old file that ends early
-// loses nothing.
-void BindText(TRead1NF& reader, const char* header, const char* key, std::string& value) {
-  if (!reader.FindSection(header)) return;
-  value.clear();
-  reader.BindString(key, &value);
-  reader.Read(0);
-}
-
 }  // namespace
 
-std::string SettingsText(const TSynthesisSettings& s) {
+std::string SettingsText(const TSynthesisSettings& settings) {
+  TSynthesisSettings s = settings;  // the sections bind fields a reader may set
   std::string out;
-  Line(out, "[Common settings]");
-  Line(out, "MatrixSizeList=%d", s.MatrixSizeList);
-  Line(out, "ObjectSpaceCheck=%d", s.ObjectSpaceCheck);
-  Line(out, "UnitBtn=%d", s.UnitBtn);
-  Line(out, "ColorScaleList=%d", s.ColorScaleList);
-  Line(out, "SpectrumModeList=%d", s.SpectrumModeList);
-  out += '\n';
-  Line(out, "[Objects settings]");
-  Line(out, "TypeList=%d", s.TypeList);
-  Line(out, "ObjectSize=%g", s.ObjectSize);
-  Line(out, "Distance=%g", s.Distance);
-  out += '\n';
-  Line(out, "[Diffraction point]");
-  Line(out, "DiameterInUnit=%g", s.DiameterInUnit);
-  Line(out, "Field=%g", s.Field);
-  out += '\n';
-  Line(out, "[Radial mira]");
-  Line(out, "NStrokes=%d", s.NStrokes);
-  out += '\n';
-  Line(out, "[Square mira]");
-  Line(out, "NGroup=%d", s.NGroup);
-  Line(out, "NStrokesMin=%d", s.NStrokesMin);
-  Line(out, "NStrokesMax=%d", s.NStrokesMax);
-  out += '\n';
-  Line(out, "[Custom object]");
-  Line(out, "FileFon=%s", s.FileFon.c_str());
-  Line(out, "FileObject=%s", s.FileObject.c_str());
-  out += '\n';
-  Line(out, "[1st surface]");
-  Line(out, "Nrays=%d", s.Nrays);
-  out += '\n';
-  Line(out, "[PSF]");
-  Line(out, "BeamList=%d", s.BeamList);
-  out += '\n';
-  Line(out, "[Detector type]");
-  Line(out, "DetectorList=%d", s.DetectorList);
-  out += '\n';
-  Line(out, "[Round detector]");
-  Line(out, "Diameter=%g", s.Diameter);
-  out += '\n';
-  Line(out, "[Rectangle detector]");
-  Line(out, "Ly=%g; Lz=%g", s.RectLy, s.RectLz);
-  out += '\n';
-  ArraySection(out, "[Matrix detector]", s.Matrix);
-  ArraySection(out, "[Double array detector]", s.DoubleLine);
-  ArraySection(out, "[Single line detector]", s.SingleLine);
-  Line(out, "[Optical transformer]");
-  Line(out, "FileName=%s", s.TransformerFile.c_str());
-  Line(out, "[Scanner]");
-  Line(out, "Frequence=%g; Tau=%g; RealMovement=%d; Yscanning=%d", s.Frequence, s.Tau, s.RealMovement, s.Yscanning);
-  out += '\n';
-  if (s.HasEnergy) {
-    Line(out, "[Energy]");
-    Line(out, "TypeZone=%d", s.TypeZone);
-    Line(out, "SizeRectX=%g; SizeRectY=%g", s.SizeRectX, s.SizeRectY);
-    Line(out, "PozitionX=%g; PozitionY=%g", s.PozitionX, s.PozitionY);
-    Line(out, "Smoothing=%d", s.Smoothing);
-    Line(out, "ShowZone=%d", s.ShowZone);
+  for (const Section& section : Sections(s)) {
+    out += section.header;
+    out += '\n';
+    for (const Line& line : section.lines) {
+      for (const Key& key : line) {
+        if (&key != &line.front()) out += "; ";
+        out += key.name;
+        out += '=';
+        out += Text(key);
+      }
+      out += '\n';
+    }
+    if (section.ending == BlankLine) out += '\n';
   }
   return out;
 }
@@ -149,92 +184,19 @@ int ReadSettingsFile(const std::string& path, TSynthesisSettings& settings, cons
     MessageBeep(MB_OK);
     return 0;
   }
-  TSynthesisSettings s = settings;
-  int matrix = 2, objectSpace = 0, unit = 0, scale = 0, spectrum = 0;
-  reader.FindSection("[Common settings]");
-  reader.BindInt("MatrixSizeList", &matrix);
-  reader.BindInt("ObjectSpaceCheck", &objectSpace);
-  reader.BindInt("UnitBtn", &unit);
-  reader.BindInt("ColorScaleList", &scale);
-  reader.BindInt("SpectrumModeList", &spectrum);
-  reader.Read(0);
-  if (!Suits(fit, unit, objectSpace)) return 0;
-  s.MatrixSizeList = matrix, s.ObjectSpaceCheck = objectSpace, s.UnitBtn = unit;
-  s.ColorScaleList = scale, s.SpectrumModeList = spectrum;
-
-  if (reader.FindSection("[Objects settings]")) {
-    reader.BindInt("TypeList", &s.TypeList);
-    reader.BindDouble("ObjectSize", &s.ObjectSize);
-    reader.BindDouble("Distance", &s.Distance);
+  TSynthesisSettings s = settings, defaults;
+  defaults.HasEnergy = s.HasEnergy;  // the same sections as s
+  const std::vector<Section> sections = Sections(s), fresh = Sections(defaults);
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].missing == Defaults) Assign(sections[i], fresh[i]);
+    if (!reader.FindSection(sections[i].header)) continue;
+    for (const Line& line : sections[i].lines)
+      for (const Key& key : line) Bind(reader, key);
     reader.Read(0);
   }
+  // A file that does not suit the system leaves settings as they were.
+  if (!Suits(fit, s.UnitBtn, s.ObjectSpaceCheck)) return 0;
   if (s.TypeList == 3 || (s.TypeList == 5 && !fit.ObjectFinite)) s.TypeList = 1;
-  s.DiameterInUnit = s.Field = 0;
-  if (reader.FindSection("[Diffraction point]")) {
-    reader.BindDouble("DiameterInUnit", &s.DiameterInUnit);
-    reader.BindDouble("Field", &s.Field);
-    reader.Read(0);
-  }
-  if (reader.FindSection("[Radial mira]")) {
-    reader.BindInt("NStrokes", &s.NStrokes);
-    reader.Read(0);
-  }
-  if (reader.FindSection("[Square mira]")) {
-    reader.BindInt("NGroup", &s.NGroup);
-    reader.BindInt("NStrokesMin", &s.NStrokesMin);
-    reader.BindInt("NStrokesMax", &s.NStrokesMax);
-    reader.Read(0);
-  }
-  s.FileFon.clear();
-  s.FileObject.clear();
-  if (reader.FindSection("[Custom object]")) {
-    reader.BindString("FileFon", &s.FileFon);
-    reader.BindString("FileObject", &s.FileObject);
-    reader.Read(0);
-  }
-  s.Nrays = 100000;
-  if (reader.FindSection("[1st surface]")) {
-    reader.BindInt("Nrays", &s.Nrays);
-    reader.Read(0);
-  }
-  if (reader.FindSection("[PSF]")) {
-    reader.BindInt("BeamList", &s.BeamList);
-    reader.Read(0);
-  }
-  if (reader.FindSection("[Detector type]")) {
-    reader.BindInt("DetectorList", &s.DetectorList);
-    reader.Read(0);
-  }
-  if (reader.FindSection("[Round detector]")) {
-    reader.BindFloat("Diameter", &s.Diameter);
-    reader.Read(0);
-  }
-  if (reader.FindSection("[Rectangle detector]")) {
-    reader.BindFloat("Ly", &s.RectLy);
-    reader.BindFloat("Lz", &s.RectLz);
-    reader.Read(0);
-  }
-  BindArray(reader, "[Matrix detector]", s.Matrix);
-  BindArray(reader, "[Double array detector]", s.DoubleLine);
-  BindArray(reader, "[Single line detector]", s.SingleLine);
-  BindText(reader, "[Optical transformer]", "FileName", s.TransformerFile);
-  if (reader.FindSection("[Scanner]")) {
-    reader.BindFloat("Frequence", &s.Frequence);
-    reader.BindFloat("Tau", &s.Tau);
-    reader.BindInt("RealMovement", &s.RealMovement);
-    reader.BindInt("Yscanning", &s.Yscanning);
-    reader.Read(0);
-  }
-  if (s.HasEnergy && reader.FindSection("[Energy]")) {
-    reader.BindInt("TypeZone", &s.TypeZone);
-    reader.BindDouble("SizeRectX", &s.SizeRectX);
-    reader.BindDouble("SizeRectY", &s.SizeRectY);
-    reader.BindDouble("PozitionX", &s.PozitionX);
-    reader.BindDouble("PozitionY", &s.PozitionY);
-    reader.BindInt("Smoothing", &s.Smoothing);
-    reader.BindInt("ShowZone", &s.ShowZone);
-    reader.Read(0);
-  }
   reader.Close();
   CheckPictures(s);
   settings = s;

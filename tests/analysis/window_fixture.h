@@ -1,6 +1,6 @@
 #pragma once
-// The analysis windows under the offscreen platform: the program's
-// resources, a private program and working folder, answered message boxes.
+// The analysis windows under the offscreen platform (support/window_test.h)
+// with a private program and working folder.
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "analysis/fixture.h"
 #include "core/folders.h"
 #include "graphics/graph_window.h"
 #include "support/golden.h"
-#include "platform/user/app.h"
-#include "platform/user/msgbox.h"
-#include "platform/user/queue.h"
-#include "platform/user/resource.h"
-#include "resources/resources.h"
+#include "support/window_test.h"
 
 namespace analysistest {
 
@@ -32,19 +27,15 @@ inline std::string ReadText(const fs::path& path)
     return s.str();
 }
 
-class WindowTest : public ::testing::Test {
+// A private program and working folder in the test's folder.
+class WindowTest : public testwindows::OffscreenWindowTest {
 protected:
+    WindowTest() : testwindows::OffscreenWindowTest("analysis") {}
     void SetUp() override
     {
-        plat::RegisterResources(resources::ProgramResources());
-        plat::test::ResetQueue();
-        plat::test::SetMessageBoxAnswerer([this](const plat::MessageBoxCall& call) {
-            boxes.push_back(call);
-            return int(IDOK);
-        });
-        std::string pattern = (fs::temp_directory_path() / "analysis.XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder = pattern;
+        testwindows::OffscreenWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         fs::create_directory(folder / "program");
         fs::create_directory(folder / "work");
         keptProgram = ProgramDirectory, keptWorking = WorkingDirectory;
@@ -53,16 +44,11 @@ protected:
     }
     void TearDown() override
     {
-        plat::test::SetMessageBoxAnswerer({});
-        plat::test::ResetQueue();
         ProgramDirectory = keptProgram, WorkingDirectory = keptWorking;
-        fs::remove_all(folder);
+        testwindows::OffscreenWindowTest::TearDown();
     }
     fs::path SettingsPath() const { return folder / "program" / "RerAve2D.ini"; }
 
-    TApplication app{"Kalmo test"};
-    std::vector<plat::MessageBoxCall> boxes;
-    fs::path folder;
     STRING keptProgram, keptWorking;
 };
 

@@ -53,9 +53,7 @@ protected:
     void SetUp() override
     {
         TableEditorTest::SetUp();
-        fs::remove(program.Path / "cglass");
-        fs::create_directory(program.Path / "cglass");
-        glassfix::WriteCatalogs((program.Path / "cglass").string());
+        glassfix::ReplaceCatalogs(program.Path);
         OpenEditor();
         if (TableEditorFolder)
             editor->CmTableEditor();

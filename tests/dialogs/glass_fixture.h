@@ -6,6 +6,7 @@
 // 2 um.
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "model/glassfixture.h"
@@ -41,6 +42,14 @@ inline void WriteCatalogs(const std::string& folder)
     glasstest::WriteBytes(folder + "/ohara.dgc", glasstest::DgcBytes({{"S-BSL7", Sellmeier(bsl7, 0.31, 2.3, 2.52f)}}));
     glasstest::WriteBytes(folder + "/misc-infrared.dgc",
                           glasstest::DgcBytes({{"IRG-2", Sellmeier(bk7, 2.0, 14.0, 5.3f)}}));
+}
+
+// These catalogs in place of the program folder's.
+inline void ReplaceCatalogs(const std::filesystem::path& program)
+{
+    std::filesystem::remove(program / "cglass");
+    std::filesystem::create_directory(program / "cglass");
+    WriteCatalogs((program / "cglass").string());
 }
 
 }  // namespace glassfix

@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         TableEditorTest::SetUp();
-        fs::remove(program.Path / "cglass");
-        fs::create_directory(program.Path / "cglass");
-        glassfix::WriteCatalogs((program.Path / "cglass").string());
+        glassfix::ReplaceCatalogs(program.Path);
         OpenEditor();
     }
     void Open(const std::string& catalog)

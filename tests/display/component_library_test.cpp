@@ -7,84 +7,45 @@
 // goes; a lens picked by hovering is let go at the next move over empty
 // canvas, which a person's way to the menu bar makes.
 #include <algorithm>
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dialogs/component_file.h"
 #include "dialogs/component_library.h"
-#include "display/program_fixture.h"
-#include "editor/canvas.h"
-#include "editor/optical_editor.h"
+#include "display/program_steps.h"
 #include "model/document.h"
-#include "platform/user/app.h"
 #include "platform/commdlg/filedialog.h"
 
 namespace display {
 namespace {
 
-class ComponentLibraryTest : public ProgramWindowTest {
+class ComponentLibraryTest : public ProgramEditorTest {
 protected:
     void TearDown() override
     {
         plat::test::SetFileDialogAnswerer({});
-        ProgramWindowTest::TearDown();
+        ProgramEditorTest::TearDown();
     }
 };
 
-std::string Caption(HWND window)
-{
-    char text[64] = {};
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
-
-// A shown top-level window with this caption, or null.
-HWND FindCaption(const std::string& caption)
-{
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (Caption(w) == caption && IsWindowVisible(w))
-            return w;
-    return nullptr;
-}
-
-POINT ControlCentre(HWND control)
-{
-    RECT r{};
-    GetWindowRect(control, &r);
-    return Centre(r);
-}
-
 TEST_F(ComponentLibraryTest, ASingletAddedFromTheCanvasAndViewed)
 {
-    ProgramFolders folders;
-    const std::string path = (folders.working / "lenses.lct").string();
+    const std::string path = (folders_->working / "lenses.lct").string();
     plat::test::SetFileDialogAnswerer([&](const plat::FileDialogRequest&, std::vector<std::string>& chosen) {
         chosen = {path};
         return IDOK;
     });
-    TApplication app("");
-    auto* editor = new TOpticalEditor(nullptr, (std::string(KALMO_SOURCE_DIR) + "/data/os/singlet.os").c_str());
-    app.SetMainWindow(editor);
-    ASSERT_TRUE(editor->Create());
-    editor->ShowWindow(SW_SHOWNORMAL);
-    PumpUntil([] { return false; }, 300);
-    TSystemImage& doc = editor->Document;
+    OpenEditor();
+    TSystemImage& doc = editor_->Document;
 
     // Edit > Select, then a frame dragged around the lens.
-    RECT at{};
-    ASSERT_TRUE(PumpUntil([&] { return FindQtText("&Edit", at); }));
-    Click(Centre(at));
-    ASSERT_TRUE(PumpUntil([&] { return FindQtText("&Select", at); }));
-    Click(Centre(at));
-    ASSERT_TRUE(PumpUntil([&] { return editor->ToolState.ToolMode == ModeSelect; }));
+    ASSERT_TRUE(PumpUntil([] { return ClickQtText("&Edit"); }));
+    ASSERT_TRUE(PumpUntil([] { return ClickQtText("&Select"); }));
+    ASSERT_TRUE(PumpUntil([&] { return editor_->ToolState.ToolMode == ModeSelect; }));
     const TGeneralParameters &front = doc.Surfaces.data[1]->General, &back = doc.Surfaces.data[2]->General;
     const double h = std::max(front.HalfDextY, back.HalfDextY) + 3;
-    auto canvasPoint = [&](double x, double y) {
-        TPoint p = editor->Canvas->WorldToPixel(x, y);
-        editor->Canvas->ClientToScreen(p);
-        return POINT{p.x, p.y};
-    };
-    const POINT from = canvasPoint(std::min(front.Vertex.x, back.Vertex.x) - 3, h);
-    const POINT to = canvasPoint(std::max(front.Vertex.x, back.Vertex.x) + 3, -h);
+    const POINT from = CanvasPoint(*editor_, std::min(front.Vertex.x, back.Vertex.x) - 3, h);
+    const POINT to = CanvasPoint(*editor_, std::max(front.Vertex.x, back.Vertex.x) + 3, -h);
     Press(from);
     PumpUntil([] { return false; }, 100);
     for (int k = 1; k <= 4; ++k) {
@@ -97,19 +58,17 @@ TEST_F(ComponentLibraryTest, ASingletAddedFromTheCanvasAndViewed)
     int stage = 0;
     ::testing::AssertionResult shown = ::testing::AssertionFailure() << "the view never showed";
     ModalScript script(
-        editor->GetHandle(),
+        editor_->GetHandle(),
         [&] {
             HWND active = GetActiveWindow();
             switch (stage) {
             case 0:
-                if (!FindQtText("&Resource", at))
+                if (!ClickQtText("&Resource"))
                     return false;
-                Click(Centre(at));
                 break;
             case 1:
-                if (!FindQtText("&Custom component library", at))
+                if (!ClickQtText("&Custom component library"))
                     return false;
-                Click(Centre(at));
                 break;
             case 2:  // "New library"
                 if (Caption(active) != "Element library")
@@ -167,10 +126,6 @@ TEST_F(ComponentLibraryTest, ASingletAddedFromTheCanvasAndViewed)
     EXPECT_EQ(component.Surfaces.data[0]->General.R, 100);
     EXPECT_EQ(component.Surfaces.data[1]->General.R, -100);
     file.Close();
-
-    HWND window = editor->GetHandle();
-    PostMessage(window, WM_COMMAND, 24310, 0);  // File > Exit
-    PumpUntil([&] { return !IsWindow(window); }, 3000);
 }
 
 }  // namespace

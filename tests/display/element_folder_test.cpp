@@ -3,43 +3,19 @@
 // the lens typed into the "Insert element" folder, Ok. The folder shows on
 // the screen what the layer composes.
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <string>
+#include <utility>
 
-#include "core/folders.h"
-#include "dialogs/install.h"
-#include "display/program_fixture.h"
-#include "editor/canvas.h"
-#include "editor/optical_editor.h"
-#include "editor/services.h"
-#include "model/glasscatalog.h"
-#include "platform/user/app.h"
+#include "display/program_steps.h"
+#include "model/document.h"
 #include "platform/controls/edit.h"
 #include "platform/user/cursor.h"
 #include "platform/user/input.h"
-#include "platform/user/msgbox.h"
-#include "platform/user/resource.h"
-#include "resources/resources.h"
 
 namespace display {
 namespace {
 
-class ElementFolderTest : public ProgramWindowTest {};
-
-std::string Caption(HWND window)
-{
-    char text[64] = {};
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
-
-POINT ControlCentre(HWND control)
-{
-    RECT r{};
-    GetWindowRect(control, &r);
-    return Centre(r);
-}
+class ElementFolderTest : public ProgramEditorTest {};
 
 // The folder's page with the focal length, when it shows.
 HWND LensPage(HWND folder)
@@ -69,48 +45,35 @@ double FocalLength(const TSystemImage& doc, int first, double n)
 
 TEST_F(ElementFolderTest, NewLensFromTheMenuBar)
 {
-    ProgramFolders folders;
-    TApplication app("");
-    auto* editor = new TOpticalEditor(nullptr, (std::string(KALMO_SOURCE_DIR) + "/data/os/singlet.os").c_str());
-    app.SetMainWindow(editor);
-    ASSERT_TRUE(editor->Create());
-    editor->ShowWindow(SW_SHOWNORMAL);
-    PumpUntil([] { return false; }, 300);  // the window settles on the screen
-    TSystemImage& doc = editor->Document;
+    OpenEditor();
+    TSystemImage& doc = editor_->Document;
     const int surfaces = doc.SurfaceCount(), elements = doc.ElementCount();
-    auto canvasPoint = [&](double x, double y) {
-        TPoint p = editor->Canvas->WorldToPixel(x, y);
-        editor->Canvas->ClientToScreen(p);
-        return POINT{p.x, p.y};
-    };
 
     int stage = 0;
     ::testing::AssertionResult shown = ::testing::AssertionFailure() << "the folder never showed";
     RECT at{};
     ModalScript script(
-        editor->GetHandle(),
+        editor_->GetHandle(),
         [&] {
             HWND active = GetActiveWindow();
             switch (stage) {
             case 0:  // the menu bar
-                if (!FindQtText("&Resource", at))
+                if (!ClickQtText("&Resource"))
                     return false;
-                Click(Centre(at));
                 break;
             case 1:
-                if (!FindQtText("New &Element", at))
+                if (!ClickQtText("New &Element"))
                     return false;
-                Click(Centre(at));
                 break;
             case 2:  // the lens, once the menu has gone
                 if (FindQtText("New &Element", at))
                     return false;
-                Click(canvasPoint(22.5, 0));
+                Click(CanvasPoint(*editor_, 22.5, 0));
                 break;
             case 3:  // behind it, once the placement's cursor shows
                 if (!PlacementCursorShown())
                     return false;
-                Click(canvasPoint(60, 0));
+                Click(CanvasPoint(*editor_, 60, 0));
                 break;
             case 4:
             case 5:
@@ -154,9 +117,6 @@ TEST_F(ElementFolderTest, NewLensFromTheMenuBar)
     const int slot = doc.Options.UndoCounter % doc.UndoDepth();
     ASSERT_LT(slot, doc.Options.UndoLabels.rows);
     EXPECT_EQ(doc.Options.UndoLabels.data[slot], "New element");
-    HWND window = editor->GetHandle();
-    PostMessage(window, WM_COMMAND, 24310, 0);  // File > Exit
-    PumpUntil([&] { return !IsWindow(window); }, 3000);
 }
 
 }  // namespace

@@ -4,16 +4,14 @@
 // window, which shows on the screen what the layer composes.
 #include "dialogs/raster_page.h"
 #include "dialogs/table_editor.h"
-#include "display/program_fixture.h"
-#include "editor/optical_editor.h"
+#include "display/program_steps.h"
 #include "dialogs/surfaces_page.h"
-#include "platform/user/app.h"
 #include "ui/table/grid.h"
 
 namespace display {
 namespace {
 
-class LensArraysTest : public ProgramWindowTest {};
+class LensArraysTest : public ProgramEditorTest {};
 
 POINT ScreenPoint(HWND window, int x, int y)
 {
@@ -22,41 +20,13 @@ POINT ScreenPoint(HWND window, int x, int y)
     return p;
 }
 
-POINT ControlCentre(HWND control)
-{
-    RECT r{};
-    GetWindowRect(control, &r);
-    return Centre(r);
-}
-
-// A shown top-level window with this caption, or null.
-HWND FindCaption(const std::string& caption)
-{
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        char text[64] = {};
-        GetWindowText(w, text, sizeof text);
-        if (text == caption && IsWindowVisible(w))
-            return w;
-    }
-    return nullptr;
-}
-
 TEST_F(LensArraysTest, AZoneAddedFromTheTableEditorAndItsView)
 {
-    ProgramFolders folders;
-    TApplication app("");
-    auto* editor = new TOpticalEditor(nullptr, (std::string(KALMO_SOURCE_DIR) + "/data/os/singlet.os").c_str());
-    app.SetMainWindow(editor);
-    ASSERT_TRUE(editor->Create());
-    editor->ShowWindow(SW_SHOWNORMAL);
-    PumpUntil([] { return false; }, 300);
-    TSystemImage& doc = editor->Document;
+    OpenEditor();
+    TSystemImage& doc = editor_->Document;
 
-    RECT at{};
-    ASSERT_TRUE(PumpUntil([&] { return FindQtText("&Resource", at); }));
-    Click(Centre(at));
-    ASSERT_TRUE(PumpUntil([&] { return FindQtText("&Edit as table", at); }));
-    Click(Centre(at));
+    ASSERT_TRUE(PumpUntil([] { return ClickQtText("&Resource"); }));
+    ASSERT_TRUE(PumpUntil([] { return ClickQtText("&Edit as table"); }));
     ASSERT_TRUE(PumpUntil([] { return TableEditorFolder && IsWindowVisible(TableEditorFolder->GetHandle()); }));
     TSystemPropertiesFolder& folder = *TableEditorFolder;
     PumpUntil([] { return false; }, 300);
@@ -68,7 +38,7 @@ TEST_F(LensArraysTest, AZoneAddedFromTheTableEditorAndItsView)
     EXPECT_EQ(grid.GetCurrentCell().row, 0);
 
     const RECT tab = folder.GetTab(TSystemPropertiesFolder::LensArraysTab).Tab;
-    Click(ScreenPoint(folder.GetHandle(), (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+    Click(OnScreen(folder.GetHandle(), tab));
     ASSERT_TRUE(PumpUntil([&] { return folder.GetCurrentPage() == folder.Page(TSystemPropertiesFolder::LensArraysTab); }));
     auto& page = *static_cast<TPropertiesRastrDlg*>(folder.Page(TSystemPropertiesFolder::LensArraysTab));
     Click(ControlCentre(page.GetDlgItem(102)));
@@ -87,10 +57,6 @@ TEST_F(LensArraysTest, AZoneAddedFromTheTableEditorAndItsView)
     SetWindowPos(FindCaption("Lens Arrays"), nullptr, 600, 330, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     PumpUntil([] { return false; }, 300);
     EXPECT_TRUE(ScreenShowsLayer());
-
-    HWND window = editor->GetHandle();
-    PostMessage(window, WM_COMMAND, 24310, 0);  // File > Exit
-    PumpUntil([&] { return !IsWindow(window); }, 3000);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #pragma once
 // The program's main window on the X server: a program folder of links to
 // the built data, the program's resources and dialogs, closing questions
-// answered; the texts Qt draws found by their rectangles.
+// answered, the window opened on a copy of a sample system; the texts Qt
+// draws found by their rectangles.
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "core/folders.h"
@@ -13,8 +15,10 @@
 #include "editor/optical_editor.h"
 #include "editor/services.h"
 #include "model/glasscatalog.h"
+#include "platform/user/app.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/resource.h"
+#include "psf/psf_engine.h"
 #include "resources/resources.h"
 
 extern const plat::res::Table displayResources;
@@ -56,10 +60,7 @@ protected:
     {
         DisplayTest::SetUp();
         plat::RegisterResources(resources::ProgramResources());
-        // The placement's help and the closing question answer themselves.
-        plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall& box) {
-            return box.text == "Save Optical System?" ? IDNO : IDOK;
-        });
+        plat::test::SetMessageBoxAnswerer([this](const plat::MessageBoxCall& box) { return AnswerBox(box); });
         ResetServices();
         dialogs::InstallDialogWindows();
         SystemLoaded = 1;
@@ -73,6 +74,50 @@ protected:
         plat::RegisterResources(displayResources);
         DisplayTest::TearDown();
     }
+    // The answer a person gives a message box: the placement's help and the
+    // closing question answer themselves.
+    virtual int AnswerBox(const plat::MessageBoxCall& box) { return box.text == "Save Optical System?" ? IDNO : IDOK; }
+};
+
+// The main window opened on a copy of a sample system (data/os) in the
+// working folder, with the PSF engine; File > Exit closes it at the end.
+class ProgramEditorTest : public ProgramWindowTest {
+protected:
+    explicit ProgramEditorTest(std::string sample = "singlet.os") : sample_(std::move(sample)) {}
+    void SetUp() override
+    {
+        ProgramWindowTest::SetUp();
+        folders_ = std::make_unique<ProgramFolders>();
+        fs::copy_file(fs::path(KALMO_SOURCE_DIR) / "data/os" / sample_, folders_->working / sample_);
+        WorkingDirectoryIsOurs = true;
+        psf::InstallPsfEngine();
+    }
+    void TearDown() override
+    {
+        if (editor_ && editor_->GetHandle()) {
+            editor_->PostMessage(WM_COMMAND, 24310, 0);
+            PumpUntil([&] { return !MainEditor; });
+        }
+        app_.reset();
+        folders_.reset();
+        ProgramWindowTest::TearDown();
+    }
+    void OpenEditor()
+    {
+        app_ = std::make_unique<TApplication>("");
+        editor_ = new TOpticalEditor(nullptr, (folders_->working / sample_).string());
+        app_->SetMainWindow(editor_);
+        ASSERT_TRUE(editor_->Create());
+        editor_->ShowWindow(SW_SHOWNORMAL);
+        PumpUntil([] { return false; }, 500);
+    }
+
+    std::unique_ptr<ProgramFolders> folders_;
+    std::unique_ptr<TApplication> app_;
+    TOpticalEditor* editor_ = nullptr;
+
+private:
+    std::string sample_;
 };
 
 inline // The text's rectangle in a window Qt draws (menu bar, pop-up), if shown.

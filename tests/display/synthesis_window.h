@@ -42,45 +42,20 @@ inline bool QtTextShown(const std::string& text, RECT* at = nullptr) {
   return true;
 }
 
-class ImageSynthesisTest : public ProgramWindowTest {
+class ImageSynthesisTest : public ProgramEditorTest {
  protected:
+  ImageSynthesisTest() : ProgramEditorTest("cooke-triplet.os") {}
   void SetUp() override {
-    ProgramWindowTest::SetUp();
-    folders_ = std::make_unique<ProgramFolders>();
-    std::filesystem::copy_file(std::filesystem::path(KALMO_SOURCE_DIR) / "data/os/cooke-triplet.os",
-                               folders_->working / "cooke-triplet.os");
-    WorkingDirectoryIsOurs = true;
-    psf::InstallPsfEngine();
+    ProgramEditorTest::SetUp();
     InstallAnalysisWindows();
     InstallPsfWindowServices();
     InstallImageSynthesis();
-  }
-  void TearDown() override {
-    if (editor_ && editor_->GetHandle()) {
-      editor_->PostMessage(WM_COMMAND, 24310, 0);
-      PumpUntil([&] { return !MainEditor; });
-    }
-    app_.reset();
-    folders_.reset();
-    ProgramWindowTest::TearDown();
-  }
-  void OpenEditor() {
-    app_ = std::make_unique<TApplication>("");
-    editor_ = new TOpticalEditor(nullptr, (folders_->working / "cooke-triplet.os").string());
-    app_->SetMainWindow(editor_);
-    ASSERT_TRUE(editor_->Create());
-    editor_->ShowWindow(SW_SHOWNORMAL);
-    PumpUntil([] { return false; }, 500);
   }
   // Opens the Tools menu by its mnemonic; false when it does not show.
   bool OpenToolsMenu(RECT* item) {
     Keys("alt+t");
     return PumpUntil([&] { return QtTextShown("I&mage Synthesis", item); });
   }
-
-  std::unique_ptr<ProgramFolders> folders_;
-  std::unique_ptr<TApplication> app_;
-  TOpticalEditor* editor_ = nullptr;
 };
 
 }  // namespace display

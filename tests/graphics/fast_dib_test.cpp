@@ -36,19 +36,6 @@ protected:
         return graph;
     }
 
-    // What the window's client area shows (its private DC's origin follows
-    // the scroll position).
-    static golden::Image Shown(TFastGraph& graph)
-    {
-        TDC window(GetDC(graph));
-        TPoint corner(0, 0);
-        window.DPtoLP(&corner);
-        TSize size = graph.GetClientRect().Size();
-        TBitmap shot(size.cx, size.cy, 1, 32);
-        TMemoryDC dc(shot);
-        dc.BitBlt(0, 0, size.cx, size.cy, window, corner.x, corner.y);
-        return golden::FromDC(dc);
-    }
 
     static bool HasBars(TFastGraph& graph) { return (graph.GetStyle() & (WS_HSCROLL | WS_VSCROLL)) != 0; }
     static bool Topmost(TFastGraph& graph) { return (GetWindowLongPtr(graph, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
@@ -114,7 +101,7 @@ TEST_F(FastGraphTest, ScrolledWindowPointsShowImagePointsPlusTheScroll)
     graph->GetScroller()->ScrollTo(20, 10);
     graph->InvalidateRect(TRect(0, 0, 10, 10));
     graph->UpdateWindow();
-    golden::Image shown = Shown(*graph);
+    golden::Image shown = golden::FromClient(*graph);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {5, 5}, {33, 0}, {49, 29}})
         EXPECT_EQ(shown.At(x, y), std::uint32_t((x + 20) << 16 | (y + 10) << 8 | 9)) << x << "," << y;
 }
@@ -145,7 +132,7 @@ TEST_F(FastGraphTest, TheImageFollowsTheScreenDepth)
     EXPECT_EQ(rgb->GetDib()->BitsPixel(), 24);
     TColorTriple t = rgb->GetDib()->GetPixelRGB(5, 5);
     EXPECT_EQ(RGB(t.red, t.green, t.blue), RGB(10, 20, 30));
-    EXPECT_EQ(Shown(*rgb).At(5, 5), 0x0A141Eu);
+    EXPECT_EQ(golden::FromClient(*rgb).At(5, 5), 0x0A141Eu);
 }
 
 TEST_F(FastGraphTest, MemoryDrawingEndsInTheImageAndTheWindow)
@@ -159,15 +146,15 @@ TEST_F(FastGraphTest, MemoryDrawingEndsInTheImageAndTheWindow)
     info->ShowImage(true);
     EXPECT_EQ(info->GetState(), 0);
     EXPECT_GT(BluePixels(golden::FromDib(*info->GetDib())), 10);
-    EXPECT_GT(BluePixels(Shown(*info)), 10);
+    EXPECT_GT(BluePixels(golden::FromClient(*info)), 10);
 
     // A repaint shows the image again.
     TDC window(GetDC(*info));
     window.PatBlt(0, 0, 150, 70, WHITENESS);
-    EXPECT_EQ(BluePixels(Shown(*info)), 0);
+    EXPECT_EQ(BluePixels(golden::FromClient(*info)), 0);
     info->Invalidate();
     info->UpdateWindow();
-    EXPECT_EQ(Shown(*info).pixels, golden::FromDib(*info->GetDib()).pixels);
+    EXPECT_EQ(golden::FromClient(*info).pixels, golden::FromDib(*info->GetDib()).pixels);
 }
 
 TEST_F(FastGraphTest, WindowDrawingIsReadBackAndTheWindowStopsBeingTopmost)
@@ -210,7 +197,7 @@ TEST_F(FastGraphTest, ReplacementImagesOfAnotherSizeAreRefused)
     right->Fill(RGB(0, 0, 255));
     EXPECT_EQ(info->SetDib(right.get()), right.get());
     info->ShowImage(true);
-    EXPECT_EQ(BluePixels(Shown(*info)), 800);
+    EXPECT_EQ(BluePixels(golden::FromClient(*info)), 800);
     info.reset();  // the window leaves the image it did not make to its owner
     EXPECT_EQ(right->Width(), 40);
 
@@ -220,7 +207,7 @@ TEST_F(FastGraphTest, ReplacementImagesOfAnotherSizeAreRefused)
     early.ShowImage(true);
     ASSERT_TRUE(early.Create());
     EXPECT_EQ(early.GetDib(), right.get());
-    EXPECT_EQ(BluePixels(Shown(early)), 800);
+    EXPECT_EQ(BluePixels(golden::FromClient(early)), 800);
 }
 
 TEST_F(FastGraphTest, PaletteScreensShowIndicesThroughTheRealisedPalette)
@@ -243,7 +230,7 @@ TEST_F(FastGraphTest, PaletteScreensShowIndicesThroughTheRealisedPalette)
         image.SetPixel(i % 16, i / 16, WORD(i));
     graph->SetDib(&image);
     graph->ShowImage(true);
-    golden::Image shown = Shown(*graph);
+    golden::Image shown = golden::FromClient(*graph);
     for (int i : {0, 1, 77, 200, 255}) {
         std::uint32_t want = (std::uint32_t(ramp[i].peRed) << 16) | (ramp[i].peGreen << 8) | ramp[i].peBlue;
         EXPECT_EQ(shown.At(i % 16, i / 16), want) << i;
@@ -261,7 +248,7 @@ TEST_F(FastGraphTest, TheInformationBox)
     for (int i = 0; i < 3; ++i)
         dc->TextOut(6, 4 + 20 * i, lines[i]);
     info->ShowImage(true);
-    EXPECT_GOLDEN(Shown(*info), "fast_dib_information", text);
+    EXPECT_GOLDEN(golden::FromClient(*info), "fast_dib_information", text);
     if (const char* path = std::getenv("KALMO_SCREEN_PNG")) {
         TBitmap screen(plat::ComposeScreen(info->GetWindowRect()), AutoDelete);
         TMemoryDC shot(screen);

@@ -28,18 +28,6 @@ protected:
         return window;
     }
 
-    // What the client area shows (the private DC's origin follows the scroll).
-    static golden::Image Shown(TPaint3D& window)
-    {
-        TDC dc(GetDC(window));
-        TPoint corner(0, 0);
-        dc.DPtoLP(&corner);
-        TSize size = window.GetClientRect().Size();
-        TBitmap shot(size.cx, size.cy, 1, 32);
-        TMemoryDC memory(shot);
-        memory.BitBlt(0, 0, size.cx, size.cy, dc, corner.x, corner.y);
-        return golden::FromDC(memory);
-    }
 
     static void Repaint(TPaint3D& window)
     {
@@ -106,7 +94,7 @@ TEST_F(Paint3DTest, TheRendererFollowsTheScreenDepth)
     EXPECT_EQ(RGB(t.red, t.green, t.blue), RGB(10, 20, 30));
     rgb->ShowImage();
     EXPECT_EQ(rgb->Image()->Usage(), DIB_RGB_COLORS);
-    EXPECT_EQ(Shown(*rgb).At(5, 5), 0x0A141Eu);
+    EXPECT_EQ(golden::FromClient(*rgb).At(5, 5), 0x0A141Eu);
 }
 
 TEST_F(Paint3DTest, ThreeDimensionalPassLocksAndShowsOnRepaint)
@@ -119,9 +107,9 @@ TEST_F(Paint3DTest, ThreeDimensionalPassLocksAndShowsOnRepaint)
     window->EndDraw(false);
     EXPECT_EQ(r->ZBuffer()->LockCount(), 0);
     EXPECT_EQ(window->GetState(), 0);
-    EXPECT_EQ(Shown(*window).At(2, 2), 0xFFFFFFu);
+    EXPECT_EQ(golden::FromClient(*window).At(2, 2), 0xFFFFFFu);
     Repaint(*window);
-    EXPECT_EQ(Shown(*window).At(2, 2), 0xFF0000u);
+    EXPECT_EQ(golden::FromClient(*window).At(2, 2), 0xFF0000u);
 
     window->EndDraw(true);  // state 0: nothing but the state
     EXPECT_EQ(window->GetState(), 0);
@@ -143,7 +131,7 @@ TEST_F(Paint3DTest, GdiTextStaysInTheImage)
         blue += p == 0x0000FFu;
     EXPECT_GT(blue, 10);
     Repaint(*window);
-    EXPECT_EQ(Shown(*window).pixels, image.pixels);
+    EXPECT_EQ(golden::FromClient(*window).pixels, image.pixels);
 }
 
 TEST_F(Paint3DTest, WindowPassIsReadBackAndEndsTopmost)
@@ -170,7 +158,7 @@ TEST_F(Paint3DTest, ScrolledWindowShowsTheImageMovedByTheScroll)
             image.SetPixelColor(x, y, RGB(x & 255, y & 255, (x >> 8) | (y >> 8) << 4));
     Repaint(*window);
     auto check = [&](const char* step) {
-        const golden::Image shown = Shown(*window);
+        const golden::Image shown = golden::FromClient(*window);
         const int sx = int(window->GetScroller()->XPos), sy = int(window->GetScroller()->YPos);
         for (int y = 0; y < shown.height; ++y)
             for (int x = 0; x < shown.width; ++x) {

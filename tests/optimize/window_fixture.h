@@ -1,7 +1,7 @@
 #pragma once
-// The optimizer's windows under the offscreen platform: the program's
-// resources, private program and working folders, answered message boxes,
-// and a panel host over the table editor's folder template.
+// The optimizer's windows under the offscreen platform
+// (support/window_test.h) with a working folder of the test's own, and a
+// panel host over the table editor's folder template.
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,10 @@
 #include "model/document.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/edit.h"
-#include "platform/user/app.h"
 #include "platform/user/dlgitem.h"
-#include "platform/user/msgbox.h"
-#include "platform/user/queue.h"
-#include "platform/user/resource.h"
-#include "resources/resources.h"
 #include "samples.h"
 #include "support/pump.h"
+#include "support/window_test.h"
 
 namespace opttest {
 
@@ -72,20 +68,15 @@ private:
     TDialog window_{nullptr, "PropertiesFolderDlg"};
 };
 
-class WindowTest : public ::testing::Test {
+// The undo steps of a run go to a working folder of the test's own.
+class WindowTest : public testwindows::OffscreenWindowTest {
 protected:
+    WindowTest() : testwindows::OffscreenWindowTest("optimize") {}
     void SetUp() override
     {
-        plat::RegisterResources(resources::ProgramResources());
-        plat::test::ResetQueue();
-        plat::test::SetMessageBoxAnswerer([this](const plat::MessageBoxCall& call) {
-            boxes.push_back(call);
-            return int(IDOK);
-        });
-        std::string pattern = (fs::temp_directory_path() / "optimize.XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder = pattern;
-        // The undo steps of a run go to a working folder of the test's own.
+        testwindows::OffscreenWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         if (ProgramDirectory.empty())
             InitProgramFolders();
         keptWorking = WorkingDirectory;
@@ -93,10 +84,8 @@ protected:
     }
     void TearDown() override
     {
-        plat::test::SetMessageBoxAnswerer({});
-        plat::test::ResetQueue();
         WorkingDirectory = keptWorking;
-        fs::remove_all(folder);
+        testwindows::OffscreenWindowTest::TearDown();
     }
     static std::string Text(HWND window, int id)
     {
@@ -106,9 +95,6 @@ protected:
     }
     static bool Enabled(HWND window, int id) { return ::IsWindowEnabled(::GetDlgItem(window, id)); }
 
-    TApplication app{"Kalmo test"};
-    std::vector<plat::MessageBoxCall> boxes;
-    fs::path folder;
     STRING keptWorking;
 };
 

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gdi/gdiclasses.h"
 #include "platform/gdi/png.h"
 #include "support/update_golden.h"
+#include "platform/user/geometry.h"
+#include "platform/user/paint.h"
 #include "platform/user/screen.h"
 
 namespace golden {
@@ -234,6 +237,18 @@ Image FromScreen(const RECT& r) {
   DeleteDC(dc);
   DeleteObject(bits);
   return image;
+}
+
+Image FromClient(HWND window) {
+  TDC shown(GetDC(window));
+  TPoint corner(0, 0);
+  shown.DPtoLP(&corner);
+  RECT client{};
+  GetClientRect(window, &client);
+  TBitmap shot(client.right, client.bottom, 1, 32);
+  TMemoryDC dc(shot);
+  dc.BitBlt(0, 0, client.right, client.bottom, shown, corner.x, corner.y);
+  return FromDC(dc);
 }
 
 Image FromDib(const TDib& dib, HPALETTE palette) {

@@ -52,6 +52,9 @@ Image FromDC(HDC dc);
 Image FromDib(const TDib& dib, HPALETTE palette = nullptr);
 // The screen's rectangle r as the layer composes it from its windows.
 Image FromScreen(const RECT& r);
+// What a window's client area shows, read through its private DC, whose
+// origin follows the scroll position.
+Image FromClient(HWND window);
 
 // Collects the text observer's boxes while it lives: those of one DC, or of
 // every DC when dc is null.

@@ -86,6 +86,23 @@ class CustomPageTest : public ObjectPageTest {
     SendMessage(custom.GetHandle(), WM_COMMAND, WPARAM(button), 0);
     Drain();
   }
+  // A black background of size x size, then the cross chosen as the object.
+  void ChooseCrossOnBlack(TCustomObject& custom, int size) {
+    WriteBmp(scratch.File("black.bmp"), size, size, 24, Black);
+    WriteBmp(scratch.File("cross.bmp"), 8, 8, 8, Cross);
+    Choose(scratch.File("black.bmp"));
+    Press(custom, IDC_BACKGROUND);
+    Choose(scratch.File("cross.bmp"));
+    Press(custom, IDC_OBJECT);
+  }
+  // The cross as the object over a white background: both views show.
+  void ShowCrossOnWhite(TCustomObject& custom) {
+    WriteBmp(scratch.File("white.bmp"), 16, 16, 24, White);
+    WriteBmp(scratch.File("cross.bmp"), 8, 8, 24, Cross);
+    custom.ObjectFile = scratch.File("cross.bmp");
+    Choose(scratch.File("white.bmp"));
+    Press(custom, IDC_BACKGROUND);
+  }
   HWND CustomItem(TCustomObject& custom, int id) { return GetDlgItem(custom.GetHandle(), id); }
   bool FolderColorEnabled() { return IsWindowEnabled(GetDlgItem(TestObjectFolder->GetHandle(), 12085)) != 0; }
   Mem<float> Plane(TCustomObject& custom, int k) {
@@ -153,12 +170,7 @@ TEST_F(CustomPageTest, ALongPathIsShownWhole) {
 TEST_F(CustomPageTest, CancellingTheObjectChooserClearsTheObject) {
   TCustomObject& custom = Custom();
   const int n = TheTestImage->ImageSize;
-  WriteBmp(scratch.File("black.bmp"), n, n, 24, Black);
-  WriteBmp(scratch.File("cross.bmp"), 8, 8, 8, Cross);
-  Choose(scratch.File("black.bmp"));
-  Press(custom, IDC_BACKGROUND);
-  Choose(scratch.File("cross.bmp"));
-  Press(custom, IDC_OBJECT);
+  ChooseCrossOnBlack(custom, n);
   ASSERT_NE(custom.ObjectView, nullptr);
   EXPECT_EQ(Text(CustomItem(custom, IDC_OBJECT_NAME)), scratch.File("cross.bmp"));
 
@@ -179,12 +191,7 @@ TEST_F(CustomPageTest, CancellingTheObjectChooserClearsTheObject) {
 // it, and the capture takes it from there.
 TEST_F(CustomPageTest, TheDraggedObjectIsCapturedWhereItIsShown) {
   TCustomObject& custom = Custom();
-  WriteBmp(scratch.File("black.bmp"), 64, 64, 24, Black);
-  WriteBmp(scratch.File("cross.bmp"), 8, 8, 8, Cross);
-  Choose(scratch.File("black.bmp"));
-  Press(custom, IDC_BACKGROUND);
-  Choose(scratch.File("cross.bmp"));
-  Press(custom, IDC_OBJECT);
+  ChooseCrossOnBlack(custom, 64);
   ASSERT_NE(custom.ObjectView, nullptr);
   const int n = TheTestImage->ImageSize;
   const POINT start = custom.ObjectView->PlaceInBackground();
@@ -258,11 +265,7 @@ TEST_F(CustomPageTest, AFirstClickOnlyFocusesTheBackgroundView) {
 
 TEST_F(CustomPageTest, TheObjectViewsBorderTogglesBackAndTheCloseBoxOnlyHides) {
   TCustomObject& custom = Custom();
-  WriteBmp(scratch.File("white.bmp"), 16, 16, 24, White);
-  WriteBmp(scratch.File("cross.bmp"), 8, 8, 24, Cross);
-  custom.ObjectFile = scratch.File("cross.bmp");
-  Choose(scratch.File("white.bmp"));
-  Press(custom, IDC_BACKGROUND);
+  ShowCrossOnWhite(custom);
   ASSERT_NE(custom.ObjectView, nullptr);
   TObjectGraph& object = *custom.ObjectView;
   const TRect client = object.GetClientRect(), outer = object.GetWindowRect();
@@ -296,11 +299,7 @@ TEST_F(CustomPageTest, TheObjectViewsBorderTogglesBackAndTheCloseBoxOnlyHides) {
 
 TEST_F(CustomPageTest, TheObjectViewMovesWithTheBackgroundView) {
   TCustomObject& custom = Custom();
-  WriteBmp(scratch.File("white.bmp"), 16, 16, 24, White);
-  WriteBmp(scratch.File("cross.bmp"), 8, 8, 24, Cross);
-  custom.ObjectFile = scratch.File("cross.bmp");
-  Choose(scratch.File("white.bmp"));
-  Press(custom, IDC_BACKGROUND);
+  ShowCrossOnWhite(custom);
   ASSERT_NE(custom.ObjectView, nullptr);
   const POINT place = custom.ObjectView->PlaceInBackground();
   const TRect before = custom.ObjectView->GetWindowRect();

@@ -1,17 +1,48 @@
 #pragma once
-// Helpers of the viewer tests: answered message boxes, a renderer looking
-// straight along the body axis, and a drawing target that records the calls
-// of the scene painting.
+// Helpers of the viewer tests: a viewer frame on a lens, answered message
+// boxes, and a drawing target that records the calls of the scene painting.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/user/msgbox.h"
+#include "support/pump.h"
+#include "viewer3d/frame.h"
 #include "viewer3d/scene.h"
 
 namespace viewer3dtest {
+
+// A viewer frame on a lens and three rays, for the tests of its commands.
+class LensViewer {
+protected:
+    TOpticalViewer3D& Open(TSize image = TSize(550, 410))
+    {
+        viewer = std::make_unique<TOpticalViewer3D>(nullptr, "Viewer", image, TPoint(10, 10), image);
+        viewer->Create();
+        viewer->AddRoundElement(50, 20, 0, 0, 0, 0, -50, 20, 0, 0, 0, 0, 4, 0, 0);
+        viewer->AddRays({{-10, 0, 0}, {0, 0, 0}, {10, 5, 0}}, 12);
+        testpump::Drain();
+        return *viewer;
+    }
+    void Command(UINT id)
+    {
+        viewer->SendMessage(WM_COMMAND, id, 0);
+        testpump::Drain();
+    }
+    // Destroys the viewer still open, and runs what that posts.
+    void DestroyViewer()
+    {
+        if (viewer && viewer->GetHandle())
+            viewer->Destroy();
+        viewer.reset();
+        testpump::Drain();
+    }
+
+    std::unique_ptr<TOpticalViewer3D> viewer;
+};
 
 // Collects the message boxes shown while it lives, answering OK.
 class BoxLog {

@@ -17,6 +17,7 @@
 #include "support/golden.h"
 #include "support/pump.h"
 #include "ui/control_bar.h"
+#include "viewer3d/fixture.h"
 #include "viewer3d/frame.h"
 #include "viewer3d/movie_fixture.h"
 #include "viewer3d/stereo_fixture.h"
@@ -33,7 +34,10 @@ int Differing(const golden::Image& a, const golden::Image& b)
     return count;
 }
 
-class ViewerMovieTest : public ::testing::Test, protected MovieScene, protected StereoStandIn {
+class ViewerMovieTest : public ::testing::Test,
+                        protected MovieScene,
+                        protected StereoStandIn,
+                        protected viewer3dtest::LensViewer {
 protected:
     void SetUp() override
     {
@@ -47,27 +51,11 @@ protected:
     }
     void TearDown() override
     {
-        if (viewer && viewer->GetHandle())
-            viewer->Destroy();
-        viewer.reset();
-        testpump::Drain();
+        DestroyViewer();
         plat::test::SetFileDialogAnswerer({});
         plat::test::ResetQueue();
     }
-    TOpticalViewer3D& Open()
-    {
-        viewer = std::make_unique<TOpticalViewer3D>(nullptr, "Viewer", TSize(64, 48), TPoint(10, 10), TSize(64, 48));
-        viewer->Create();
-        viewer->AddRoundElement(50, 20, 0, 0, 0, 0, -50, 20, 0, 0, 0, 0, 4, 0, 0);
-        viewer->AddRays({{-10, 0, 0}, {0, 0, 0}, {10, 5, 0}}, 12);
-        testpump::Drain();
-        return *viewer;
-    }
-    void Command(UINT id)
-    {
-        viewer->SendMessage(WM_COMMAND, id, 0);
-        testpump::Drain();
-    }
+    TOpticalViewer3D& Open() { return LensViewer::Open(TSize(64, 48)); }
     // The layer deletes a frame that closes.
     void Close()
     {
@@ -86,7 +74,6 @@ protected:
     }
 
     TApplication app{"Viewer movie test"};
-    std::unique_ptr<TOpticalViewer3D> viewer;
     std::string movie = dir / "movie.avi";
 };
 

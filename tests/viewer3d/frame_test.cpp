@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public ::testing::Test, protected viewer3dtest::LensViewer {
 protected:
     void SetUp() override
     {
@@ -41,27 +41,10 @@ protected:
     }
     void TearDown() override
     {
-        if (viewer && viewer->GetHandle())
-            viewer->Destroy();
-        viewer.reset();
-        testpump::Drain();
+        DestroyViewer();
         plat::test::ResetQueue();
         ProgramDirectory = kept;
         fs::remove_all(folder);
-    }
-    TOpticalViewer3D& Open(TSize image = TSize(550, 410))
-    {
-        viewer = std::make_unique<TOpticalViewer3D>(nullptr, "Viewer", image, TPoint(10, 10), image);
-        viewer->Create();
-        viewer->AddRoundElement(50, 20, 0, 0, 0, 0, -50, 20, 0, 0, 0, 0, 4, 0, 0);
-        viewer->AddRays({{-10, 0, 0}, {0, 0, 0}, {10, 5, 0}}, 12);
-        testpump::Drain();
-        return *viewer;
-    }
-    void Command(UINT id)
-    {
-        viewer->SendMessage(WM_COMMAND, id, 0);
-        testpump::Drain();
     }
     int ButtonState(int id) const
     {
@@ -72,7 +55,6 @@ protected:
 
     TApplication app{"Viewer test"};
     viewer3dtest::BoxLog boxes;
-    std::unique_ptr<TOpticalViewer3D> viewer;
     fs::path folder;
     STRING kept;
 };
