@@ -1,12 +1,15 @@
 // The 3D viewer's movie frames: the 8-bit copy of a true-colour 550 x 410
 // frame with the memo of nearest colours against the plain search of the
-// element palette per pixel, and the recording of 36 such frames into an
-// uncompressed movie. Prints each run, then ratio_to_plain and ms_per_frame.
+// element palette per pixel, and a system rotation of the Cooke triplet, 36
+// frames of 10 degrees recorded into an uncompressed movie, against the
+// same turns redrawn alone. Prints each run, then ratio_to_plain,
+// ratio_to_frame and ms_per_frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "graphics/dib.h"
@@ -14,6 +17,7 @@
 #include "platform/media/avi.h"
 #include "ratio_reporter.h"
 #include "viewer3d/movie.h"
+#include "viewer3d_triplet.h"
 
 namespace {
 
@@ -62,25 +66,60 @@ void PlainSearch(benchmark::State& state)
 }
 BENCHMARK(PlainSearch)->Unit(benchmark::kMillisecond);
 
-// 36 true-colour frames recorded as the viewer records them.
-void Record36Frames(benchmark::State& state)
+constexpr int kFrames = 36;
+
+// The triplet as the viewer shows it, turned by the viewer's rotate command
+// about y (its view transform, then a redraw at the viewer's quality 10).
+struct RotatingTriplet : ViewerTriplet {
+    void Turn(double angle)
+    {
+        view.SetViewMatrix(DANGLE3(0, angle, 0), DSHIFT3());
+        Paint(10);
+    }
+};
+
+RotatingTriplet& Triplet()
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "viewer3d_movie_bench.avi").string();
+    static RotatingTriplet triplet;
+    return triplet;
+}
+
+// The turns of the rotation, redrawn alone.
+void RedrawRotation(benchmark::State& state)
+{
+    RotatingTriplet& triplet = Triplet();
+    for (auto _ : state)
+        for (int k = 0; k < kFrames; ++k)
+            triplet.Turn(10 * ViewerTriplet::kPi / 180);
+}
+BENCHMARK(RedrawRotation)->Unit(benchmark::kMillisecond);
+
+// The rotation recorded as the viewer records it: "View_3D.ini" beside the
+// program asks for 36 turns of 10 degrees about y, each frame written
+// before its turn, the codec answered with full frames.
+void RecordRotation(benchmark::State& state)
+{
+    RotatingTriplet& triplet = Triplet();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "viewer3d_movie_bench";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "View_3D.ini") << "[Animation]\nRotStep_y=10; nRotStep=" << kFrames << ";\n";
+    const STRING kept = ProgramDirectory;
+    ProgramDirectory = folder.string();
+    const std::string path = (folder / "rotation.avi").string();
     plat::test::SetCodecAnswerer([](AVICOMPRESSOPTIONS& options) {
         options.fccHandler = comptypeDIB;
         return TRUE;
     });
-    const TODib frames[2] = {Frame(0), Frame(1)};
     for (auto _ : state) {
         StartRecording(path.c_str());
-        for (int k = 0; k < 36; ++k)
-            WriteRecordingFrame(frames[k % 2], 1);
-        CloseRecording();
+        RecordSystemRotation([&](int step) { return WriteRecordingFrame(triplet.drv, step); },
+                             [&](int, double angle) { triplet.Turn(angle); });
     }
     plat::test::SetCodecAnswerer({});
-    std::filesystem::remove(path);
+    ProgramDirectory = kept;
+    std::filesystem::remove_all(folder);
 }
-BENCHMARK(Record36Frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordRotation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -94,7 +133,10 @@ int main(int argc, char** argv)
     if (const double plain = r.Of("PlainSearch"); plain > 0)
         std::printf("%-44s %10.3f %10s\n", "ratio_to_plain (memo / plain search)", r.Of("ConvertWithMemo") / plain,
                     "<= 0.1");
-    if (const double record = r.Of("Record36Frames"); record > 0)
-        std::printf("%-44s %10.2f %10s\n", "ms_per_frame (record, 550 x 410)", record / 36 * 1e3, "< 60");
+    const double redraw = r.Of("RedrawRotation"), record = r.Of("RecordRotation");
+    if (redraw > 0)
+        std::printf("%-44s %10.2f %10s\n", "ratio_to_frame (recorded / redrawn frame)", record / redraw, "<= 1.5");
+    if (record > 0)
+        std::printf("%-44s %10.2f %10s\n", "ms_per_frame (recorded, 550 x 410)", record / kFrames * 1e3, "< 60");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -127,14 +128,47 @@ std::string Caption(HWND h) {
   return s.str();
 }
 
+// The showing top-level windows of the layer, top first, on the screen.
+struct TopWindow {
+  HWND handle;
+  RECT rect;
+};
+std::vector<TopWindow> TopWindows() {
+  std::vector<TopWindow> out;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(h) || IsIconic(h)) continue;
+    RECT r;
+    GetWindowRect(h, &r);
+    r = OnScreen(r);
+    if (r.right > r.left && r.bottom > r.top) out.push_back(TopWindow{h, r});
+  }
+  return out;
+}
+
+// What lies over a window Qt draws: a menu bar lies in its window's place
+// among the layer's windows, below Qt's own; those lie in their order.
+std::vector<RECT> Above(const std::vector<plat::test::TQtDrawn>& qt, std::size_t i,
+                        const std::vector<TopWindow>& tops) {
+  std::vector<RECT> above;
+  for (std::size_t k = i + 1; k < qt.size(); ++k)
+    if (!qt[k].owner) above.push_back(qt[k].covers);
+  if (qt[i].owner)
+    for (const TopWindow& t : tops) {
+      if (t.handle == qt[i].owner) break;
+      above.push_back(t.rect);
+    }
+  return above;
+}
+
 // Every differing part of the screen: each layer window against the
-// composition, outside what Qt draws; each Qt-drawn window against Qt's own
-// picture of it, outside the Qt windows over it.
+// composition, outside what shows of the windows Qt draws; each Qt-drawn
+// window against Qt's own picture of it, outside what lies over it.
 std::vector<Comparison> Compare() {
   std::vector<plat::test::TQtDrawn> qt = plat::test::QtDrawnWindows();
+  const std::vector<TopWindow> tops = TopWindows();
   std::vector<Comparison> out;
   auto check = [&out](Comparison c, std::vector<std::uint32_t> expected,
-                      const std::vector<RECT>& skip) {
+                      const std::function<bool(int, int)>& skipped) {
     int w = c.rect.right - c.rect.left, h = c.rect.bottom - c.rect.top;
     if (w <= 0 || h <= 0) return;
     c.screen = Take(plat::test::GrabScreen(c.rect), w, h);
@@ -142,24 +176,27 @@ std::vector<Comparison> Compare() {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         int sx = c.rect.left + x, sy = c.rect.top + y;
-        bool skipped = false;
-        for (const RECT& r : skip) skipped = skipped || Inside(r, sx, sy);
         std::size_t i = std::size_t(y) * w + x;
-        if (skipped || c.screen[i] == c.layer[i]) continue;
+        if (c.screen[i] == c.layer[i] || skipped(sx, sy)) continue;
         if (c.differing++ == 0) c.first = POINT{sx, sy};
       }
     if (c.differing) out.push_back(std::move(c));
   };
-  std::vector<RECT> qtRects;
-  for (const auto& d : qt) qtRects.push_back(d.covers);
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(h) || IsIconic(h)) continue;
-    RECT r;
-    GetWindowRect(h, &r);
-    r = OnScreen(r);
-    int w = r.right - r.left, hh = r.bottom - r.top;
-    if (w <= 0 || hh <= 0) continue;
-    check(Comparison{Caption(h), r, {}, {}}, Take(plat::ComposeScreen(r), w, hh), qtRects);
+  std::vector<std::vector<RECT>> above;
+  for (std::size_t i = 0; i < qt.size(); ++i) above.push_back(Above(qt, i, tops));
+  auto within = [](const std::vector<RECT>& rects, int x, int y) {
+    return std::any_of(rects.begin(), rects.end(), [x, y](const RECT& r) { return Inside(r, x, y); });
+  };
+  // Where a window Qt draws shows.
+  auto qtShows = [&](int x, int y) {
+    for (std::size_t i = 0; i < qt.size(); ++i)
+      if (Inside(qt[i].covers, x, y) && !within(above[i], x, y)) return true;
+    return false;
+  };
+  for (const TopWindow& t : tops) {
+    const RECT& r = t.rect;
+    check(Comparison{Caption(t.handle), r, {}, {}},
+          Take(plat::ComposeScreen(r), r.right - r.left, r.bottom - r.top), qtShows);
   }
   for (std::size_t i = 0; i < qt.size(); ++i) {
     RECT full = qt[i].rect, r = OnScreen(full);
@@ -168,10 +205,10 @@ std::vector<Comparison> Compare() {
     for (LONG y = r.top; y < r.bottom; ++y)
       for (LONG x = r.left; x < r.right; ++x)
         part.push_back(own[std::size_t(y - full.top) * pw + std::size_t(x - full.left)]);
-    std::vector<RECT> above(qtRects.begin() + std::ptrdiff_t(i) + 1, qtRects.end());
     std::string what = "Qt window";
     if (!qt[i].texts.empty()) what += " \"" + qt[i].texts.front().text + "\"";
-    check(Comparison{what, r, {}, {}}, std::move(part), above);
+    check(Comparison{what, r, {}, {}}, std::move(part),
+          [&, i](int x, int y) { return within(above[i], x, y); });
   }
   return out;
 }

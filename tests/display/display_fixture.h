@@ -51,8 +51,9 @@ class ModalScript {
 
 // The difference between the screen and the layer's composition, over the
 // rectangles of every showing top-level window of the layer, leaving out
-// what Qt draws itself (menu bars, open menus, message boxes), which must
-// show Qt's own pictures instead. Empty when they agree.
+// what Qt draws itself (menu bars, open menus, message boxes) where it
+// shows, which must show Qt's own pictures instead. A window's menu bar
+// shows where no window above its window covers it. Empty when they agree.
 std::string ScreenDifference();
 // Waits until the screen shows what the layer composes; on failure writes
 // both pictures of each differing window beside the test log.

@@ -2,8 +2,9 @@
 // one: Create Animation > System rotation by a click and keys, the advice
 // box by Return, the chooser by a typed path, the layer's codec dialog by a
 // click on OK; then Play Animation on that movie, which loops until its play
-// bar's button pauses it. The screen shows what the layer composes before
-// the recording; the pictures of every step are kept beside the test log.
+// bar's button pauses it. The screen shows what the layer composes at every
+// step, the windows over the main window's menu bar among them; the
+// pictures of every step are kept beside the test log.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,7 @@ TEST_F(MoviePlayerTest, ARotationRecordedInTheViewerPlaysInALoopUntilPaused)
                 return false;
             RECT dialog{}, ok{};
             GetWindowRect(GetActiveWindow(), &dialog);
+            EXPECT_TRUE(ScreenShowsLayer());
             Keep("codec", dialog);
             GetWindowRect(GetDlgItem(GetActiveWindow(), IDOK), &ok);
             Click(Centre(ok));
@@ -120,6 +122,7 @@ TEST_F(MoviePlayerTest, ARotationRecordedInTheViewerPlaysInALoopUntilPaused)
     Click(GadgetCentre(*v.GetToolBar(), CmCreateAnimationId));
     ASSERT_TRUE(PumpUntil([&] { return stage == 4 && OpenRecording() == nullptr; }, 90000)) << "stage " << stage;
     EXPECT_FALSE(record.gaveUp);
+    EXPECT_TRUE(ScreenShowsLayer());
     Keep("viewer-turned", RectOf(v));
     const auto recorded = plat::AviReader::OpenFile(movie);
     ASSERT_TRUE(recorded);
@@ -148,6 +151,7 @@ TEST_F(MoviePlayerTest, ARotationRecordedInTheViewerPlaysInALoopUntilPaused)
         last = now;
         return looped && now > 2;
     }, 15000));
+    EXPECT_TRUE(ScreenShowsLayer());
     Keep("player", RectOf(player));
 
     // The play bar's button at its left end.

@@ -30,9 +30,11 @@ struct TQtDrawn {
   RECT covers;  // with the window manager's frame around a top-level one
   std::vector<TQtText> texts;  // menu items, labels, buttons, in Qt's order
   HBITMAP picture;  // Qt's own rendering of it; the caller deletes it
+  HWND owner;       // a menu bar's window, which stacks it; null for Qt's own
 };
 // Every one that shows now: menu bars of the layer's windows first, then
-// Qt's top-level windows bottom to top.
+// Qt's top-level windows bottom to top. A menu bar lies in its window's
+// place in the z-order: the windows above that one cover it.
 std::vector<TQtDrawn> QtDrawnWindows();
 }  // namespace test
 }  // namespace plat

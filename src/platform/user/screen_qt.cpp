@@ -53,9 +53,9 @@ void AddActions(const QWidget& w, const QList<QAction*>& actions,
       texts->push_back(TQtText{a->text().toStdString(), OnScreen(w, geometry(a))});
 }
 
-TQtDrawn Describe(QWidget& w) {
+TQtDrawn Describe(QWidget& w, HWND owner = nullptr) {
   RECT rect = OnScreen(w, w.rect());
-  TQtDrawn d{rect, w.isWindow() ? ToRect(w.frameGeometry()) : rect, {}, nullptr};
+  TQtDrawn d{rect, w.isWindow() ? ToRect(w.frameGeometry()) : rect, {}, nullptr, owner};
   if (auto* bar = qobject_cast<QMenuBar*>(&w)) {
     auto texts = [&d](QMenuBar* b) {
       AddActions(*b, b->actions(), [b](QAction* a) { return b->actionGeometry(a); }, &d.texts);
@@ -96,7 +96,7 @@ std::vector<TQtDrawn> plat::test::QtDrawnWindows() {
     if (const win::Window* w = win::Get(h); w && win::Showing(*w) && win::ViewWidget(*w))
       for (QMenuBar* bar :
            win::ViewWidget(*w)->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
-        if (bar->isVisible()) all.push_back(Describe(*bar));
+        if (bar->isVisible()) all.push_back(Describe(*bar, h));
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->isVisible() && !win::IsView(*top)) all.push_back(Describe(*top));
   return all;
