@@ -271,16 +271,22 @@ FFT_INLINE void MoveRows(const Axis& a, float* picture, float* buffer, int count
 }
 
 // Moves a block of `width` columns: each picture row (step apart) holds one
-// value of every column of the block.
+// value of every column of the block, moved four at a time.
 template <bool ToBuffer, int Count>
 FFT_INLINE void MoveColumns(const Axis& a, float* picture, float* buffer, int count, std::size_t step, float scale)
 {
     const int width = Count > 0 ? Count : count;
+    const int quads = width % 4 == 0 ? width : 0;
     for (int p = 0; p < (1 << a.m); ++p) {
         float* row = picture + p * step;
         float* cells = buffer + static_cast<std::size_t>(ToBuffer ? p : a.reversed[p]) * width;
-        FFT_IVDEP
-        for (int l = 0; l < width; ++l) {
+        for (int l = 0; l < quads; l += 4) {
+            if constexpr (ToBuffer)
+                StoreQuad(cells + l, LoadQuad(row + l));
+            else
+                StoreQuad(row + l, LoadQuad(cells + l) * scale);
+        }
+        for (int l = quads; l < width; ++l) {
             if constexpr (ToBuffer)
                 cells[l] = row[l];
             else
