@@ -254,20 +254,25 @@ FFT_INLINE void MoveRows(const Axis& a, float* picture, float* buffer, int count
             }
         return;
     }
-    for (int p0 = 0; p0 < n; p0 += 4)
-        for (int l0 = 0; l0 < width; l0 += 4) {
-            Quad q[4];
-            if constexpr (ToBuffer) {
-                for (int j = 0; j < 4; ++j) q[j] = LoadQuad(picture + (l0 + j) * lineStep + p0);
-                Transpose(q);
-                for (int j = 0; j < 4; ++j) StoreQuad(buffer + static_cast<std::size_t>(p0 + j) * width + l0, q[j]);
-            } else {
-                for (int j = 0; j < 4; ++j)
-                    q[j] = LoadQuad(buffer + static_cast<std::size_t>(a.reversed[p0 + j]) * width + l0);
-                Transpose(q);
-                for (int j = 0; j < 4; ++j) StoreQuad(picture + (l0 + j) * lineStep + p0, q[j] * scale);
+    // A tile of 16 values of every row is a cache line of each row and of
+    // each of 16 buffer rows: all its quads are moved before the next tile.
+    const int tile = std::min(16, n);
+    for (int p1 = 0; p1 < n; p1 += tile)
+        for (int l0 = 0; l0 < width; l0 += 4)
+            for (int p0 = p1; p0 < p1 + tile; p0 += 4) {
+                Quad q[4];
+                if constexpr (ToBuffer) {
+                    for (int j = 0; j < 4; ++j) q[j] = LoadQuad(picture + (l0 + j) * lineStep + p0);
+                    Transpose(q);
+                    for (int j = 0; j < 4; ++j)
+                        StoreQuad(buffer + static_cast<std::size_t>(p0 + j) * width + l0, q[j]);
+                } else {
+                    for (int j = 0; j < 4; ++j)
+                        q[j] = LoadQuad(buffer + static_cast<std::size_t>(a.reversed[p0 + j]) * width + l0);
+                    Transpose(q);
+                    for (int j = 0; j < 4; ++j) StoreQuad(picture + (l0 + j) * lineStep + p0, q[j] * scale);
+                }
             }
-        }
 }
 
 // Moves a block of `width` columns: each picture row (step apart) holds one
