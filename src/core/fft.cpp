@@ -29,6 +29,18 @@ constexpr int kLanes = 16;
 #define FFT_IVDEP _Pragma("GCC ivdep")
 #endif
 
+// Four values of one row, moved and transposed as a unit.
+typedef float Quad __attribute__((vector_size(16)));
+
+FFT_INLINE Quad LoadQuad(const float* p)
+{
+    Quad q;
+    std::memcpy(&q, p, sizeof q);
+    return q;
+}
+
+FFT_INLINE void StoreQuad(float* p, Quad q) { std::memcpy(p, &q, sizeof q); }
+
 struct Batch {
     float* re;
     float* im;
@@ -170,8 +182,16 @@ FFT_INLINE void Radix2Pass(const Batch& x)
         float* i0 = x.im + static_cast<std::size_t>(start) * x.stride;
         float* r1 = r0 + x.stride;
         float* i1 = i0 + x.stride;
-        FFT_IVDEP
-        for (int c = 0; c < count; ++c) {
+        // In quads: left to itself, the compiler unrolls the lanes into
+        // scalar code.
+        const int quads = count % 4 == 0 ? count : 0;
+        for (int c = 0; c < quads; c += 4) {
+            const Quad ar = LoadQuad(r0 + c), ai = LoadQuad(i0 + c);
+            const Quad br = LoadQuad(r1 + c), bi = LoadQuad(i1 + c);
+            StoreQuad(r0 + c, ar + br), StoreQuad(i0 + c, ai + bi);
+            StoreQuad(r1 + c, ar - br), StoreQuad(i1 + c, ai - bi);
+        }
+        for (int c = quads; c < count; ++c) {
             const float ar = r0[c], ai = i0[c];
             r0[c] = ar + r1[c], i0[c] = ai + i1[c];
             r1[c] = ar - r1[c], i1[c] = ai - i1[c];
@@ -192,18 +212,6 @@ FFT_INLINE void Passes(const Batch& x, const float* cosTable, const float* sinTa
     if (x.m % 3 == 2) Radix4Pass<S, Count>(x);
     if (x.m % 3 == 1) Radix2Pass<Count>(x);
 }
-
-// Four values of one row, moved and transposed as a unit.
-typedef float Quad __attribute__((vector_size(16)));
-
-FFT_INLINE Quad LoadQuad(const float* p)
-{
-    Quad q;
-    std::memcpy(&q, p, sizeof q);
-    return q;
-}
-
-FFT_INLINE void StoreQuad(float* p, Quad q) { std::memcpy(p, &q, sizeof q); }
 
 // Transposes the 4 x 4 block whose rows are q[0..3].
 FFT_INLINE void Transpose(Quad q[4])
