@@ -29,7 +29,7 @@ constexpr int kLanes = 16;
 #define FFT_IVDEP _Pragma("GCC ivdep")
 #endif
 
-// Four values of one row, moved and transposed as a unit.
+// Four consecutive values, loaded, computed and stored as one vector.
 typedef float Quad __attribute__((vector_size(16)));
 
 FFT_INLINE Quad LoadQuad(const float* p)
@@ -240,6 +240,16 @@ struct Axis {
     const int* reversed;  // bit reversal of 0 .. n-1
 };
 
+// One value between the picture and the buffer, scaled on the way back.
+template <bool ToBuffer>
+FFT_INLINE void MoveValue(float& value, float& cell, float scale)
+{
+    if constexpr (ToBuffer)
+        cell = value;
+    else
+        value = cell * scale;
+}
+
 // Moves a block of `width` rows (lineStep apart) between the picture and the
 // batch buffer: value p of row l and buffer[p * width + l] (buffer row
 // reversed[p] on the way back, times scale). Four rows by four values are
@@ -253,12 +263,8 @@ FFT_INLINE void MoveRows(const Axis& a, float* picture, float* buffer, int count
     if (width % 4 != 0 || n < 4) {
         for (int l = 0; l < width; ++l)
             for (int p = 0; p < n; ++p) {
-                float& cell = buffer[static_cast<std::size_t>(ToBuffer ? p : a.reversed[p]) * width + l];
-                float& value = picture[l * lineStep + p];
-                if constexpr (ToBuffer)
-                    cell = value;
-                else
-                    value = cell * scale;
+                MoveValue<ToBuffer>(picture[l * lineStep + p],
+                                    buffer[static_cast<std::size_t>(ToBuffer ? p : a.reversed[p]) * width + l], scale);
             }
         return;
     }
@@ -299,12 +305,7 @@ FFT_INLINE void MoveColumns(const Axis& a, float* picture, float* buffer, int co
             else
                 StoreQuad(row + l, LoadQuad(cells + l) * scale);
         }
-        for (int l = quads; l < width; ++l) {
-            if constexpr (ToBuffer)
-                cells[l] = row[l];
-            else
-                row[l] = cells[l] * scale;
-        }
+        for (int l = quads; l < width; ++l) MoveValue<ToBuffer>(row[l], cells[l], scale);
     }
 }
 
