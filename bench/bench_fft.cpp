@@ -1,7 +1,10 @@
-// Forward FFT2D on N x N split arrays against FFTW in single precision
-// (guru split interface, FFTW_ESTIMATE, one thread) on the same layout.
-// Prints each run, then a table of the time ratio and the rate
-// 5 N^2 log2(N^2) / t. Without FFTW only the absolute times are printed.
+// Forward FFT2D on N x N split arrays against FFTW in single precision, one
+// thread, plans made before the timing: FFTW's split transform on the same
+// layout (guru interface, FFTW_ESTIMATE; column `ratio`) and FFTW's best plan
+// (FFTW_MEASURE, interleaved, in place; column `ratio_meas`). Prints each
+// run, then a table of the time ratios and the rate 5 N^2 log2(N^2) / t.
+// Without FFTW only the absolute times are printed. tools/fft_spread.sh
+// launches it several times and prints the spread of ratio_meas.
 
 #include "core/fft.h"
 
@@ -142,9 +145,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // With repetitions the mean stands for the runs.
+        // With repetitions the median stands for the runs: on a loaded
+        // machine it is less swayed by a run that was interrupted.
         for (const Run& run : runs)
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean"))
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 microseconds_[run.run_name.function_name][std::stoi(run.run_name.args)] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }

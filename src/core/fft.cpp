@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -27,6 +28,18 @@ constexpr int kLanes = 16;
 #else
 #define FFT_IVDEP _Pragma("GCC ivdep")
 #endif
+
+// Four consecutive values, loaded, computed and stored as one vector.
+typedef float Quad __attribute__((vector_size(16)));
+
+FFT_INLINE Quad LoadQuad(const float* p)
+{
+    Quad q;
+    std::memcpy(&q, p, sizeof q);
+    return q;
+}
+
+FFT_INLINE void StoreQuad(float* p, Quad q) { std::memcpy(p, &q, sizeof q); }
 
 struct Batch {
     float* re;
@@ -169,8 +182,16 @@ FFT_INLINE void Radix2Pass(const Batch& x)
         float* i0 = x.im + static_cast<std::size_t>(start) * x.stride;
         float* r1 = r0 + x.stride;
         float* i1 = i0 + x.stride;
-        FFT_IVDEP
-        for (int c = 0; c < count; ++c) {
+        // In quads: left to itself, the compiler unrolls the lanes into
+        // scalar code.
+        const int quads = count % 4 == 0 ? count : 0;
+        for (int c = 0; c < quads; c += 4) {
+            const Quad ar = LoadQuad(r0 + c), ai = LoadQuad(i0 + c);
+            const Quad br = LoadQuad(r1 + c), bi = LoadQuad(i1 + c);
+            StoreQuad(r0 + c, ar + br), StoreQuad(i0 + c, ai + bi);
+            StoreQuad(r1 + c, ar - br), StoreQuad(i1 + c, ai - bi);
+        }
+        for (int c = quads; c < count; ++c) {
             const float ar = r0[c], ai = i0[c];
             r0[c] = ar + r1[c], i0[c] = ai + i1[c];
             r1[c] = ar - r1[c], i1[c] = ai - i1[c];
@@ -192,6 +213,136 @@ FFT_INLINE void Passes(const Batch& x, const float* cosTable, const float* sinTa
     if (x.m % 3 == 1) Radix2Pass<Count>(x);
 }
 
+// Transposes the 4 x 4 block whose rows are q[0..3].
+FFT_INLINE void Transpose(Quad q[4])
+{
+    const Quad t0 = __builtin_shufflevector(q[0], q[1], 0, 4, 1, 5);
+    const Quad t1 = __builtin_shufflevector(q[0], q[1], 2, 6, 3, 7);
+    const Quad t2 = __builtin_shufflevector(q[2], q[3], 0, 4, 1, 5);
+    const Quad t3 = __builtin_shufflevector(q[2], q[3], 2, 6, 3, 7);
+    q[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    q[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    q[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    q[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// One axis of FFT2D: its `lines` sequences of n = 2^m values, element p of
+// line l at data[p * step + l * lineStep]. Blocks of lines are copied into
+// the batch buffer, transformed, and copied back in bit-reversed order,
+// scaled by 1/n for the inverse.
+struct Axis {
+    int m;
+    bool forward;
+    const float* cosTable;
+    const float* sinTable;
+    float* bufRe;
+    float* bufIm;
+    const int* reversed;  // bit reversal of 0 .. n-1
+};
+
+// One value between the picture and the buffer, scaled on the way back.
+template <bool ToBuffer>
+FFT_INLINE void MoveValue(float& value, float& cell, float scale)
+{
+    if constexpr (ToBuffer)
+        cell = value;
+    else
+        value = cell * scale;
+}
+
+// Moves a block of `width` rows (lineStep apart) between the picture and the
+// batch buffer: value p of row l and buffer[p * width + l] (buffer row
+// reversed[p] on the way back, times scale). Four rows by four values are
+// loaded, transposed and stored as four vectors; a block narrower than four
+// rows or shorter than four values is moved one value at a time.
+template <bool ToBuffer, int Count>
+FFT_INLINE void MoveRows(const Axis& a, float* picture, float* buffer, int count, std::size_t lineStep, float scale)
+{
+    const int width = Count > 0 ? Count : count;
+    const int n = 1 << a.m;
+    if (width % 4 != 0 || n < 4) {
+        for (int l = 0; l < width; ++l)
+            for (int p = 0; p < n; ++p) {
+                MoveValue<ToBuffer>(picture[l * lineStep + p],
+                                    buffer[static_cast<std::size_t>(ToBuffer ? p : a.reversed[p]) * width + l], scale);
+            }
+        return;
+    }
+    // A tile of 16 values of every row is a cache line of each row and of
+    // each of 16 buffer rows: all its quads are moved before the next tile.
+    const int tile = std::min(16, n);
+    for (int p1 = 0; p1 < n; p1 += tile)
+        for (int l0 = 0; l0 < width; l0 += 4)
+            for (int p0 = p1; p0 < p1 + tile; p0 += 4) {
+                Quad q[4];
+                if constexpr (ToBuffer) {
+                    for (int j = 0; j < 4; ++j) q[j] = LoadQuad(picture + (l0 + j) * lineStep + p0);
+                    Transpose(q);
+                    for (int j = 0; j < 4; ++j)
+                        StoreQuad(buffer + static_cast<std::size_t>(p0 + j) * width + l0, q[j]);
+                } else {
+                    for (int j = 0; j < 4; ++j)
+                        q[j] = LoadQuad(buffer + static_cast<std::size_t>(a.reversed[p0 + j]) * width + l0);
+                    Transpose(q);
+                    for (int j = 0; j < 4; ++j) StoreQuad(picture + (l0 + j) * lineStep + p0, q[j] * scale);
+                }
+            }
+}
+
+// Moves a block of `width` columns: each picture row (step apart) holds one
+// value of every column of the block, moved four at a time.
+template <bool ToBuffer, int Count>
+FFT_INLINE void MoveColumns(const Axis& a, float* picture, float* buffer, int count, std::size_t step, float scale)
+{
+    const int width = Count > 0 ? Count : count;
+    const int quads = width % 4 == 0 ? width : 0;
+    for (int p = 0; p < (1 << a.m); ++p) {
+        float* row = picture + p * step;
+        float* cells = buffer + static_cast<std::size_t>(ToBuffer ? p : a.reversed[p]) * width;
+        for (int l = 0; l < quads; l += 4) {
+            if constexpr (ToBuffer)
+                StoreQuad(cells + l, LoadQuad(row + l));
+            else
+                StoreQuad(row + l, LoadQuad(cells + l) * scale);
+        }
+        for (int l = quads; l < width; ++l) MoveValue<ToBuffer>(row[l], cells[l], scale);
+    }
+}
+
+template <int S, int Count>
+FFT_INLINE void TransformBlock(const Axis& a, float* re, float* im, int count, std::size_t step, std::size_t lineStep)
+{
+    const float scale = S < 0 ? 1.0f : 1.0f / static_cast<float>(1 << a.m);
+    if (step == 1) {
+        MoveRows<true, Count>(a, re, a.bufRe, count, lineStep, 1.0f);
+        MoveRows<true, Count>(a, im, a.bufIm, count, lineStep, 1.0f);
+    } else {
+        MoveColumns<true, Count>(a, re, a.bufRe, count, step, 1.0f);
+        MoveColumns<true, Count>(a, im, a.bufIm, count, step, 1.0f);
+    }
+    Passes<S, Count>(Batch{a.bufRe, a.bufIm, a.m, count, count}, a.cosTable, a.sinTable);
+    if (step == 1) {
+        MoveRows<false, Count>(a, re, a.bufRe, count, lineStep, scale);
+        MoveRows<false, Count>(a, im, a.bufIm, count, lineStep, scale);
+    } else {
+        MoveColumns<false, Count>(a, re, a.bufRe, count, step, scale);
+        MoveColumns<false, Count>(a, im, a.bufIm, count, step, scale);
+    }
+}
+
+template <int S>
+FFT_INLINE void TransformLines(const Axis& a, float* re, float* im, int lines, std::size_t step, std::size_t lineStep)
+{
+    const int width = std::min(kLanes, lines);
+    for (int first = 0; first < lines; first += width) {
+        const std::size_t offset = first * lineStep;
+        if (width == kLanes)
+            TransformBlock<S, kLanes>(a, re + offset, im + offset, width, step, lineStep);
+        else
+            TransformBlock<S, 0>(a, re + offset, im + offset, width, step, lineStep);
+    }
+}
+
 // Built for the plain instruction set and for AVX2 (no FMA, so both give the
 // same bits); the loader picks the one the processor runs. ThreadSanitizer
 // instruments the loader's chooser, which runs before the sanitizer has
@@ -208,11 +359,13 @@ FFT_INLINE void Passes(const Batch& x, const float* cosTable, const float* sinTa
 #endif
 FFT_CLONES void RunPasses(const Batch& x, bool forward, const float* cosTable, const float* sinTable)
 {
-    const bool full = x.count == kLanes && x.stride == kLanes;
-    if (forward)
-        full ? Passes<-1, kLanes>(x, cosTable, sinTable) : Passes<-1, 0>(x, cosTable, sinTable);
-    else
-        full ? Passes<1, kLanes>(x, cosTable, sinTable) : Passes<1, 0>(x, cosTable, sinTable);
+    forward ? Passes<-1, 0>(x, cosTable, sinTable) : Passes<1, 0>(x, cosTable, sinTable);
+}
+
+FFT_CLONES void TransformAxis(const Axis& a, float* re, float* im, int lines, std::size_t step, std::size_t lineStep)
+{
+    a.forward ? TransformLines<-1>(a, re, im, lines, step, lineStep)
+              : TransformLines<1>(a, re, im, lines, step, lineStep);
 }
 
 int ReverseBits(int value, int bits)
@@ -230,79 +383,6 @@ int PowerOfTwoExponent(int n)
     while ((1 << m) < n) ++m;
     return m;
 }
-
-// The 1-D transforms of FFT2D along one axis: `lines` sequences of n = 2^m
-// values, element p of line l at data[p * step + l * lineStep]. Blocks of
-// lines are copied into the batch buffer, transformed, and copied back in
-// bit-reversed order, scaled by 1/n for the inverse.
-class AxisTransform {
-public:
-    AxisTransform(int m, bool forward, const float* cosTable, const float* sinTable, float* bufferRe, float* bufferIm)
-        : m_(m), forward_(forward), cos_(cosTable), sin_(sinTable), bufRe_(bufferRe), bufIm_(bufferIm),
-          reversed_(static_cast<std::size_t>(1) << m)
-    {
-        for (int p = 0; p < (1 << m); ++p) reversed_[p] = ReverseBits(p, m);
-    }
-
-    void Run(float* re, float* im, int lines, std::size_t step, std::size_t lineStep)
-    {
-        const int width = std::min(kLanes, lines);
-        const float scale = forward_ ? 1.0f : 1.0f / static_cast<float>(1 << m_);
-        for (int first = 0; first < lines; first += width) {
-            const std::size_t offset = first * lineStep;
-            Copy<true>(re + offset, bufRe_, width, step, lineStep, 1.0f);
-            Copy<true>(im + offset, bufIm_, width, step, lineStep, 1.0f);
-            RunPasses(Batch{bufRe_, bufIm_, m_, width, width}, forward_, cos_, sin_);
-            Copy<false>(re + offset, bufRe_, width, step, lineStep, scale);
-            Copy<false>(im + offset, bufIm_, width, step, lineStep, scale);
-        }
-    }
-
-private:
-    // Moves a block of `width` lines between the picture and the batch
-    // buffer: value p of line l and buffer[p * width + l] (buffer row
-    // reversed[p] on the way back, times scale). The loops follow the
-    // picture's rows; rows are moved in square tiles, so that the buffer's
-    // side of a tile stays in the first-level cache.
-    template <bool ToBuffer>
-    void Copy(float* picture, float* buffer, int width, std::size_t step, std::size_t lineStep, float scale) const
-    {
-        const int n = 1 << m_;
-        if (step == 1) {  // the lines are rows: a transposition, tile by tile
-            const int tile = std::min(kLanes, n);
-            for (int p0 = 0; p0 < n; p0 += tile)
-                for (int l = 0; l < width; ++l) {
-                    float* line = picture + l * lineStep + p0;
-                    for (int p = 0; p < tile; ++p) {
-                        if constexpr (ToBuffer)
-                            buffer[(p0 + p) * width + l] = line[p];
-                        else
-                            line[p] = buffer[static_cast<std::size_t>(reversed_[p0 + p]) * width + l] * scale;
-                    }
-                }
-        } else {  // the lines are columns: each row holds one value of every line
-            for (int p = 0; p < n; ++p) {
-                float* row = picture + p * step;
-                float* cells = buffer + static_cast<std::size_t>(ToBuffer ? p : reversed_[p]) * width;
-                FFT_IVDEP
-                for (int l = 0; l < width; ++l) {
-                    if constexpr (ToBuffer)
-                        cells[l] = row[l];
-                    else
-                        row[l] = cells[l] * scale;
-                }
-            }
-        }
-    }
-
-    int m_;
-    bool forward_;
-    const float* cos_;
-    const float* sin_;
-    float* bufRe_;
-    float* bufIm_;
-    std::vector<int> reversed_;
-};
 
 // The batch buffers of one transform in one block aligned to cache lines:
 // a block of lanes is whole lines, and the imaginary half starts half a
@@ -380,17 +460,19 @@ int FFT2D(int width, int height, float* re, float* im, int direction)
     std::vector<float> cosTable(FFTTableSize(mMax)), sinTable(FFTTableSize(mMax));
     WorkBuffers buffers(static_cast<std::size_t>(kLanes) << mMax);
 
+    std::vector<int> reversed(static_cast<std::size_t>(1) << mMax);
+    int filled = -1;  // the exponent the tables and reversal are made for
+    const auto axis = [&](int m) {
+        if (m != filled) {
+            FFTFillTables(m, cosTable.data(), sinTable.data());
+            for (int p = 0; p < (1 << m); ++p) reversed[p] = ReverseBits(p, m);
+            filled = m;
+        }
+        return Axis{m, forward, cosTable.data(), sinTable.data(), buffers.re, buffers.im, reversed.data()};
+    };
     const std::size_t w = static_cast<std::size_t>(width);
-    if (mw > 0) {
-        FFTFillTables(mw, cosTable.data(), sinTable.data());
-        AxisTransform(mw, forward, cosTable.data(), sinTable.data(), buffers.re, buffers.im)
-            .Run(re, im, height, 1, w);
-    }
-    if (mh > 0) {
-        if (mh != mw) FFTFillTables(mh, cosTable.data(), sinTable.data());
-        AxisTransform(mh, forward, cosTable.data(), sinTable.data(), buffers.re, buffers.im)
-            .Run(re, im, width, w, 1);
-    }
+    if (mw > 0) TransformAxis(axis(mw), re, im, height, 1, w);
+    if (mh > 0) TransformAxis(axis(mh), re, im, width, w, 1);
     return 1;
 }
 

@@ -111,9 +111,9 @@ std::vector<Complex> DirectDft2D(const std::vector<Complex>& x, int w, int h, bo
 
 TEST(FFT2D, MatchesSeparableDirectTransform)
 {
-    // Differing row and column lengths, and blocks narrower and as wide as
-    // the transform's lanes.
-    const int sizes[][2] = {{8, 4}, {16, 2}, {32, 64}, {128, 16}, {1, 8}, {8, 1}};
+    // Differing row and column lengths, blocks narrower and as wide as the
+    // transform's lanes, and rows too short to be moved in fours.
+    const int sizes[][2] = {{8, 4}, {16, 2}, {32, 64}, {128, 16}, {1, 8}, {8, 1}, {2, 32}, {4, 16}};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];
         for (int direction : {0, 1}) {
