@@ -243,6 +243,27 @@ TEST_F(DetectorPage, TheTrackWindowDrawsTheTrackWhileThePageShows) {
   EXPECT_TRUE(boxes.seen.empty());
 }
 
+// The field shown read-only is the image size until a simulation gives
+// the scan's range: a size changed after the page was made (as a settings
+// file read at opening changes it) shows when the page is entered.
+TEST_F(DetectorPage, TheScannerFieldFollowsTheImageSizeUntilASimulation) {
+  Type().SelectType(1);
+  TTestDetectorFolder& inner = *page->Folder;
+  auto shown = [&] {
+    char text[32] = {};
+    ::GetDlgItemText(inner.ScannerPage->GetHandle(), 10282, text, sizeof text);
+    return std::string(text);
+  };
+  TheTestImage->Size = 0.41;
+  ASSERT_EQ(inner.SelectPage(3), 1);
+  EXPECT_EQ(shown(), "0.41");
+  inner.ScannerPage->SimulateScanning();
+  ASSERT_EQ(inner.SelectPage(0), 1);
+  TheTestImage->Size = 0.5;
+  ASSERT_EQ(inner.SelectPage(3), 1);
+  EXPECT_EQ(shown(), "0.41") << "the simulation's field stays";
+}
+
 // "View": G over F of the file chosen beside the image-synthesis folder, in
 // yellow on white axes; a file without a table beeps and opens nothing.
 TEST_F(DetectorPage, ViewDrawsTheTransformersTableOrBeeps) {

@@ -100,6 +100,9 @@ void TDetectorScannerDlg::SetupWindow() {
 
 bool TDetectorScannerDlg::EnterPage() {
   if (DetectorType != 1 && DetectorType != 2 && DetectorType != 4 && DetectorType != 5) return false;
+  // Until a simulation sets it, the field is the image size, which the
+  // settings file may have changed since the page was made.
+  if (!TheScannerParameters->Enabled && TheTestImage) TheScannerParameters->Field = float(TheTestImage->Size);
   return TransferToControls() != 0;
 }
 
