@@ -1,7 +1,11 @@
-// The image-synthesis folder's Detector page in the program: the tab
-// clicked, a round detector chosen in the type list by keys, "Color"
-// computed through it, and Cancel writing the settings file, as a person
-// does it on the X server.
+// The image-synthesis folder's Detector page in the program, as a person
+// uses it on the X server: the tab clicked, a detector chosen in the type
+// list by keys; a round one takes part in "Color", a matrix shows its
+// dialog, takes the Scanner tab away and shows its element layout on
+// "Map"; Cancel writes the settings file.
+#include <fstream>
+#include <sstream>
+
 #include "display/synthesis_window.h"
 #include "platform/controls/combobox.h"
 #include "synthesis/ui/detector_page.h"
@@ -9,37 +13,72 @@
 namespace display {
 namespace {
 
-class SynthesisDetectorTest : public ImageSynthesisTest {};
-
 POINT OnScreen(HWND window, const RECT& client) {
   POINT p = Centre(client);
   ClientToScreen(window, &p);
   return p;
 }
 
-TEST_F(SynthesisDetectorTest, ARoundDetectorTakesPartInColor) {
-  OpenEditor();
-  ASSERT_TRUE(PumpUntil(SuiteHasFocus)) << "no window of the suite has the X focus";
-  ASSERT_TRUE(OpenToolsMenu(nullptr)) << "no Tools menu opened";
-  Keys("m");
-  ASSERT_TRUE(PumpUntil([] { return TestObjectFolder && IsWindowVisible(TestObjectFolder->GetHandle()); }));
-  TTestObjectFolder& folder = *TestObjectFolder;
-  const RECT folderRect = WindowRectOf(folder.GetHandle());
+class SynthesisDetectorTest : public ImageSynthesisTest {
+ protected:
+  // The folder opened from the Tools menu, its Detector tab clicked.
+  TTestObjectFolder* OpenDetectorPage() {
+    OpenEditor();
+    if (!PumpUntil(SuiteHasFocus)) {
+      ADD_FAILURE() << "no window of the suite has the X focus";
+      return nullptr;
+    }
+    if (!OpenToolsMenu(nullptr)) {
+      ADD_FAILURE() << "no Tools menu opened";
+      return nullptr;
+    }
+    Keys("m");
+    if (!PumpUntil([] { return TestObjectFolder && IsWindowVisible(TestObjectFolder->GetHandle()); })) return nullptr;
+    TTestObjectFolder& folder = *TestObjectFolder;
+    Click(OnScreen(folder.GetHandle(), folder.GetTab(2).Tab));
+    if (!PumpUntil([&] { return folder.GetCurrentIndex() == 2; })) {
+      ADD_FAILURE() << "the Detector tab did not open";
+      return nullptr;
+    }
+    HWND list = folder.DetectorPage()->Folder->TypePage->GetDlgItem(10280);
+    if (!PumpUntil([&] { return IsWindowVisible(list); })) return nullptr;
+    return &folder;
+  }
+  // Drops the type list by a click, moves down steps entries and closes it
+  // on the choice by keys; true once type is current.
+  bool ChooseType(TDetectorTypeDlg& page, int steps, int type) {
+    HWND list = page.GetDlgItem(10280);
+    Click(Centre(WindowRectOf(list)));
+    PumpUntil([] { return false; }, 300);
+    for (int k = 0; k < steps; ++k) Keys("Down");
+    Keys("F4");
+    return PumpUntil([&] { return page.Current == type && !SendMessage(list, CB_GETDROPPEDSTATE, 0, 0); });
+  }
+  // Cancel clicked: the folder closes and its settings file is there.
+  void CancelWritesTheSettings(TTestObjectFolder& folder) {
+    Click(Centre(WindowRectOf(folder.GetDlgItem(IDCANCEL))));
+    ASSERT_TRUE(PumpUntil([] { return TestObjectFolder == nullptr; }));
+    EXPECT_EQ(TheDetectorParameters, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folders_->working / "cooke-triplet.tti"));
+  }
+  std::string Settings() {
+    std::ifstream in(folders_->working / "cooke-triplet.tti");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
 
-  Click(OnScreen(folder.GetHandle(), folder.GetTab(2).Tab));
-  ASSERT_TRUE(PumpUntil([&] { return folder.GetCurrentIndex() == 2; })) << "the Detector tab did not open";
+TEST_F(SynthesisDetectorTest, ARoundDetectorTakesPartInColor) {
+  TTestObjectFolder* opened = OpenDetectorPage();
+  ASSERT_NE(opened, nullptr);
+  TTestObjectFolder& folder = *opened;
   TDetectorTypeDlg& type = *folder.DetectorPage()->Folder->TypePage;
-  HWND list = type.GetDlgItem(10280);
-  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(list); }));
+  const RECT folderRect = WindowRectOf(folder.GetHandle());
   EXPECT_TRUE(ScreenShowsLayer());
   Keep("synthesis_detector_page.png", folderRect);
 
-  Click(Centre(WindowRectOf(list)));  // drops the list
-  PumpUntil([] { return false; }, 300);
-  Keys("Down");
-  Keys("F4");  // closes the list on the choice
-  ASSERT_TRUE(PumpUntil([&] { return type.Current == 1 && !SendMessage(list, CB_GETDROPPEDSTATE, 0, 0); }))
-      << "Round was not chosen";
+  ASSERT_TRUE(ChooseType(type, 1, 1)) << "Round was not chosen";
   EXPECT_EQ(folder.Detector, type.Detector(1));
   ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(type.Dialog(1)->GetHandle()); }));
   PumpUntil([] { return false; }, 300);
@@ -57,10 +96,42 @@ TEST_F(SynthesisDetectorTest, ARoundDetectorTakesPartInColor) {
   EXPECT_TRUE(ScreenShowsLayer());
   Keep("synthesis_detector_picture.png", Union(folderRect, shown));
 
-  Click(Centre(WindowRectOf(folder.GetDlgItem(IDCANCEL))));
-  ASSERT_TRUE(PumpUntil([] { return TestObjectFolder == nullptr; }));
-  EXPECT_EQ(TheDetectorParameters, nullptr);
-  EXPECT_TRUE(std::filesystem::exists(folders_->working / "cooke-triplet.tti"));
+  CancelWritesTheSettings(folder);
+}
+
+TEST_F(SynthesisDetectorTest, AMatrixShowsItsDialogAndItsLayoutOnMap) {
+  TTestObjectFolder* opened = OpenDetectorPage();
+  ASSERT_NE(opened, nullptr);
+  TTestObjectFolder& folder = *opened;
+  TTestDetector& detector = *folder.DetectorPage();
+  TDetectorTypeDlg& type = *detector.Folder->TypePage;
+  const RECT folderRect = WindowRectOf(folder.GetHandle());
+  EXPECT_TRUE(ScreenShowsLayer());
+  Keep("synthesis_matrix_page.png", folderRect);
+
+  ASSERT_TRUE(ChooseType(type, 3, 3)) << "Matrix was not chosen";
+  EXPECT_EQ(folder.Detector, type.Detector(3));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(type.Dialog(3)->GetHandle()); })) << "no matrix dialog";
+  EXPECT_FALSE(IsWindowVisible(type.Dialog(0)->GetHandle()));
+  EXPECT_FALSE(detector.Folder->GetTab(3).Enabled) << "the Scanner tab";
+  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(ScreenShowsLayer());
+  Keep("synthesis_matrix_dialog.png", folderRect);
+
+  TheTestImage->LastPicture = nullptr;
+  Click(Centre(WindowRectOf(detector.GetDlgItem(12090))));
+  ASSERT_TRUE(PumpUntil(
+      [] { return TheTestImage->LastPicture && IsWindowVisible(TheTestImage->LastPicture->GetHandle()); }, 30000))
+      << "Map showed no layout";
+  const RECT layout = WindowRectOf(TheTestImage->LastPicture->GetHandle());
+  EXPECT_GE(layout.left, folderRect.right) << "beside the folder";
+  EXPECT_GE(layout.top, folderRect.top);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(ScreenShowsLayer());
+  Keep("synthesis_matrix_map.png", Union(folderRect, layout));
+
+  CancelWritesTheSettings(folder);
+  EXPECT_NE(Settings().find("[Detector type]\nDetectorList=3\n"), std::string::npos) << Settings();
 }
 
 }  // namespace

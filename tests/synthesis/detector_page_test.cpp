@@ -3,13 +3,17 @@
 // that cannot be chosen, and "Map" for each kind of detector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "platform/gdi/png.h"
 #include "platform/user/resource.h"
 #include "resources/resources.h"
+#include "platform/controls/button.h"
 #include "platform/controls/edit.h"
 #include "platform/user/dlgitem.h"
+#include "fake_track.h"
 #include "road_fixture.h"
 #include "support/golden.h"
 #include "support/pump.h"
@@ -18,6 +22,7 @@
 #include "synthesis/detector.h"
 #include "synthesis/detector_transformer.h"
 #include "synthesis/settings_file.h"
+#include "synthesis/ui/curve_graph_window.h"
 #include "synthesis/ui/detector_page.h"
 #include "synthesis/ui/scanner_page.h"
 
@@ -48,11 +53,14 @@ class DetectorPage : public road::RoadTest {
     host = nullptr;
   }
   TDetectorTypeDlg& Type() { return *page->Folder->TypePage; }
-  // The page's window as the screen shows it, kept beside the test log.
-  void Picture(const std::string& name) {
+  // The page's window (and another one beside it) as the screen shows
+  // it, kept beside the test log.
+  void Picture(const std::string& name, HWND beside = nullptr) {
     testpump::Drain();
-    RECT r;
+    RECT r, b;
     ::GetWindowRect(host->GetHandle(), &r);
+    if (beside && ::GetWindowRect(beside, &b))
+      r = {std::min(r.left, b.left), std::min(r.top, b.top), std::max(r.right, b.right), std::max(r.bottom, b.bottom)};
     const golden::Image shown = golden::FromScreen(r);
     const std::string dir = std::string(KALMO_TESTS_OUTPUT) + "/synthesis";
     std::filesystem::create_directories(dir);
@@ -175,6 +183,113 @@ TEST_F(DetectorPage, TheSettingsOfEveryDetectorAndTheScannerGoBothWays) {
   page->StoreSettings(back);
   EXPECT_EQ(SettingsText(back), SettingsText(file));
   EXPECT_EQ(static_cast<TDetectorOpticalTransformer*>(Type().Detector(6))->FileName, "Data/MTF.otd");
+}
+
+// Pixels of each colour in a graph window's image.
+std::map<std::uint32_t, int> Colours(TGraphWindow& window) {
+  std::map<std::uint32_t, int> count;
+  const golden::Image image = golden::FromDC(*window.GetDCs().image);
+  for (std::uint32_t p : image.pixels) ++count[p];
+  return count;
+}
+
+// "Track of chief ray": a real-movement simulation with "Show image track"
+// opens it beside the page and draws the track; leaving the page closes it,
+// the next simulation opens it again, and unchecked it stays closed. A
+// window the user closed is not drawn into again.
+TEST_F(DetectorPage, TheTrackWindowDrawsTheTrackWhileThePageShows) {
+  road::Boxes boxes;
+  Type().SelectType(1);
+  TTestDetectorFolder& inner = *page->Folder;
+  TDetectorScannerDlg& scanner = *inner.ScannerPage;
+  ASSERT_EQ(inner.SelectPage(3), 1);
+  FakeTrack track(41, [](int i) { return i < 20 ? 0.5 * i : 20.0 - 0.5 * i; });
+  TheTestImage->Size = 5;
+  scanner.Track = &track;
+  TheScannerParameters->RealMovement = 1;
+  scanner.TransferToControls();
+  scanner.SimulateScanning();
+  EXPECT_TRUE(boxes.seen.empty());
+  EXPECT_EQ(TheScannerParameters->RealMovement, 1);
+  ASSERT_NE(scanner.TrackWindow, nullptr);
+  const HWND shown = scanner.TrackWindow->GetHandle();
+  EXPECT_TRUE(::IsWindowVisible(shown));
+  char caption[64] = {};
+  ::GetWindowText(shown, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Track of chief ray");
+  const TRect at = scanner.TrackWindow->GetWindowRect(), pageAt = scanner.GetWindowRect();
+  EXPECT_EQ(at.left, pageAt.right + 2);
+  EXPECT_EQ(at.top, pageAt.top);
+  std::map<std::uint32_t, int> colours = Colours(*scanner.TrackWindow);
+  EXPECT_GT(colours[0x00005C], 0) << "the dark blue ground";
+  EXPECT_GT(colours[0xFF0000], 20) << "the scan coordinate";
+  EXPECT_GT(colours[0x00FF00], 20) << "the other coordinate";
+  EXPECT_GT(colours[0xFFFFFF], 20) << "the axes";
+  Picture("scanner-track", shown);
+
+  ASSERT_EQ(inner.SelectPage(0), 1);
+  EXPECT_EQ(scanner.TrackWindow, nullptr);
+  EXPECT_FALSE(::IsWindow(shown));
+  ASSERT_EQ(inner.SelectPage(3), 1);
+  scanner.SimulateScanning();
+  ASSERT_NE(scanner.TrackWindow, nullptr) << "opened again";
+
+  ::SendMessage(scanner.TrackWindow->GetHandle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(scanner.TrackWindow, nullptr);
+  ::CheckDlgButton(scanner.GetHandle(), 10287, BST_UNCHECKED);
+  scanner.SimulateScanning();
+  EXPECT_EQ(scanner.TrackWindow, nullptr) << "the track is not to be shown";
+  EXPECT_EQ(track.reads, 3);
+  EXPECT_TRUE(boxes.seen.empty());
+}
+
+// The field shown read-only is the image size until a simulation gives
+// the scan's range: a size changed after the page was made (as a settings
+// file read at opening changes it) shows when the page is entered.
+TEST_F(DetectorPage, TheScannerFieldFollowsTheImageSizeUntilASimulation) {
+  Type().SelectType(1);
+  TTestDetectorFolder& inner = *page->Folder;
+  auto shown = [&] {
+    char text[32] = {};
+    ::GetDlgItemText(inner.ScannerPage->GetHandle(), 10282, text, sizeof text);
+    return std::string(text);
+  };
+  TheTestImage->Size = 0.41;
+  ASSERT_EQ(inner.SelectPage(3), 1);
+  EXPECT_EQ(shown(), "0.41");
+  inner.ScannerPage->SimulateScanning();
+  ASSERT_EQ(inner.SelectPage(0), 1);
+  TheTestImage->Size = 0.5;
+  ASSERT_EQ(inner.SelectPage(3), 1);
+  EXPECT_EQ(shown(), "0.41") << "the simulation's field stays";
+}
+
+// "View": G over F of the file chosen beside the image-synthesis folder, in
+// yellow on white axes; a file without a table beeps and opens nothing.
+TEST_F(DetectorPage, ViewDrawsTheTransformersTableOrBeeps) {
+  Type().SelectType(6);
+  auto& dialog = *static_cast<TTransformerDlg*>(Type().Dialog(6));
+  const std::size_t windows = host->GetChildren().size(), beeps = plat::BeepLog().size();
+  dialog.SetFileName(File("none.otd"));
+  dialog.CmView();
+  EXPECT_EQ(plat::BeepLog().size(), beeps + 1);
+  EXPECT_EQ(host->GetChildren().size(), windows);
+
+  WriteBytes(File("t.otd"), "dF=0.5;\nF=0,1,2,3;\nG=1,0.8,0.4,0.1;\n");
+  dialog.SetFileName(File("t.otd"));
+  dialog.CmView();
+  EXPECT_EQ(plat::BeepLog().size(), beeps + 1);
+  ASSERT_EQ(host->GetChildren().size(), windows + 1);
+  auto* graph = dynamic_cast<TGraph*>(host->GetChildren().back());
+  ASSERT_NE(graph, nullptr);
+  char caption[64] = {};
+  ::GetWindowText(graph->GetHandle(), caption, sizeof caption);
+  EXPECT_STREQ(caption, "Optical transformer");
+  EXPECT_EQ(graph->GetWorldWindow().xmax, 1.1 * 3.0f);
+  std::map<std::uint32_t, int> colours = Colours(*graph);
+  EXPECT_GT(colours[0xFFFF00], 50) << "the curve";
+  EXPECT_GT(colours[0xFFFFFF], 50) << "the frame and axes";
+  Picture("transformer-view", graph->GetHandle());
 }
 
 TEST(TransformerDialog, ALongNameShowsItsEnd) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "editor/animation/animation_info.h"
+#include "fake_track.h"
 #include "folder_fixture.h"
 #include "platform/user/queue.h"
 #include "road_fixture.h"
@@ -17,31 +18,6 @@
 namespace {
 
 using road::Pixel;
-
-// A lens animation whose chief ray meets the image at the points given.
-class FakeTrack : public ScannerTrack {
- public:
-  FakeTrack(int points, std::function<double(int)> y, int readable = 1)
-      : points_(points), y_(std::move(y)), readable_(readable) {}
-  int Read() override {
-    ++reads;
-    return readable_;
-  }
-  int Steps() const override { return points_ - 1; }
-  void TraceChiefRay(double, double, double& y, double& z) override {
-    y = y_(step_);
-    z = 0.5;
-  }
-  void Step(int) override { ++step_; }
-  void Finish() override { ++finished; }
-  int reads = 0, finished = 0;
-
- private:
-  int points_;
-  std::function<double(int)> y_;
-  int readable_;
-  int step_ = 0;
-};
 
 TEST(ScannerTrackPoint, InterpolatesInsideAndHoldsTheEndsOutside) {
   TScannerParameters s;

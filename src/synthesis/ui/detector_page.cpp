@@ -12,6 +12,7 @@
 #include "synthesis/isoplanatic.h"
 #include "synthesis/settings_file.h"
 #include "synthesis/state.h"
+#include "synthesis/ui/curve_graph_window.h"
 #include "synthesis/ui/scanner_page.h"
 #include "ui/bound_fields.h"
 #include "ui/file_chooser.h"
@@ -126,7 +127,11 @@ void TTransformerDlg::CmEdit() {
 }
 
 void TTransformerDlg::CmView() {
-  if (!transformer_->ReadData()) MessageBeep(MB_OK);
+  if (!transformer_->ReadData()) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  ShowTransformerGraph(TheTestImage->Owner, TransformerGraph(transformer_->FTable, transformer_->GTable));
 }
 
 // ---------------------------------------------------------------- type page

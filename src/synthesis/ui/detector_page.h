@@ -48,6 +48,8 @@ class TTransformerDlg : public TDetectorElementDlg {
   static std::string ShownName(const std::string& name);
   void CmFile();
   void CmEdit();
+  // G over F of the table read, in a window beside the image-synthesis
+  // folder; a beep when the file gives none.
   void CmView();
   // The name set (also by the settings file); "View" enabled when there is one.
   void SetFileName(const std::string& name);

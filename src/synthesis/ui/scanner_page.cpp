@@ -5,6 +5,7 @@
 #include "platform/controls/button.h"
 #include "synthesis/isoplanatic.h"
 #include "synthesis/state.h"
+#include "synthesis/ui/curve_graph_window.h"
 #include "ui/bound_fields.h"
 
 namespace {
@@ -15,6 +16,33 @@ enum {
 };
 
 int Checked(HWND page, int id) { return ::IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
+
+// The page's track with the points drawn in the track window, which opens
+// once the animation is read.
+class DrawnTrack final : public ScannerTrack {
+ public:
+  DrawnTrack(ScannerTrack& track, TDetectorScannerDlg& page) : track_(track), page_(page) {}
+  int Read() override {
+    const int read = track_.Read();
+    if (read && page_.ShowImageTrack && !page_.TrackWindow) new TTrackWindow(&page_, &page_.TrackWindow);
+    return read;
+  }
+  int Steps() const override { return track_.Steps(); }
+  void TraceChiefRay(double fieldY, double fieldZ, double& y, double& z) override {
+    track_.TraceChiefRay(fieldY, fieldZ, y, z);
+  }
+  void Step(int redraw) override { track_.Step(redraw); }
+  void Finish() override { track_.Finish(); }
+  void Progress(const TScannerParameters& scanner, int i, double lo, double hi) override {
+    track_.Progress(scanner, i, lo, hi);
+    if (page_.ShowImageTrack && page_.TrackWindow && hi != lo)
+      page_.TrackWindow->Draw(ScannerTrackGraph(scanner, i, lo, hi));
+  }
+
+ private:
+  ScannerTrack& track_;
+  TDetectorScannerDlg& page_;
+};
 
 }  // namespace
 
@@ -63,7 +91,7 @@ TDetectorScannerDlg::TDetectorScannerDlg(TBookMarkFolder* folder, TImageSynthesi
   if (!TheScannerParameters) TheScannerParameters = new TScannerParameters;
 }
 
-TDetectorScannerDlg::~TDetectorScannerDlg() = default;
+TDetectorScannerDlg::~TDetectorScannerDlg() { CloseTrackWindow(); }
 
 void TDetectorScannerDlg::SetupWindow() {
   TBookMarkDlg::SetupWindow();
@@ -81,7 +109,15 @@ void TDetectorScannerDlg::SetupWindow() {
 
 bool TDetectorScannerDlg::EnterPage() {
   if (DetectorType != 1 && DetectorType != 2 && DetectorType != 4 && DetectorType != 5) return false;
+  // Until a simulation sets it, the field is the image size, which the
+  // settings file may have changed since the page was made.
+  if (!TheScannerParameters->Enabled && TheTestImage) TheScannerParameters->Field = float(TheTestImage->Size);
   return TransferToControls() != 0;
+}
+
+bool TDetectorScannerDlg::LeavePage() {
+  CloseTrackWindow();
+  return TransferFromControls() != 0;
 }
 
 int TDetectorScannerDlg::TransferFromControls() {
@@ -112,15 +148,19 @@ int TDetectorScannerDlg::TransferToControls() {
 
 void TDetectorScannerDlg::SimulateScanning() {
   TransferFromControls();
-  ::SimulateScanning(*TheScannerParameters, *synthesis_, Track, ShowInitialization);
+  DrawnTrack drawn(*Track, *this);
+  ::SimulateScanning(*TheScannerParameters, *synthesis_, &drawn, ShowInitialization);
   TransferToControls();
 }
+
+void TDetectorScannerDlg::CloseTrackWindow() { CloseAndDeleteWindow(TrackWindow); }
 
 void TDetectorScannerDlg::CmEdit() {
   if (MainEditor) MainEditor->CmEditAnimation();
 }
 
 void TDetectorScannerDlg::EvDestroy() {
+  CloseTrackWindow();
   fields_.reset();
   delete TheScannerParameters;
   TheScannerParameters = nullptr;

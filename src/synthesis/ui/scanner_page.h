@@ -10,6 +10,7 @@
 
 class TImageSynthesis;
 class TMultiEdit;
+class TTrackWindow;
 
 // The lens animation of the main window's document as the scanner's track.
 class EditorScannerTrack : public ScannerTrack {
@@ -28,11 +29,14 @@ class TDetectorScannerDlg : public TBookMarkDlg {
   ~TDetectorScannerDlg() override;
   void SetupWindow() override;
   bool EnterPage() override;
-  bool LeavePage() override { return TransferFromControls() != 0; }
+  // The track window closed, the values read.
+  bool LeavePage() override;
   int TransferFromControls();
   int TransferToControls();
-  // The scanner prepared for the image computation.
+  // The scanner prepared for the image computation; with real movement and
+  // "Show image track" the track window shows the track as it is traced.
   void SimulateScanning();
+  void CloseTrackWindow();
   void CmEdit();
 
   // The detector type the page serves (the Type page's): the round and
@@ -40,6 +44,7 @@ class TDetectorScannerDlg : public TBookMarkDlg {
   int DetectorType = 0;
   ScannerTrack* Track;  // the editor's animation unless a test gives another
   int ShowInitialization = 0, ShowImageTrack = 1;
+  TTrackWindow* TrackWindow = nullptr;  // "Track of chief ray"; null when closed
 
  protected:
   void EvDestroy();
