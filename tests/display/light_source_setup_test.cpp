@@ -2,6 +2,8 @@
 // server: "Light source" chosen in the object list of a finite-object
 // triplet, the " Settings " tab and "Generation" clicked, a zones file
 // opened in the setup folder, its "3D View" opened, and "Cancel".
+#include <algorithm>
+
 #include "core/codepage.h"
 #include "display/synthesis_window.h"
 #include "graphics/paint3d.h"
@@ -158,6 +160,8 @@ TEST_F(LightSourceSetupTest, GenerationOpensAZonesFileAndItsViewAndCancelCloses)
   EXPECT_TRUE(opened) << "the zones opened";
   EXPECT_TRUE(viewed) << "the 3D view";
   PumpUntil([] { return false; }, 300);
+  const std::vector<std::string> titles = XWindowTitles();
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Light Source"), 0) << "the view closes with the folder";
   EXPECT_TRUE(ScreenShowsLayer());
   Keep("light_source_after_cancel.png", folderRect);
 }
