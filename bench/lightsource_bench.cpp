@@ -6,7 +6,8 @@
 // the light source as a test object: its ideal image at N = 256 of 5 zones
 // (ns_per_sample, aim 750), its image through the finite-object triplet of
 // 65,536 landed rays against a bare trace of the same rays (ratio_to_trace,
-// aim 1.4), and the zones' 3D view of 300,000 points (ns_per_point, aim 500).
+// aim 1.4; with the folder's gauge, and for a cube far in front as well),
+// and the zones' 3D view of 300,000 points (ns_per_point, aim 500).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "synthesis/imagefile.h"
 #include "synthesis/state.h"
 #include "synthesis/testobject.h"
+#include "ui/gauge.h"
 
 namespace {
 
@@ -227,11 +229,64 @@ void BM_IdealImage(benchmark::State& state)
 }
 BENCHMARK(BM_IdealImage)->Unit(benchmark::kMillisecond);
 
-// The image through the triplet, then a bare trace of every ray it drew
-// (drawn again from the same start of the generator).
+// The gauge of the image-synthesis folder as the program has it: every look
+// at it handles the waiting messages.
+class FolderGauge {
+public:
+    FolderGauge() : gauge_(new TOGauge(&bench::Owner(), 11799, ""))
+    {
+        gauge_->Create();
+        ImageGauge = gauge_;
+    }
+    ~FolderGauge()
+    {
+        ImageGauge = nullptr;
+        delete gauge_;
+    }
+    FolderGauge(const FolderGauge&) = delete;
+    FolderGauge& operator=(const FolderGauge&) = delete;
+
+private:
+    TOGauge* gauge_;
+};
+
+// The 10 mm cube of the DXF fixture at 3000 K, 1 m in front of the
+// triplet's first lens: each face emits into its whole half-space, so few
+// of its rays pass the triplet.
+TLightSource Cube()
+{
+    TLightSource cube;
+    cube.Type = 1;
+    cube.ObjectNames.Add(STRING("front"));
+    cube.Temperatures.Add(3000.0f);
+    auto face = [&](Vector a, Vector b, Vector c) {
+        TTriangle t;
+        t.VertexA = a, t.VertexB = b, t.VertexC = c;
+        cube.Triangles.Add(t);
+    };
+    // Corners (x, y, z) of {0, 10} x {-5, 5} x {-5, 5}, each face wound outward.
+    auto at = [](int i, int j, int k) { return V(10.0 * i, 10.0 * j - 5, 10.0 * k - 5); };
+    const int faces[6][4][3] = {{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
+                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+                                {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+    for (const auto& f : faces) {
+        const Vector a = at(f[0][0], f[0][1], f[0][2]), b = at(f[1][0], f[1][1], f[1][2]);
+        const Vector c = at(f[2][0], f[2][1], f[2][2]), d = at(f[3][0], f[3][1], f[3][2]);
+        face(a, b, c);
+        face(a, c, d);
+    }
+    return cube;
+}
+
+// The image through the triplet with the folder's gauge, then a bare trace
+// of every ray it drew (drawn again from the same start of the generator):
+// 65,536 landed rays of 5 zones (Arg 0), 256 of the cube (Arg 1).
 void BM_SystemImage(benchmark::State& state)
 {
-    constexpr int N = 256, Landed = N * N;
+    constexpr int N = 256;
+    const bool cube = state.range(0) == 1;
+    const int landedRays = cube ? 256 : N * N;
+    state.SetLabel(cube ? "cube" : "zones");
     SynthesisGrid grid(N, 0.02);
     TOpticalSystem system;
     if (system.ReadFile(KALMO_SOURCE_DIR "/tests/lightsource/data/cooke-triplet-finite.os", 0) != 1) {
@@ -240,40 +295,49 @@ void BM_SystemImage(benchmark::State& state)
     }
     system.Info.Discrete = 0.01;
     TTestObject object(nullptr);
-    TLightSource source = FiveZones();
+    TLightSource source = cube ? Cube() : FiveZones();
+    source.Prepare();
+    FolderGauge gauge;
     double computeNs = 0;
     for (auto _ : state) {
         ResetRandomForTest();
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ComputeSystemImage(source, system, object, Landed));
+        benchmark::DoNotOptimize(ComputeSystemImage(source, system, object, landedRays));
         computeNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
-    // The same draws, kept, then traced bare.
+    // The same draws, kept (their starts only: the cube draws millions),
+    // then traced bare.
     ResetRandomForTest();
-    std::vector<TCurrentRay> drawn;
+    struct Start {
+        DPOINT3 point, direction;
+    };
+    std::vector<Start> drawn;
     const double pixel = TheTestImage->PixelSize;
-    for (int landed = 0; landed < Landed;) {
+    for (int landed = 0; landed < landedRays;) {
         DPOINT3 d, p;
         int index;
         if (!source.GenerateRay(d, p, index))
             break;
+        drawn.push_back(Start{p, d});
         TCurrentRay ray;
         ray.Point = p, ray.Direction = d;
-        drawn.push_back(ray);
         if (!system.TraceRay(ray, 1, nullptr, 0))
             continue;
         const double column = ray.Point.z / pixel + N / 2, row = N / 2 - ray.Point.y / pixel;
         landed += column > -1 && column < N && row > -1 && row < N;
     }
     const auto start = std::chrono::steady_clock::now();
-    for (TCurrentRay ray : drawn) {
+    for (const Start& s : drawn) {
+        TCurrentRay ray;
+        ray.Point = s.point, ray.Direction = s.direction;
         benchmark::DoNotOptimize(system.TraceRay(ray, 1, nullptr, 0));
     }
     const double bareNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.counters["ratio_to_trace"] = computeNs / double(state.iterations()) / bareNs;
-    state.counters["drawn_per_landed"] = double(drawn.size()) / Landed;
+    state.counters["drawn_per_landed"] = double(drawn.size()) / landedRays;
+    state.counters["ns_per_landed"] = computeNs / double(state.iterations()) / landedRays;
 }
-BENCHMARK(BM_SystemImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SystemImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ZonesView(benchmark::State& state)
 {

@@ -20,6 +20,10 @@ namespace {
 
 // Samples between two progress texts.
 constexpr int ProgressStep = 500;
+// Rays drawn between two looks at the gauge while none lands. A look pumps
+// the window system's queue, which costs far more than a ray: a source far
+// from a small aperture draws thousands of rays for each that lands.
+constexpr int DrawsPerLook = 256;
 
 // The gauge of one image run: an abort level from construction to the end,
 // the time texts and the checks for Esc. Without a gauge nothing stops.
@@ -234,12 +238,20 @@ int ComputeSystemImage(TLightSource& source, TOpticalSystem& system, TTestObject
         double sum = 0;
         int landed = 0;
         bool ended = false;
+        long long looked = 0;
+        int unlooked = 0;
         while (landed < raysNumber) {
-            if (done % ProgressStep == 1)
-                progress.Text("Image. Times: elapsed- %02d:%02d, estimated- %02d:%02d", done);
-            if (!progress.Check(done)) {
-                ended = true;
-                break;
+            // The gauge moves with every landed ray; between two landings it
+            // is looked at every DrawsPerLook draws, for Esc.
+            if (done != looked || ++unlooked == DrawsPerLook) {
+                if (done != looked && done % ProgressStep == 1)
+                    progress.Text("Image. Times: elapsed- %02d:%02d, estimated- %02d:%02d", done);
+                looked = done;
+                unlooked = 0;
+                if (!progress.Check(done)) {
+                    ended = true;
+                    break;
+                }
             }
             DPOINT3 direction, point;
             int index = -1;

@@ -1,6 +1,7 @@
 // The light source as a test object: the file choice and the sizes it sets,
 // the rays number, the two images on the image grid, their progress and the
 // sources they refuse.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -311,6 +312,23 @@ TEST_F(ChooseDialog, LimitsThatRefuseEverythingEndTheLoopWithOneBox)
     EXPECT_EQ(Boxes.size(), 2u);
     EXPECT_EQ(object->Planes.rows, 0);
     EXPECT_FALSE(Exists("obj0.img"));
+}
+
+// A body 500 mm off the axis: its rays pass the singlet far outside the
+// grid, so none lands. Esc still ends the loop, the gauge being looked at
+// while no ray lands.
+TEST_F(ChooseDialog, EscEndsALoopInWhichNoRayLands)
+{
+    Choose(Put("aside.srl", Solid({Facing(500, 0, 510, 0, 500, 10)}, 3000)));
+    object->RaysNumber = 10;
+    gauge->StopAt = 3;
+    EXPECT_EQ(object->Compute(), 0);
+    EXPECT_EQ(gauge->Steps, 3);
+    EXPECT_EQ(object->Planes.rows, 0);
+    EXPECT_FALSE(Exists("obj0.img"));
+    const auto images = std::count_if(gauge->Texts.begin(), gauge->Texts.end(),
+                                      [](const std::string& t) { return t.rfind("Image. Times: ", 0) == 0; });
+    EXPECT_EQ(images, 1) << "one progress text while no ray lands";
 }
 
 }  // namespace

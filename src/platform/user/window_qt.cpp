@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -118,6 +119,21 @@ void AdoptWindows() {
     if (Window* w = Get(h); w && !w->view) SyncView(*w);
 }
 
+// A child shows only inside its parent's client area, as the layer's
+// screen clips it: unmasked, a child reaching past the client area (a
+// table's row strip longer than its window) paints over the parent's frame.
+void ClipToClient(View& v, const Window& parent) {
+  const RECT c = ClientInWindow(parent);
+  const QRect g = v.geometry();
+  const QRect shown = g.intersected(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top));
+  if (shown == g) {
+    if (!v.mask().isEmpty()) v.clearMask();
+  } else {
+    // An empty mask would show the whole child: one pixel outside it instead.
+    v.setMask(shown.isEmpty() ? QRegion(g.width(), g.height(), 1, 1) : QRegion(shown.translated(-g.topLeft())));
+  }
+}
+
 }  // namespace
 
 void SyncView(Window& w) {
@@ -140,6 +156,9 @@ void SyncView(Window& w) {
     g.translate(c.left, c.top);
   }
   if (v.geometry() != g) v.setGeometry(g);
+  if (parent) ClipToClient(v, *parent);
+  for (HWND c : w.children)
+    if (Window* child = Get(c); child && child->view) ClipToClient(*child->view, w);
   if (!parent) SyncTitle(w);
   if (!parent && (w.exStyle & WS_EX_TOPMOST) != v.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
     v.setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
