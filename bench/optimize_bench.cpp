@@ -80,7 +80,8 @@ struct TripletCase {
     ~TripletCase() { ActiveRunQueue = nullptr; }
 };
 
-// The driver with a timer around its evaluations.
+// The driver with a timer around its evaluations; the derivative columns,
+// evaluated on copies of the system, count as one evaluation each.
 class TimedOptz : public TKalmoOptz {
 public:
     using TKalmoOptz::TKalmoOptz;
@@ -90,6 +91,14 @@ public:
         const int ok = TKalmoOptz::Evaluate(stage, i);
         Inside += Clock::now() - start;
         ++Evaluations;
+        return ok;
+    }
+    int ComputeJacobian() override
+    {
+        const auto start = Clock::now();
+        const int ok = TKalmoOptz::ComputeJacobian();
+        Inside += Clock::now() - start;
+        Evaluations += n;
         return ok;
     }
     Clock::duration Inside{};
