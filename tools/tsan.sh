@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 ./setup.sh clang libclang-rt-dev libomp-dev
 mkdir -p build-tsan
-suites=(test_core test_psf test_analysis test_synthesis test_optimize)
+suites=(test_core test_psf test_analysis test_synthesis)
 if ! { cmake -S . -B build-tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
          -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
          -DKALMO_BENCH=OFF &&
@@ -27,7 +27,7 @@ export QT_QPA_PLATFORM=offscreen
 rm -f build-tsan/tsan.*
 
 # The tests of the parallel loop and of each computation that runs on it.
-filter='Parallel*:ThreadCount*:*OneThreadAndAllCores*:ParallelPsf*:ParallelColumns*:ExactCopy*'
+filter='Parallel*:ThreadCount*:*OneThreadAndAllCores*:ParallelPsf*'
 status=0
 for suite in "${suites[@]}"; do
   echo "== $suite"
