@@ -2,7 +2,9 @@
 // one damped-least-squares iteration with six curvatures free (each started
 // 3 % off), focal length 100 and the transverse aberrations of beams at 0,
 // 14 and 20 degrees, 7 rays per fan; overhead_ratio is the iteration's time
-// over the time spent evaluating the functions in it. EvaluateTriplet: one
+// over the time spent evaluating the functions in it, speedup= the
+// iteration's time with one thread over that with all cores (the derivative
+// columns run in parallel). EvaluateTriplet: one
 // evaluation against its parts (one preparation, one first-order update and
 // the same rays traced by a plain loop). IterateCoreMock: the engine alone
 // with 50 parameters and 2000 residuals; allocs_per_iter must stay 0.
@@ -23,6 +25,7 @@
 #include "optimize/parameters.h"
 
 #include "alloc_counter.h"  // defines Allocations
+#include "speedup.h"
 
 namespace {
 
@@ -77,7 +80,8 @@ struct TripletCase {
     ~TripletCase() { ActiveRunQueue = nullptr; }
 };
 
-// The driver with a timer around its evaluations.
+// The driver with a timer around its evaluations; the derivative columns,
+// evaluated on copies of the system, count as one evaluation each.
 class TimedOptz : public TKalmoOptz {
 public:
     using TKalmoOptz::TKalmoOptz;
@@ -87,6 +91,14 @@ public:
         const int ok = TKalmoOptz::Evaluate(stage, i);
         Inside += Clock::now() - start;
         ++Evaluations;
+        return ok;
+    }
+    int ComputeJacobian() override
+    {
+        const auto start = Clock::now();
+        const int ok = TKalmoOptz::ComputeJacobian();
+        Inside += Clock::now() - start;
+        Evaluations += n;
         return ok;
     }
     Clock::duration Inside{};
@@ -122,6 +134,17 @@ void IterateTriplet(benchmark::State& state)
     state.counters["evals_per_iter"] = static_cast<double>(evaluations) / iterations;
     state.counters["ms_per_eval"] = 1000 * inside / evaluations;
     state.counters["overhead_ratio"] = total / inside;
+    CountSpeedupMeasured(state, [] {
+        TripletCase triplet;
+        TKalmoOptz optz(triplet.parameters.Count(), triplet.functions.FunctionCount());
+        optz.Parameters = &triplet.parameters;
+        optz.Functions = &triplet.functions;
+        if (!optz.Init())
+            std::abort();
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(optz.Iterate());
+        return Seconds(Clock::now() - start);
+    });
 }
 BENCHMARK(IterateTriplet)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -4,6 +4,7 @@
 // speedup= and threads= (the cores used).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,17 +12,25 @@
 #include "best_time.h"
 #include "core/parallel.h"
 
+// seconds() runs the call once and returns the time it measured itself, so
+// that a call's own set-up stays out of the figure.
 template <class F>
-void CountSpeedup(benchmark::State& state, F f, int reps = 5)
+void CountSpeedupMeasured(benchmark::State& state, F seconds, int reps = 5)
 {
+    const auto best = [&] {
+        double t = 1e30;
+        for (int r = 0; r < reps; ++r)
+            t = std::min(t, seconds());
+        return t;
+    };
     std::optional<std::string> kept;
     if (const char* value = std::getenv("KALMO_THREADS"))
         kept = value;
     const int threads = ThreadCount();
     setenv("KALMO_THREADS", "1", 1);
-    const double one = BestSeconds(f, reps);
+    const double one = best();
     setenv("KALMO_THREADS", std::to_string(threads).c_str(), 1);
-    const double all = BestSeconds(f, reps);
+    const double all = best();
     if (kept)
         setenv("KALMO_THREADS", kept->c_str(), 1);
     else
@@ -29,4 +38,10 @@ void CountSpeedup(benchmark::State& state, F f, int reps = 5)
     state.counters["threads"] = threads;
     state.counters["speedup"] = one / all;
     state.counters["one_thread_ms"] = one * 1e3;
+}
+
+template <class F>
+void CountSpeedup(benchmark::State& state, F f, int reps = 5)
+{
+    CountSpeedupMeasured(state, [&] { return BestSeconds(f, 1); }, reps);
 }

@@ -5,6 +5,8 @@
 // thermal data. Wavelengths may be given in micrometres, in millimetres
 // (below 0.02) or in nanometres (above 100).
 
+#include <memory>
+
 #include "model/glassfile.h"
 #include "model/glasstext.h"
 
@@ -23,6 +25,7 @@ double NormalizeWavelength(double wavelength);
 class TGlassInfo {
 public:
     virtual ~TGlassInfo() = default;
+    virtual std::unique_ptr<TGlassInfo> Clone() const = 0;
 
     // nu = (n1 - 1) / (n2 - n3) and partial = |n2 - n1| / (n2 - n3) at the
     // three wavelengths; both 0 with fewer than 3 or when n2 - n3 is within 1e-5.
@@ -58,6 +61,7 @@ protected:
 class TBaseGlassInfo : public TGlassInfo {
 public:
     explicit TBaseGlassInfo(const TGlassRecord& record) : Record(record) {}
+    std::unique_ptr<TGlassInfo> Clone() const override { return std::make_unique<TBaseGlassInfo>(*this); }
 
     int GetIndices(int count, const double wavelengths[], double indices[]) const override;
     int GetIndicesAt(double parameter, int count, const double wavelengths[], double indices[]) const override;
@@ -84,6 +88,7 @@ private:
 class TPrivateGlassInfo : public TGlassInfo {
 public:
     explicit TPrivateGlassInfo(const TPrivateGlassRecord& record) : Record(record) {}
+    std::unique_ptr<TGlassInfo> Clone() const override { return std::make_unique<TPrivateGlassInfo>(*this); }
 
     int GetIndices(int count, const double wavelengths[], double indices[]) const override;
     int GetIndicesAt(double parameter, int count, const double wavelengths[], double indices[]) const override;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-int SystemModified = 0;
+thread_local int SystemModified __attribute__((tls_model("local-exec"))) = 0;
 
 TOpticalSystem::TOpticalSystem()
 {

@@ -21,8 +21,12 @@ class TRayBatch;
 class TRead1NF;
 
 // 1 when some system has changed since its first-order data were last
-// computed; only the first-order update clears it.
-extern int SystemModified;
+// computed; only the first-order update clears it. One per thread: worker
+// threads that compute on copies of systems mark only their own. (The
+// libraries are linked statically into programs, so the thread's block is
+// reached directly: the linker's rewriting of the other access model breaks
+// the sanitizer's null check of the address.)
+extern thread_local int SystemModified __attribute__((tls_model("local-exec")));
 
 // One spectral line.
 class TSpectralInfo {
@@ -306,6 +310,10 @@ void RoundUpToPowerOfTwo(TOpticalSystem& system);
 // editor's redraw; one text under two names.
 extern STRING PendingStatusMessage;
 extern STRING& LastTraceWarning;
+// Sends this thread's chief-ray warnings to sink instead (null: back to
+// PendingStatusMessage); returns the sink before. Worker threads that compute
+// on copies of systems keep their warnings apart so.
+STRING* RedirectChiefRayWarnings(STRING* sink);
 
 namespace osfile::test {
 // The most surfaces ReadFile accepts, lowered for the fuzz target (the stop

@@ -228,7 +228,22 @@ int TOptimizationFunctions::EvaluateBeam(int c, int b)
 
 int TOptimizationFunctions::Evaluate()
 {
-    if (!ActiveRunQueue || !ActiveRunQueue->ProcessMessages() || !Doc)
+    if (!ActiveRunQueue || !ActiveRunQueue->ProcessMessages())
+        return 0;
+    return EvaluateSystem();
+}
+
+int TOptimizationFunctions::UsesNarcissus() const
+{
+    for (int c = 0; c < Configurations(); ++c)
+        if (Beams() > 0 && Element(c, 0).Narciss.Weight != 0)
+            return 1;
+    return 0;
+}
+
+int TOptimizationFunctions::EvaluateSystem()
+{
+    if (!Doc)
         return 0;
     Faults.Clear();
     if (Extents.rows != Doc->SurfaceCount() || Extents.cols != 1)

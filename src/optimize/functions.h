@@ -126,6 +126,13 @@ public:
     // configurations were evaluated without a fault. Only inside a run
     // (ActiveRunQueue set).
     int Evaluate();
+    // Evaluate without the queue: it touches nothing but the document and
+    // this object, unless RedrawEachEvaluation is set or a narcissus weight
+    // is used (the editor's redraw and the narcissus function are the
+    // program's). Worker threads evaluate copies of the document so.
+    int EvaluateSystem();
+    // 1 when a configuration weights the narcissus function.
+    int UsesNarcissus() const;
     // Gives the editor back its document after an evaluation.
     void RefreshEditor();
 

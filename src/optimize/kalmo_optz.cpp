@@ -108,16 +108,22 @@ int TKalmoOptz::Evaluate(int stage, int i)
     ShowStage(stage, i);
     if (!Functions->Evaluate())
         return 0;
+    for (int j = 0; j < m; ++j)
+        f[j] = Functions->Value(j);
+    CountEvaluation();
+    ShowTime();
+    return 1;
+}
+
+void TKalmoOptz::CountEvaluation()
+{
     for (int j = 0; j < m; ++j) {
         ++ProgressCount;
-        f[j] = Functions->Value(j);
         if (Progress && ProgressTotal > 0) {
             Progress->SetGauge(static_cast<int>(std::floor(ProgressCount * 100.0 / ProgressTotal + 0.5)));
             Progress->SetFunctText(IntToText(j));
         }
     }
-    ShowTime();
-    return 1;
 }
 
 void TKalmoOptz::ReportIteration()

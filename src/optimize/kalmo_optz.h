@@ -41,6 +41,8 @@ public:
     ~TKalmoOptz() override;
 
     double DerivativeStep(int i, double x) override;
+    // The columns on exact copies of the system, in parallel (derivatives.cpp).
+    int ComputeJacobian() override;
     int StopRequested() override;
     void Setup() override;
     int Evaluate(int stage, int i) override;
@@ -71,6 +73,11 @@ public:
 private:
     void ShowStage(int stage, int i);
     void ShowTime();
+    // The gauge and function texts of an evaluation's m values.
+    void CountEvaluation();
+    // 1 when the functions' evaluation touches nothing outside the system
+    // and the optimizer's settings, so that copies may be evaluated apart.
+    int EvaluatesApart() const;
 
     OptimizationProgress* Progress = nullptr;
 };

@@ -16,7 +16,6 @@ constexpr double MinDiagonal = 1e-12;
 constexpr double BoundTolerance = 1e-16;
 // The previous merit must exceed this for a relative improvement to exist.
 constexpr double MeritFloor = 1e-14;
-constexpr int DerivativeTries = 5;
 
 std::unique_ptr<double[]> Obtain(std::size_t count)
 {
@@ -116,12 +115,17 @@ int TOptz::Init()
     return 1;
 }
 
-int TOptz::ComputeJacobian()
+void TOptz::TakeDerivativeSteps()
 {
     for (int i = 0; i < n; ++i) {
         d[i] = 1.0;
         h[i] = DerivativeStep(i, GetParameter(i));
     }
+}
+
+int TOptz::ComputeJacobian()
+{
+    TakeDerivativeSteps();
     for (int i = 0; i < n; ++i) {
         if (StopRequested())
             return 0;

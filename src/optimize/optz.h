@@ -38,9 +38,17 @@ public:
     // 1 when a step was accepted.
     int Iterate();
     double Merit(int weighted);
-    int ComputeJacobian();
+    // The derivative steps h, then the columns of J one after the other,
+    // each from the parameters as they stand: 0 when stopped or when a
+    // column's evaluation fails after its tries (h shrinking tenfold).
+    virtual int ComputeJacobian();
+    // d := 1 and the steps h from the present parameters.
+    void TakeDerivativeSteps();
     void BuildNormalEquations();
     void AddDamping();
+
+    // Evaluations a derivative column gets before it fails.
+    static constexpr int DerivativeTries = 5;
 
     const int n;
     const int m;

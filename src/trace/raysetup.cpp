@@ -15,6 +15,19 @@ STRING& LastTraceWarning = PendingStatusMessage;
 
 namespace {
 
+thread_local STRING* WarningSink = nullptr;
+
+}  // namespace
+
+STRING* RedirectChiefRayWarnings(STRING* sink)
+{
+    STRING* const before = WarningSink;
+    WarningSink = sink;
+    return before;
+}
+
+namespace {
+
 constexpr double DegreesToRadians = 0.01745329251994;
 constexpr double HalfPi = 1.5707963267948966;
 
@@ -408,7 +421,7 @@ int TOpticalSystem::FindChiefRay(double beamY, double beamZ)
     if (result < 1) {
         char text[96];
         std::snprintf(text, sizeof text, "Chief ray in beam %g does not pass!", beamY);
-        PendingStatusMessage = text;
+        (WarningSink ? *WarningSink : PendingStatusMessage) = text;
     }
     return result;
 }

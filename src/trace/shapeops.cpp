@@ -10,7 +10,6 @@
 #include "model/glasslookup.h"
 #include "model/glassref.h"
 #include "model/surface.h"
-#include "platform/user/msgbox.h"
 #include "trace/frames.h"
 
 namespace {
@@ -240,7 +239,7 @@ int TSurface::CheckGlass(double lambda, double temperature, double pressure)
         index = glass->GetEnvironmentIndex(lambda, temperature, pressure);
         if (index < 0) {
             index = -index;
-            MessageBeep(MB_SIMPLEBEEP);
+            WarnGlassIndex();
         }
         usable = 1;
     }

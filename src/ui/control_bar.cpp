@@ -97,7 +97,7 @@ void TShowHelpWnd::SetupWindow()
 }
 
 DEFINE_RESPONSE_TABLE1(TOControlBar, TControlBar)
-    EV_WM_TIMER, EV_WM_LBUTTONDOWN, EV_WM_MOUSEMOVE,
+    EV_WM_TIMER, EV_WM_LBUTTONDOWN, EV_WM_MOUSEMOVE, EV_WM_SETCURSOR,
 END_RESPONSE_TABLE;
 
 TOControlBar::TOControlBar(TWindow* parent, TTileDirection direction, TFont* font, TModule* module)
@@ -122,7 +122,26 @@ void TOControlBar::SetupWindow()
 {
     TControlBar::SetupWindow();
     SetBkgndColor(TColor(192, 192, 192));
+    StartPolling();
+}
+
+void TOControlBar::StartPolling()
+{
     SetTimer(TimerId, 100);
+    Polling = true;
+}
+
+void TOControlBar::StopPolling()
+{
+    KillTimer(TimerId);
+    Polling = false;
+}
+
+bool TOControlBar::EvSetCursor(HWND, UINT, UINT)
+{
+    if (!Polling && HintsEnabled && GetHandle())
+        StartPolling();
+    return DefaultProcessing() != 0;
 }
 
 // The raised edge: white along the top (left) side, grey along the bottom
@@ -164,8 +183,10 @@ bool TOControlBar::Resting(const POINT& cursor) const
 
 void TOControlBar::EvTimer(UINT)
 {
-    if (!HintsEnabled || !GetHandle())
+    if (!GetHandle())
         return;
+    if (!HintsEnabled)
+        return StopPolling();
     POINT cursor;
     GetCursorPos(&cursor);
     TPoint p(cursor.x, cursor.y);
@@ -175,6 +196,8 @@ void TOControlBar::EvTimer(UINT)
         TickCount = 0;
         CurrentGadget = gadget;
         DeleteHint();
+        if (!gadget)
+            StopPolling();
     } else if (TickCount < HintDelay) {
         TickCount = Resting(cursor) ? TickCount + 1 : 0;
     } else if (!HintWindow) {

@@ -55,11 +55,15 @@ public:
 protected:
     void EvLButtonDown(UINT modKeys, const TPoint& point);
     void EvMouseMove(UINT modKeys, const TPoint& point);
+    // The pointer over the bar starts the hint timer again (hints on).
+    bool EvSetCursor(HWND window, UINT hitTest, UINT mouseMessage);
 
 private:
     bool Resting(const POINT& cursor) const;
     void ShowHint(const POINT& cursor);
     void DeleteHint();
+    void StartPolling();
+    void StopPolling();
 
     int HintsEnabled = 0;
     TGadget* CurrentGadget = nullptr;
@@ -72,6 +76,9 @@ private:
     TColor HintShadow = TColor(0x404040);
     int HintMode = 0;
     TOPalette* Palette = nullptr;
+    // The hint timer runs while the pointer may be on a gadget: it stops
+    // at a tick that finds none, so an idle program is not woken.
+    bool Polling = false;
 
     DECLARE_RESPONSE_TABLE(TOControlBar);
 };

@@ -4,7 +4,10 @@
 #include <chrono>
 
 #include "editor_fixture.h"
+#include "platform/user/decframe.h"
+#include "platform/user/gadget.h"
 #include "platform/user/queue.h"
+#include "ui/control_bar.h"
 
 namespace edtest {
 namespace {
@@ -21,18 +24,31 @@ void RunLoopFor(std::chrono::milliseconds span)
 TEST_F(IdleLoop, PaintsNothingAndWakesAFewTimesASecond)
 {
     OpenEditor(SamplePath("cooke-triplet.os"));
-    SetCursorPos(0, 0);  // off the palettes, whose hint timers would run on
+    // Beside it a frame with a tool bar of timed hints, as the 3D viewer has.
+    auto* frame = new TDecoratedFrame(nullptr, "Bar frame", new TWindow(nullptr, "client"));
+    frame->Attr.X = 600;
+    frame->Attr.Y = 400;
+    frame->Attr.W = 300;
+    frame->Attr.H = 200;
+    auto* bar = new TOControlBar(frame);
+    bar->Insert(*new TButtonGadget(nullptr, 901, TButtonGadget::Command, true));
+    bar->EnableHints(true);
+    frame->Insert(*bar, TDecoratedFrame::Top);
+    ASSERT_TRUE(frame->Create());
+    frame->ShowWindow(SW_SHOWNA);
+    SetCursorPos(0, 0);  // off the palettes and the bar, whose hint timers would run on
     // The first paints and whatever the opening posted settle first.
     RunLoopFor(std::chrono::milliseconds(500));
     plat::test::Counts() = {};
     RunLoopFor(std::chrono::seconds(2));
     const plat::test::LoopCounts counts = plat::test::Counts();
     EXPECT_EQ(counts.paints, 0);
-    // With the pointer off the palettes their hint timers stop: what wakes
-    // the loop is the tool bar's hint timer (100 ms) and the loop's own look
-    // at its stop condition (four times a second).
-    EXPECT_LE(counts.wakeups, 2 * (10 + 4) + 2);
+    // With the pointer off the palettes and the bar their hint timers stop
+    // (each would wake the loop ten times a second): what wakes it is its
+    // own look at its stop condition, four times a second.
+    EXPECT_LE(counts.wakeups, 2 * 4 + 2);
     EXPECT_GE(counts.wakeups, 1);
+    delete frame;
     CloseEditor();
 }
 

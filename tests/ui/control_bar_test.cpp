@@ -2,10 +2,12 @@
 // big it is, what removes it, the focus rule, and the bar's raised edge.
 #include "ui/control_bar.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/palette.h"
 #include "platform/user/cursor.h"
+#include "platform/system/clock.h"
 #include "platform/user/decframe.h"
 #include "ui_fixture.h"
 
@@ -194,6 +196,46 @@ TEST_F(ControlBar, TheNoteStaysOnTheScreen) {
   TShowHelpWnd none(owner, TPoint(100, 100), "", TColor(0x40FFFF), TColor(0x404040), nullptr);
   EXPECT_FALSE(none.Create());
   EXPECT_EQ(none.GetShadow(), nullptr);
+}
+
+// The hint timer wakes the program only while the pointer may be on a
+// button: a tick that finds none stops it, the pointer over the bar starts
+// it again, and a bar with hints off keeps it stopped.
+TEST_F(ControlBar, TheHintTimerRunsOnlyWhileThePointerMayBeOnAButton) {
+  std::int64_t now = plat::ReadClock().sinceBootMicros;
+  plat::test::SetClock([&now] { return plat::ClockReading{now, now}; });
+  const auto pass = [&](int ticks) {
+    for (int k = 0; k < ticks; ++k) {
+      now += 100'000;
+      Drain();
+    }
+  };
+  const auto running = [&] {
+    const bool was = KillTimer(bar->GetHandle(), TOControlBar::TimerId);
+    if (was) SetTimer(bar->GetHandle(), TOControlBar::TimerId, 100, nullptr);
+    return was;
+  };
+  TPoint inside(client->GetClientRect().Width() / 2, client->GetClientRect().Height() / 2);
+  client->ClientToScreen(inside);
+  plat::test::PostInput(WM_MOUSEMOVE, 0, inside);
+  pass(2);
+  EXPECT_FALSE(running());
+  const POINT on = RestOn(901);
+  plat::test::PostInput(WM_MOUSEMOVE, 0, on);
+  Drain();
+  EXPECT_TRUE(running());
+  pass(8);
+  EXPECT_NE(bar->GetHintWindow(), nullptr);
+  plat::test::PostInput(WM_MOUSEMOVE, 0, inside);
+  pass(1);
+  EXPECT_EQ(bar->GetHintWindow(), nullptr);
+  EXPECT_FALSE(running());
+
+  bar->EnableHints(false);
+  plat::test::PostInput(WM_MOUSEMOVE, 0, on);
+  pass(1);
+  EXPECT_FALSE(running());
+  plat::test::SetClock({});
 }
 
 TEST_F(ControlBar, TheRaisedEdgeIsWhiteAboveAndGreyBelow) {

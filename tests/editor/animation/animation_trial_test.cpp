@@ -4,18 +4,19 @@
 // buttons run the lens and the beam animation and stop them again; Save each
 // step records a movie that View report plays. Input is posted as the user
 // gives it; what the user does while a run pumps happens in the idle step.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "animation_fixture.h"
 #include "../../support/golden.h"
-#include "core/msgqueue.h"
 #include "platform/commdlg/filedialog.h"
 #include "platform/gdi/png.h"
 #include "platform/media/avi.h"
 #include "platform/media/avi_reader.h"
 #include "platform/media/mciwnd.h"
+#include "platform/system/clock.h"
 #include "platform/user/gadget.h"
 #include "platform/user/geometry.h"
 #include "platform/user/input.h"
@@ -68,9 +69,14 @@ protected:
         script = scripted.get();
         app = std::move(scripted);
         OpenEditor(scratch.File("cooke-triplet.os"));
+        // The program's time stands still unless the test moves it: how long
+        // a step takes on a loaded machine cannot bring up a hint or change
+        // what plays.
+        plat::test::SetClock([this] { return plat::ClockReading{clockMicros, clockMicros}; });
     }
     void TearDown() override
     {
+        plat::test::SetClock(nullptr);
         script->Script = nullptr;
         plat::test::SetFileDialogAnswerer(nullptr);
         plat::test::SetCodecAnswerer(nullptr);
@@ -199,7 +205,15 @@ protected:
         return -1;
     }
 
+    // Lets the given time pass on the program's clock and runs what became due.
+    void Pass(std::int64_t micros)
+    {
+        clockMicros += micros;
+        Drain();
+    }
+
     ScriptedApp* script = nullptr;
+    std::int64_t clockMicros = 43'200'000'000;  // noon
 };
 
 TEST_F(AnimationTrial, EditAnimationThenLensRunMovesTheLensAndLeavesTheSystemAsBefore)
@@ -373,7 +387,7 @@ TEST_F(AnimationTrial, SaveEachStepRecordsALensRunThatViewReportPlays)
     EXPECT_STREQ(caption, "Animation");
     EXPECT_EQ(MCIWndGetLength(player), frames);
     EXPECT_EQ(MCIWndGetMode(player), MCI_MODE_PLAY);
-    WaitSecondsPumping(0.35);
+    Pass(350'000);
     EXPECT_GT(MCIWndGetPosition(player), 0);
     RECT shown{};
     GetWindowRect(player, &shown);
