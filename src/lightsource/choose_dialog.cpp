@@ -13,6 +13,7 @@
 #include "platform/user/msgbox.h"
 #include "synthesis/state.h"
 #include "synthesis/ui/object_page.h"
+#include "synthesis/ui/progress_area.h"
 #include "ui/bound_fields.h"
 #include "ui/file_chooser.h"
 #include "ui/gauge.h"
@@ -25,45 +26,7 @@ enum {
     IDC_PATH = 103,
     IDC_SIZE = 104,
     IDC_RAYS = 105,
-    IDC_COMMENT = 120,
-    IDC_SHADE = 15001
-};
-
-// The folder's progress area while an image loop runs: the folder window
-// shortened to the top of its shade control, which uncovers the gauge; the
-// bar green and solid from 0. The folder's rectangle comes back at the end.
-class ProgressArea {
-public:
-    explicit ProgressArea(TWindow* folder) : folder_(folder ? folder->GetHandle() : nullptr)
-    {
-        if (auto* gauge = dynamic_cast<TOGauge*>(ImageGauge)) {
-            gauge->SetColor(TColor(0, 255, 0));
-            gauge->SetLed(0, 90);
-            gauge->SetValue(0);
-        }
-        HWND shade = folder_ ? ::GetDlgItem(folder_, IDC_SHADE) : nullptr;
-        if (!shade)
-            return;
-        ::GetWindowRect(folder_, &saved_);
-        RECT r;
-        ::GetWindowRect(shade, &r);
-        resized_ = true;
-        ::SetWindowPos(folder_, nullptr, 0, 0, saved_.right - saved_.left, r.top - saved_.top,
-                       SWP_NOMOVE | SWP_NOZORDER);
-    }
-    ~ProgressArea()
-    {
-        if (resized_)
-            ::SetWindowPos(folder_, nullptr, 0, 0, saved_.right - saved_.left, saved_.bottom - saved_.top,
-                           SWP_NOMOVE | SWP_NOZORDER);
-    }
-    ProgressArea(const ProgressArea&) = delete;
-    ProgressArea& operator=(const ProgressArea&) = delete;
-
-private:
-    HWND folder_;
-    RECT saved_{0, 0, 0, 0};
-    bool resized_ = false;
+    IDC_COMMENT = 120
 };
 
 int GridCells()
@@ -164,7 +127,11 @@ int TLightSourceChooseDlg::TransferToControls()
 template <class Loop>
 auto TLightSourceChooseDlg::WithProgressArea(Loop loop)
 {
-    ProgressArea area(parentPage_ ? parentPage_->GetParentO() : nullptr);
+    // The folder shortened to the top of its shade line uncovers the gauge,
+    // green for the light source's loops.
+    TWindow* folder = parentPage_ ? parentPage_->GetParentO() : nullptr;
+    TProgressArea area(folder ? folder->GetHandle() : nullptr, dynamic_cast<TOGauge*>(ImageGauge), TColor(0, 255, 0),
+                       TProgressArea::ShadeTop);
     return loop();
 }
 

@@ -289,4 +289,13 @@ TEST_F(FolderTest, ColorRunsTheDetectorsNoiseAndScan) {
   EXPECT_GT(difference(scanned, plain), 1e-3);
 }
 
+// The gauge's blue belongs to the real method's time line; another loop's
+// progress text (the light source's, say) leaves its bar as it set it.
+TEST_F(FolderTest, AProgressTextOutsideTheRealMethodKeepsTheBarsColour) {
+  TOGauge& gauge = *OpenFolder().Gauge();
+  gauge.SetColor(TColor(0, 255, 0));
+  gauge.SetStageText("Image. Times: elapsed- 00:01, estimated- 00:02");
+  EXPECT_EQ(COLORREF(gauge.GetColor()), RGB(0, 255, 0));
+}
+
 }  // namespace

@@ -27,6 +27,7 @@ class TGauge : public TControl {
   // LED segments: spacing in pixels (0: a solid bar) and thickness in per cent.
   void SetLed(int spacing, int thickPercent = 90);
   void SetColor(TColor colour);
+  TColor GetColor() const { return BarColor; }
   void Paint(TDC& dc, bool erase, TRect& rect) override;
 
  protected:

@@ -20,6 +20,7 @@
 #include "synthesis/state.h"
 #include "synthesis/ui/detector_page.h"
 #include "synthesis/ui/energy_page.h"
+#include "synthesis/ui/progress_area.h"
 #include "synthesis/ui/psf_page.h"
 #include "synthesis/ui/scanner_page.h"
 #include "synthesis/ui/settings_page.h"
@@ -31,8 +32,7 @@ namespace {
 
 enum {
   IDC_TABBAR = 10220, IDC_GAUGE = 11799, IDC_COLOR = 12085, IDC_3D = 12080, CM_READ = 101, CM_SAVE = 102,
-  CM_DEFAULT = 103, CM_SAVEAS = 12210, CM_HELP = 10075, WM_COLORSCALE = 2024, WM_PICTUREBUILT = 2025,
-  IDC_SHADE = 15001
+  CM_DEFAULT = 103, CM_SAVEAS = 12210, CM_HELP = 10075, WM_COLORSCALE = 2024, WM_PICTUREBUILT = 2025
 };
 // The lists and buttons of other pages that "Default" sets.
 enum {
@@ -65,46 +65,16 @@ int Selected(HWND page, int id) {
 
 const char SettingsFilter[] = "Settings(*.tti)|*.tti|All files (*.*)|*.*|";
 
-// The folder's gauge: red while the field PSFs are computed, blue once the
-// image's time line shows, solid LEDs.
+// The folder's gauge: while the real method runs, red for the field PSFs and
+// blue once the image's time line shows; other loops keep their colour.
 class TSynthesisGauge : public TOGauge {
  public:
   TSynthesisGauge(TWindow* folder, int id) : TOGauge(folder, id, "") {}
   void SetStageText(const char* text) override {
-    SetColor(TColor(0, 0, 192));
+    if (BlueOnText) SetColor(TColor(0, 0, 192));
     TOGauge::SetStageText(text);
   }
-};
-
-// The folder stretched down to the bottom of its shade line while the real
-// method runs, which shows the gauge and the time line; its rectangle comes
-// back at the end.
-class ProgressArea {
- public:
-  ProgressArea(HWND folder, TOGauge& gauge) : folder_(folder) {
-    gauge.SetColor(TColor(128, 0, 0));
-    gauge.SetLed(0, 90);
-    gauge.SetValue(0);
-    HWND shade = ::GetDlgItem(folder_, IDC_SHADE);
-    if (!shade) return;
-    ::GetWindowRect(folder_, &saved_);
-    RECT r;
-    ::GetWindowRect(shade, &r);
-    resized_ = true;
-    ::SetWindowPos(folder_, nullptr, 0, 0, saved_.right - saved_.left, r.bottom - saved_.top, SWP_NOMOVE | SWP_NOZORDER);
-  }
-  ~ProgressArea() {
-    if (resized_)
-      ::SetWindowPos(folder_, nullptr, 0, 0, saved_.right - saved_.left, saved_.bottom - saved_.top,
-                     SWP_NOMOVE | SWP_NOZORDER);
-  }
-  ProgressArea(const ProgressArea&) = delete;
-  ProgressArea& operator=(const ProgressArea&) = delete;
-
- private:
-  HWND folder_;
-  RECT saved_{0, 0, 0, 0};
-  bool resized_ = false;
+  bool BlueOnText = false;
 };
 
 }  // namespace
@@ -246,8 +216,12 @@ int TTestObjectFolder::ComputeWithScanning() {
 int TTestObjectFolder::ComputeImage() {
   detectorPage_->Folder->ScannerPage->SimulateScanning();
   if (TheTestImage->Real != 1) return Compute();
-  ProgressArea area(GetHandle(), *gauge_);
-  return Compute();
+  TProgressArea area(GetHandle(), gauge_, TColor(128, 0, 0), TProgressArea::ShadeBottom);
+  auto& gauge = static_cast<TSynthesisGauge&>(*gauge_);
+  gauge.BlueOnText = true;
+  const int done = Compute();
+  gauge.BlueOnText = false;
+  return done;
 }
 
 void TTestObjectFolder::CmColor() {
