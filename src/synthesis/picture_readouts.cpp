@@ -11,6 +11,7 @@
 #include "synthesis/readout.h"
 #include "synthesis/state.h"
 #include "synthesis/testobject.h"
+#include "synthesis/ui/curve_graph_window.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ const TColor White(255, 255, 255);
 constexpr UINT NoteTimer = 10;
 constexpr UINT WmColorWindowClosed = 2025;
 constexpr unsigned ReadoutStyle = 0x80CE5000, SectionStyle = 0x80CED100;
-
-// "MS Serif" at 0.6 times the system's interface font.
-int LabelHeight(HWND window) {
-  TEXTMETRIC tm{};
-  HDC dc = ::GetDC(window);
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  GetTextMetrics(dc, &tm);
-  ::ReleaseDC(window, dc);
-  return int(0.6 * tm.tmHeight);
-}
 
 }  // namespace
 
@@ -52,7 +43,7 @@ void TRGBGraph::ShowColor(COLORREF colour, bool trail) {
     Clear();
     SetPlotArea(17, 5, size.cx - 22, size.cy - 20, 1);
     SetWorldWindow(0, 0.801, 0, 0.801);
-    TOFont font("MS Serif", LabelHeight(GetHandle()), 0, false);
+    TOFont font("MS Serif", GraphLabelHeight(GetHandle()), 0, false);
     DrawAxes(0, 2, 0, 2, 11, font);
     SetMarkerSizePixels(1, 1);
     const TPoint from = WorldToPixel(0, 0.8), to = WorldToPixel(0.8, 0);
@@ -247,7 +238,7 @@ void TColorPicture::DrawSection(TSectionGraph& graph, bool row, float top) {
   graph.SetCaption(title);
   graph.SetTextColor(White);
   graph.SetPen(PS_INSIDEFRAME, 1, White);
-  TOFont font("MS Serif", LabelHeight(graph.GetHandle()), 0, false);
+  TOFont font("MS Serif", GraphLabelHeight(graph.GetHandle()), 0, false);
   const TSize size = graph.GetImageSize();
   const int column = std::clamp(rows / 2 + TruncToInt(x / p), 0, rows - 1);
   const int line = std::clamp(cols / 2 + TruncToInt(-y / p), 0, cols - 1);

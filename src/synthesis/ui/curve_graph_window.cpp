@@ -10,15 +10,6 @@ constexpr unsigned TrackStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRA
 // The same, visible, with the graph's pop-up menu.
 constexpr unsigned TransformerStyle = 0x90CE8000;
 
-int LabelHeight(HWND window) {
-  TEXTMETRIC tm{};
-  HDC dc = ::GetDC(window);
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  GetTextMetrics(dc, &tm);
-  ::ReleaseDC(window, dc);
-  return int(0.6 * tm.tmHeight);
-}
-
 TPoint RightOf(TWindow* page) {
   RECT r{};
   if (page && page->GetHandle()) ::GetWindowRect(page->GetHandle(), &r);
@@ -27,12 +18,21 @@ TPoint RightOf(TWindow* page) {
 
 }  // namespace
 
+int GraphLabelHeight(HWND window) {
+  TEXTMETRIC tm{};
+  HDC dc = ::GetDC(window);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  GetTextMetrics(dc, &tm);
+  ::ReleaseDC(window, dc);
+  return int(0.6 * tm.tmHeight);
+}
+
 void DrawCurveGraph(TGraph& window, const TCurveGraph& graph, int x, int y, int w, int h, int frame) {
   window.SetPen(PS_INSIDEFRAME, 1, White);
   window.SetTextColor(White);
   window.SetPlotArea(x, y, w, h, frame);
   window.SetWorldWindow(graph.XMin, graph.XMax, graph.YMin, graph.YMax);
-  TOFont font("MS Serif", LabelHeight(window.GetHandle()), 0, false);
+  TOFont font("MS Serif", GraphLabelHeight(window.GetHandle()), 0, false);
   window.DrawAxes(0, 2, 0, 2, 0, font);
   for (const TCurveGraph::Curve& curve : graph.Curves) {
     window.SetPen(PS_INSIDEFRAME, 1, TColor(curve.Colour));

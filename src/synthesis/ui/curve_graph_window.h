@@ -12,6 +12,10 @@
 // font, then each curve.
 void DrawCurveGraph(TGraph& window, const TCurveGraph& graph, int x, int y, int w, int h, int frame);
 
+// The height of the graphs' labels ("MS Serif"): 0.6 of the system font's
+// on window's screen.
+int GraphLabelHeight(HWND window);
+
 // "Track of chief ray", 200 x 100 on dark blue, 2 pixels right of its page
 // at the page's top. *slot points at the window while it lives, so a
 // window the user closes is not used again.
