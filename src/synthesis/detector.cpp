@@ -17,14 +17,7 @@ void WriteAperturePlane(TTestObject& detector, const char* name, const std::func
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i)
       m.data[std::size_t(i) + std::size_t(j) * std::size_t(n)] = inside((i - c) * p, (c - j) * p) ? 1.0f : 0.0f;
-  TFileData plane;
-  plane.FileName = WorkFiles.Path(STRING(name) + ".img");
-  TFileData spectrum = plane;
-  spectrum.FileName = WorkFiles.Path(STRING(name) + ".spc");
-  detector.Planes = Mem<TFileData>(1, 1);
-  detector.Planes.data[0] = plane;
-  detector.Spectra = Mem<TFileData>(1, 1);
-  detector.Spectra.data[0] = spectrum;
+  NameDetectorPlane(detector, name);
   detector.Planes.data[0].WriteMatrix(m);
 }
 
@@ -37,6 +30,17 @@ bool Clip(float& value) {
 }
 
 }  // namespace
+
+void NameDetectorPlane(TTestObject& detector, const char* name) {
+  TFileData plane;
+  plane.FileName = WorkFiles.Path(STRING(name) + ".img");
+  TFileData spectrum = plane;
+  spectrum.FileName = WorkFiles.Path(STRING(name) + ".spc");
+  detector.Planes = Mem<TFileData>(1, 1);
+  detector.Planes.data[0] = plane;
+  detector.Spectra = Mem<TFileData>(1, 1);
+  detector.Spectra.data[0] = spectrum;
+}
 
 void WriteRectanglePlane(TTestObject& detector, const char* name, float ly, float lz) {
   const double halfZ = lz / 2.0, halfY = ly / 2.0;

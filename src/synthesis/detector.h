@@ -17,6 +17,10 @@ class TDetectorNone : public TTestObject {
 // 0.8 of the image width, in single precision.
 float ElementLimit();
 
+// Names the detector's one plane name + ".img" and its spectrum name + ".spc"
+// in the working folder.
+void NameDetectorPlane(TTestObject& detector, const char* name);
+
 // The rectangle rule: the plane name + ".img" (spectrum name + ".spc"), 1
 // where |u| <= lz/2 and |v| <= ly/2, as the detector's one plane.
 void WriteRectanglePlane(TTestObject& detector, const char* name, float ly, float lz);

@@ -6,6 +6,7 @@
 #include "core/fft.h"
 #include "core/read1nf.h"
 #include "platform/user/msgbox.h"
+#include "synthesis/detector.h"
 #include "synthesis/detector_array.h"
 #include "synthesis/imagemath.h"
 #include "synthesis/state.h"
@@ -13,18 +14,6 @@
 namespace {
 
 float GridStep() { return float(1.0 / (TheTestImage->ImageSize * TheTestImage->PixelSize)); }
-
-// The detector's one plane name + ".img" and its spectrum name + ".spc".
-void NamePlane(TTestObject& detector, const char* name) {
-  TFileData plane;
-  plane.FileName = WorkFiles.Path(STRING(name) + ".img");
-  TFileData spectrum = plane;
-  spectrum.FileName = WorkFiles.Path(STRING(name) + ".spc");
-  detector.Planes = Mem<TFileData>(1, 1);
-  detector.Planes.data[0] = plane;
-  detector.Spectra = Mem<TFileData>(1, 1);
-  detector.Spectra.data[0] = spectrum;
-}
 
 }  // namespace
 
@@ -104,7 +93,7 @@ int TDetectorOpticalTransformer::Compute() {
   }
   if (largest == 0) largest = 1;
   for (std::size_t k = 0; k < cells; ++k) re.data[k] /= largest;
-  NamePlane(*this, "d_trans");
+  NameDetectorPlane(*this, "d_trans");
   if (!Planes.data[0].WriteMatrix(re)) return 0;
   State = 1;
   return 1;
@@ -120,7 +109,7 @@ int TDetectorMatrixTransformer::Compute() {
   Matrix->TransferFromControls();
   Transformer->ReadData();
   Matrix->Compute();
-  NamePlane(*this, "d_m_tran");
+  NameDetectorPlane(*this, "d_m_tran");
   if (!Matrix->ComputeSpectrum() || !Transformer->ComputeSpectrum()) return 0;
   const int n = TheTestImage->ImageSize;
   Mem<float> re(n, n), im(n, n), a, b;

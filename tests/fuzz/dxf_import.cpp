@@ -1,16 +1,11 @@
 // Arbitrary text as a DXF drawing: imported (its message boxes answered);
 // the solid it gives, written as a light-source file and read back, must
 // write the same file again.
-#include "platform/user/msgbox.h"
 #include "srl_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool answered = [] {
-        plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return IDOK; });
-        return true;
-    }();
-    (void)answered;
+    fuzzfile::AnswerMessageBoxesOk();
     const char* path = fuzzfile::WriteInput(data, size);
     TLightSource source;
     if (!path || !source.ImportDxf(path))

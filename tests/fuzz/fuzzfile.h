@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/system/safefile.h"
+#include "platform/user/msgbox.h"
 
 namespace fuzzfile {
 
@@ -109,6 +110,16 @@ inline bool Put(const std::string& path, const std::string& text)
     std::fwrite(second.data(), 1, second.size(), stderr);
     std::fputs("\n---\n", stderr);
     std::abort();
+}
+
+// Every message box the reader shows answered OK, set on the first call.
+inline void AnswerMessageBoxesOk()
+{
+    static const bool answered = [] {
+        plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return static_cast<int>(IDOK); });
+        return true;
+    }();
+    (void)answered;
 }
 
 // Two texts that must be equal after a round trip.

@@ -36,13 +36,12 @@
 #include "fuzzfile.h"
 #include "model/glasscatalog.h"
 #include "model/system.h"
-#include "platform/user/msgbox.h"
 
 namespace {
 
 bool Setup()
 {
-    plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return static_cast<int>(IDOK); });
+    fuzzfile::AnswerMessageBoxesOk();
     InitProgramFolders();
     osfile::test::SetSurfaceLimitForTests(16);
     static TGlassCatalog catalogs(ProgramDirectory + "/cglass");

@@ -6,16 +6,11 @@
 #include <string>
 
 #include "fuzzfile.h"
-#include "platform/user/msgbox.h"
 #include "synthesis/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool answered = [] {
-        plat::test::SetMessageBoxAnswerer([](const plat::MessageBoxCall&) { return IDOK; });
-        return true;
-    }();
-    (void)answered;
+    fuzzfile::AnswerMessageBoxesOk();
     const char* path = fuzzfile::WriteInput(data, size);
     if (!path)
         return 0;
