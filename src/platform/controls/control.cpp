@@ -92,6 +92,9 @@ HBRUSH PrepareColours(HWND control, HDC dc, UINT message) {
                             reinterpret_cast<LPARAM>(control));
     if (r) brush = reinterpret_cast<HBRUSH>(r);
   }
+  // A disabled control writes grey whatever colour the parent asked for, so
+  // that the user sees it cannot be used.
+  if (!IsWindowEnabled(control)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   return brush;
 }
 

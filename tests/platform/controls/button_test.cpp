@@ -135,6 +135,49 @@ TEST_F(ColourHook, EachControlKindPaintsWithTheParentsBrush) {
   DeleteObject(brush);
 }
 
+// Whatever text colour the parent's hook sets, a disabled control writes
+// grey, so that the user sees it cannot be used.
+TEST_F(ColourHook, ADisabledControlWritesGreyOverTheHooksColour) {
+  plat::ctl::RegisterClasses();
+  HWND parent = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 450, 350});
+  struct Kind {
+    const char* cls;
+    DWORD style;
+    UINT message;
+  };
+  const Kind kinds[] = {
+      {"BUTTON", BS_PUSHBUTTON, WM_CTLCOLORBTN},
+      {"BUTTON", BS_AUTOCHECKBOX, WM_CTLCOLORSTATIC},
+      {"STATIC", SS_LEFT, WM_CTLCOLORSTATIC},
+  };
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  for (const Kind& k : kinds) {
+    HWND control = CreateWindow(k.cls, "WWWW", WS_CHILD | WS_VISIBLE | k.style, 10, 10, 120, 24,
+                                parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(control, nullptr) << k.cls;
+    On(parent, k.message, [&](HWND, WPARAM wp, LPARAM) -> LRESULT {
+      SetTextColor(reinterpret_cast<HDC>(wp), RGB(0, 0, 0));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    });
+    const auto count = [&](COLORREF colour) {
+      InvalidateRect(control, nullptr, TRUE);
+      UpdateWindow(control);
+      HDC dc = GetDC(control);
+      int n = 0;
+      for (int y = 5; y < 19; ++y)
+        for (int x = 16; x < 115; ++x) n += GetPixel(dc, x, y) == colour;
+      ReleaseDC(control, dc);
+      return n;
+    };
+    EXPECT_GT(count(RGB(0, 0, 0)), 0) << k.cls << " " << k.style;
+    EnableWindow(control, FALSE);
+    EXPECT_EQ(count(RGB(0, 0, 0)), 0) << k.cls << " " << k.style;
+    EXPECT_GT(count(grey), 0) << k.cls << " " << k.style;
+    handlers.erase({parent, k.message});
+    DestroyWindow(control);
+  }
+}
+
 class TTealDialog : public TDialog {
  public:
   explicit TTealDialog(TWindow* parent) : TDialog(parent, "RADIOGROUPS") {}
