@@ -90,14 +90,21 @@ TEST_F(Buttons, MouseAndSpaceClickTheBox) {
 // handle on every repaint, and paints its background with the brush given.
 using ColourHook = WindowTest;
 
+// A control class and style with the colour message it asks.
+struct Kind {
+  const char* cls;
+  DWORD style;
+  UINT message;
+};
+
+HWND MakeControl(const Kind& k, HWND parent, const char* text) {
+  return CreateWindow(k.cls, text, WS_CHILD | WS_VISIBLE | k.style, 10, 10, 120, 24, parent,
+                      nullptr, nullptr, nullptr);
+}
+
 TEST_F(ColourHook, EachControlKindPaintsWithTheParentsBrush) {
   plat::ctl::RegisterClasses();
   HWND parent = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 450, 350});
-  struct Kind {
-    const char* cls;
-    DWORD style;
-    UINT message;
-  };
   const Kind kinds[] = {
       {"BUTTON", BS_PUSHBUTTON, WM_CTLCOLORBTN},
       {"BUTTON", BS_DEFPUSHBUTTON, WM_CTLCOLORBTN},
@@ -111,8 +118,7 @@ TEST_F(ColourHook, EachControlKindPaintsWithTheParentsBrush) {
   const COLORREF teal = RGB(0, 128, 128);
   HBRUSH brush = CreateSolidBrush(teal);
   for (const Kind& k : kinds) {
-    HWND control = CreateWindow(k.cls, "", WS_CHILD | WS_VISIBLE | k.style, 10, 10, 120, 24, parent,
-                                nullptr, nullptr, nullptr);
+    HWND control = MakeControl(k, parent, "");
     ASSERT_NE(control, nullptr) << k.cls;
     std::vector<HWND> asked;
     On(parent, k.message, [&](HWND, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -140,11 +146,6 @@ TEST_F(ColourHook, EachControlKindPaintsWithTheParentsBrush) {
 TEST_F(ColourHook, ADisabledControlWritesGreyOverTheHooksColour) {
   plat::ctl::RegisterClasses();
   HWND parent = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 450, 350});
-  struct Kind {
-    const char* cls;
-    DWORD style;
-    UINT message;
-  };
   const Kind kinds[] = {
       {"BUTTON", BS_PUSHBUTTON, WM_CTLCOLORBTN},
       {"BUTTON", BS_AUTOCHECKBOX, WM_CTLCOLORSTATIC},
@@ -152,8 +153,7 @@ TEST_F(ColourHook, ADisabledControlWritesGreyOverTheHooksColour) {
   };
   const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
   for (const Kind& k : kinds) {
-    HWND control = CreateWindow(k.cls, "WWWW", WS_CHILD | WS_VISIBLE | k.style, 10, 10, 120, 24,
-                                parent, nullptr, nullptr, nullptr);
+    HWND control = MakeControl(k, parent, "WWWW");
     ASSERT_NE(control, nullptr) << k.cls;
     On(parent, k.message, [&](HWND, WPARAM wp, LPARAM) -> LRESULT {
       SetTextColor(reinterpret_cast<HDC>(wp), RGB(0, 0, 0));
