@@ -4,7 +4,10 @@
 // 14 and 20 degrees, 7 rays per fan; overhead_ratio is the iteration's time
 // over the time spent evaluating the functions in it, speedup= the
 // iteration's time with one thread over that with all cores (the derivative
-// columns run in parallel). EvaluateTriplet: one
+// columns run in parallel). Its stages with one thread, in the best run:
+// start_ms (the start evaluation), jacobian_ms (the derivative matrix),
+// trials_ms (the trial steps' evaluations) and rest_ms; jacobian_ms_all is
+// the matrix with all cores. EvaluateTriplet: one
 // evaluation against its parts (one preparation, one first-order update and
 // the same rays traced by a plain loop). IterateCoreMock: the engine alone
 // with 50 parameters and 2000 residuals; allocs_per_iter must stay 0.
@@ -80,8 +83,8 @@ struct TripletCase {
     ~TripletCase() { ActiveRunQueue = nullptr; }
 };
 
-// The driver with a timer around its evaluations; the derivative columns,
-// evaluated on copies of the system, count as one evaluation each.
+// The driver with a timer around its evaluations, by stage; the derivative
+// columns, evaluated on copies of the system, count as one evaluation each.
 class TimedOptz : public TKalmoOptz {
 public:
     using TKalmoOptz::TKalmoOptz;
@@ -89,7 +92,7 @@ public:
     {
         const auto start = Clock::now();
         const int ok = TKalmoOptz::Evaluate(stage, i);
-        Inside += Clock::now() - start;
+        Stage[stage] += Clock::now() - start;
         ++Evaluations;
         return ok;
     }
@@ -97,12 +100,38 @@ public:
     {
         const auto start = Clock::now();
         const int ok = TKalmoOptz::ComputeJacobian();
-        Inside += Clock::now() - start;
+        Jacobian += Clock::now() - start;
         Evaluations += n;
         return ok;
     }
-    Clock::duration Inside{};
+    // Forgets the evaluations of Init.
+    void Clear()
+    {
+        for (Clock::duration& d : Stage)
+            d = {};
+        Jacobian = {};
+        Evaluations = 0;
+    }
+    Clock::duration Inside() const { return Stage[0] + Stage[1] + Stage[2] + Stage[3] + Stage[4] + Jacobian; }
+    Clock::duration Stage[5]{};
+    Clock::duration Jacobian{};
     long Evaluations = 0;
+};
+
+// One iteration's stages in ms: the start evaluation and the trial steps'
+// evaluations on the calling thread, the derivative matrix (its columns in
+// parallel) and the rest of the iteration (the normal equations, the solves).
+struct StageTimes {
+    double total = 1e30, start = 0, jacobian = 0, trials = 0;
+    void Keep(double seconds, const TimedOptz& optz)
+    {
+        if (seconds >= total)
+            return;
+        total = seconds;
+        start = 1e3 * Seconds(optz.Stage[1]);
+        jacobian = 1e3 * Seconds(optz.Jacobian);
+        trials = 1e3 * Seconds(optz.Stage[3] + optz.Stage[4]);
+    }
 };
 
 void IterateTriplet(benchmark::State& state)
@@ -117,14 +146,13 @@ void IterateTriplet(benchmark::State& state)
         optz->Functions = &triplet->functions;
         if (!optz->Init())
             std::abort();
-        optz->Inside = {};
-        optz->Evaluations = 0;
+        optz->Clear();
         state.ResumeTiming();
         const auto start = Clock::now();
         benchmark::DoNotOptimize(optz->Iterate());
         total += Seconds(Clock::now() - start);
         state.PauseTiming();
-        inside += Seconds(optz->Inside);
+        inside += Seconds(optz->Inside());
         evaluations += optz->Evaluations;
         ++iterations;
         optz.reset();
@@ -134,17 +162,26 @@ void IterateTriplet(benchmark::State& state)
     state.counters["evals_per_iter"] = static_cast<double>(evaluations) / iterations;
     state.counters["ms_per_eval"] = 1000 * inside / evaluations;
     state.counters["overhead_ratio"] = total / inside;
-    CountSpeedupMeasured(state, [] {
+    StageTimes one, all;
+    CountSpeedupMeasured(state, [&] {
         TripletCase triplet;
-        TKalmoOptz optz(triplet.parameters.Count(), triplet.functions.FunctionCount());
+        TimedOptz optz(triplet.parameters.Count(), triplet.functions.FunctionCount());
         optz.Parameters = &triplet.parameters;
         optz.Functions = &triplet.functions;
         if (!optz.Init())
             std::abort();
+        optz.Clear();
         const auto start = Clock::now();
         benchmark::DoNotOptimize(optz.Iterate());
-        return Seconds(Clock::now() - start);
+        const double seconds = Seconds(Clock::now() - start);
+        (ThreadCount() == 1 ? one : all).Keep(seconds, optz);
+        return seconds;
     });
+    state.counters["start_ms"] = one.start;
+    state.counters["jacobian_ms"] = one.jacobian;
+    state.counters["trials_ms"] = one.trials;
+    state.counters["rest_ms"] = 1e3 * one.total - one.start - one.jacobian - one.trials;
+    state.counters["jacobian_ms_all"] = all.jacobian;
 }
 BENCHMARK(IterateTriplet)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -9,10 +9,12 @@ cd "$(dirname "$0")/.."
 
 ./setup.sh clang libclang-rt-dev libomp-dev
 mkdir -p build-tsan
-suites=(test_core test_psf test_analysis test_synthesis)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+suites=(test_core test_psf test_analysis test_synthesis test_optimize)
 if ! { cmake -S . -B build-tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
          -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
-         -DKALMO_BENCH=OFF &&
+         -DKALMO_BENCH=OFF "${launcher[@]}" &&
        cmake --build build-tsan -j "${TSAN_JOBS:-4}" --target "${suites[@]}"; } >build-tsan/build.log 2>&1; then
   cat build-tsan/build.log >&2
   exit 1

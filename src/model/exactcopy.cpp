@@ -1,23 +1,41 @@
 #include "model/exactcopy.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "model/document.h"
 
 namespace {
 
-TSurface* CopySurface(const TSurface& source)
+// s becomes a copy of source; a surface of an earlier copy is reused whole.
+void CopySurface(TSurface& s, const TSurface& source)
 {
-    auto* s = new TSurface();
-    *s = source;
-    s->General.Curvature = source.General.Curvature;
+    s = source;
+    s.General.Curvature = source.General.Curvature;
+    if (s.Mesh.Get())
+        s.Mesh = oRefPtr<oTriMesh>();
+    s.Pipe.reset();
     if (source.EditData) {
-        s->EditData->Selected = source.EditData->Selected;
-        s->EditData->Enabled = source.EditData->Enabled;
+        if (!s.EditData)
+            s.EditData = std::make_unique<TEditSurfaceData>();
+        s.EditData->HitRegion.reset();
+        s.EditData->Selected = source.EditData->Selected;
+        s.EditData->Enabled = source.EditData->Enabled;
     } else {
-        s->EditData.reset();
+        s.EditData.reset();
     }
-    return s;
+}
+
+// The target's surfaces can take the copies in place: as many as the
+// source's, and plain ones (as a copy makes them), not an editor's.
+bool KeepsSurfaces(const TSystemImage& target, const TSystemImage& source)
+{
+    if (target.SurfaceCount() != source.SurfaceCount())
+        return false;
+    for (int i = 0; i < target.SurfaceCount(); ++i)
+        if (typeid(*target.Surfaces.data[i]) != typeid(TSurface))
+            return false;
+    return true;
 }
 
 // The surface of target at the index that from has in source; null when
@@ -65,12 +83,16 @@ void CopyExact(TSystemImage& target, const TSystemImage& source)
         return;
     const int modified = SystemModified;
     target.Elements = Mem<TOpticalElement>();
-    target.DeleteSurfaces();
     const int n = source.SurfaceCount();
-    Mem<TSurface*> surfaces(n, n > 0 ? 1 : 0);
+    if (!KeepsSurfaces(target, source)) {
+        target.DeleteSurfaces();
+        Mem<TSurface*> surfaces(n, n > 0 ? 1 : 0);
+        for (int i = 0; i < n; ++i)
+            surfaces.data[i] = new TSurface();
+        target.Surfaces.Swap(surfaces);
+    }
     for (int i = 0; i < n; ++i)
-        surfaces.data[i] = CopySurface(*source.Surfaces.data[i]);
-    target.Surfaces.Swap(surfaces);
+        CopySurface(*target.Surfaces.data[i], *source.Surfaces.data[i]);
     for (int i = 0; i < n; ++i)
         if (const TPipeSurface* pipe = source.Surfaces.data[i]->Pipe.get())
             CopyPipe(target, source, *target.Surfaces.data[i], *pipe);

@@ -11,5 +11,7 @@
 
 class TSystemImage;
 
-// target becomes the copy; SystemModified stays as it was.
+// target becomes the copy; SystemModified stays as it was. A target that
+// holds as many surfaces, made by an earlier copy, keeps their objects and
+// memory (a worker's copy refreshed for every task allocates little).
 void CopyExact(TSystemImage& target, const TSystemImage& source);

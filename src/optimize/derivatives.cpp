@@ -33,8 +33,11 @@ struct TColumnResult {
     int glassWarnings = 0;
 };
 
-// A worker's system and settings, set afresh from the originals for every
-// try of a column.
+}  // namespace
+
+// A system with the optimizer's settings bound to it: the originals as the
+// iteration found them, or a worker's copy, set afresh from the originals
+// for every try of a column.
 struct TWorkerCopy {
     TSystemImage doc;
     TOptimizationParameters parameters;
@@ -48,7 +51,18 @@ struct TWorkerCopy {
         functions = f;
         functions.Doc = &doc;
     }
+    void Reset(const TWorkerCopy& from) { Reset(from.doc, from.parameters, from.functions); }
 };
+
+// The originals and a copy per worker, kept for the run: each iteration
+// refreshes them in place, on the thread that uses them, and nothing is
+// freed until the run ends.
+struct TColumnCopies {
+    TWorkerCopy originals;
+    std::vector<std::unique_ptr<TWorkerCopy>> workers;
+};
+
+namespace {
 
 // A column's hold on its thread: the thread's SystemModified as the column
 // found it comes back when it ends, and its chief-ray warnings go to the
@@ -71,6 +85,8 @@ private:
 
 }  // namespace
 
+void TColumnCopiesDeleter::operator()(TColumnCopies* copies) const { delete copies; }
+
 int TKalmoOptz::EvaluatesApart() const
 {
     return Functions && Parameters && Functions->Doc && Parameters->Doc == Functions->Doc &&
@@ -84,15 +100,17 @@ int TKalmoOptz::ComputeJacobian()
     TakeDerivativeSteps();
     // The originals as the iteration found them: the calling thread may pump
     // messages between columns.
-    TSystemImage system;
-    CopyExact(system, *Functions->Doc);
-    const TOptimizationParameters parameters = *Parameters;
-    const TOptimizationFunctions functions = *Functions;
-    const TGlassSnapshot glasses(system);
+    if (!Copies)
+        Copies.reset(new TColumnCopies());
+    TWorkerCopy& originals = Copies->originals;
+    originals.Reset(*Functions->Doc, *Parameters, *Functions);
+    const TGlassSnapshot glasses(originals.doc);
     const std::vector<double> steps(h, h + n);
 
     const int threads = ThreadCount();
-    std::vector<std::unique_ptr<TWorkerCopy>> workers(static_cast<std::size_t>(std::max(threads, 1)));
+    std::vector<std::unique_ptr<TWorkerCopy>>& workers = Copies->workers;
+    if (workers.size() < static_cast<std::size_t>(std::max(threads, 1)))
+        workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     std::vector<TColumnResult> results(static_cast<std::size_t>(n));
     std::vector<double> columns(static_cast<std::size_t>(n) * m);
     int passed = 0;  // the leading columns known to have passed
@@ -104,9 +122,9 @@ int TKalmoOptz::ComputeJacobian()
         TColumnResult& result = results[static_cast<std::size_t>(i)];
         const TGlassSnapshot::Use use(glasses);
         const TColumnScope scope(result.warning);
-        const double x = parameters.Value(i);
+        const double x = originals.parameters.Value(i);
         for (int t = 0; t < DerivativeTries && !result.ok; ++t) {
-            copy->Reset(system, parameters, functions);
+            copy->Reset(originals);
             copy->parameters.ApplyParameter(i, x + h[i]);
             result.ok = copy->functions.EvaluateSystem();
             if (!result.ok)

@@ -6,8 +6,14 @@
 
 #include "optimize/optz.h"
 
+#include <memory>
+
 class TOptimizationFunctions;
 class TOptimizationParameters;
+struct TColumnCopies;
+struct TColumnCopiesDeleter {
+    void operator()(TColumnCopies* copies) const;
+};
 
 // Where a run shows its progress. The texts are those of the progress
 // window's stage (110), parameter (112) and function (111) fields and of
@@ -80,6 +86,9 @@ private:
     int EvaluatesApart() const;
 
     OptimizationProgress* Progress = nullptr;
+    // The derivative columns' system copies, kept from one iteration to the
+    // next (derivatives.cpp).
+    std::unique_ptr<TColumnCopies, TColumnCopiesDeleter> Copies;
 };
 
 // Elapsed time as "MM:SS"; hours are not shown.

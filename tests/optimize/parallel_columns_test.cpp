@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,53 @@ TEST(ExactCopy, EvaluatesToTheOriginalsBits)
         copy.Surfaces.data[1]->SetRadius(7.0);
         EXPECT_EQ(Evaluated(original.doc, original.functions), fromCopy) << c.file;
     }
+}
+
+// Gives every surface what a copy must not keep: a tilt, a holographic
+// record, a coefficient table, the iterative intersection.
+void Spoil(TSystemImage& doc)
+{
+    THOEParameters hoe;
+    hoe.Mhxy = 10;
+    hoe.Wlh = 0.6;
+    hoe.Vh = Mem<double>(2, 1);
+    hoe.Vh.data[0] = 1e-3;
+    for (int k = 0; k < doc.SurfaceCount(); ++k) {
+        TSurface& surface = *doc.Surfaces.data[k];
+        surface.SetRadius(7.0 + k);
+        surface.SetAngles(0.01, 0.02, 0.0);
+        surface.SetHOEParameters(hoe, 0);
+        surface.AsCoef = Mem<double>(3, 1);
+        surface.AsCoef.Fill(1e-4);
+        surface.Special = 1;
+    }
+}
+
+// A copy made over a used copy (of every sample, itself included) evaluates
+// as a fresh one: it keeps the surfaces when their count agrees, and nothing
+// of what they held.
+TEST(ExactCopy, ACopyOverAUsedOneEvaluatesAsAFreshOne)
+{
+    int kept = 0;
+    for (const Case& a : kCases)
+        for (const Case& b : kCases) {
+            OptimizationCase used(a), wanted(b);
+            samples::RunQueue run;
+            TSystemImage copy, fresh;
+            CopyExact(copy, used.doc);
+            TOptimizationFunctions usedFunctions = used.functions;
+            usedFunctions.Doc = &copy;
+            Evaluated(copy, usedFunctions);
+            Spoil(copy);
+            kept += copy.SurfaceCount() == wanted.doc.SurfaceCount();
+            CopyExact(copy, wanted.doc);
+            CopyExact(fresh, wanted.doc);
+            TOptimizationFunctions overUsed = wanted.functions, overFresh = wanted.functions;
+            overUsed.Doc = &copy;
+            overFresh.Doc = &fresh;
+            EXPECT_EQ(Evaluated(copy, overUsed), Evaluated(fresh, overFresh)) << b.file << " over " << a.file;
+        }
+    EXPECT_GT(kept, static_cast<int>(std::size(kCases)));
 }
 
 // What an optimization leaves: the matrix of the last iteration, the steps,

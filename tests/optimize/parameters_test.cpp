@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -396,19 +397,37 @@ TEST_F(ParameterValues, ApplyingTheSameValueTwiceChangesTheSystemOnce)
 
 }  // namespace
 
-// The largest single allocation while armed: the global operator new of
-// this test program is replaced to watch the readers.
-// g++ takes the replaced operator delete's free() for a mismatch with new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// The largest single allocation while armed. ThreadSanitizer's runtime
+// defines the global operator new itself: under it the sanitizer's malloc
+// hook watches the requests; elsewhere the test program replaces operator
+// new. The hook may run on any thread, hence the atomics.
 namespace {
-std::size_t gLargestRequest = 0;
-bool gWatching = false;
+std::atomic<std::size_t> gLargestRequest{0};
+std::atomic<bool> gWatching{false};
+
+void NoteRequest(std::size_t size)
+{
+    if (gWatching.load(std::memory_order_relaxed) && size > gLargestRequest.load(std::memory_order_relaxed))
+        gLargestRequest.store(size, std::memory_order_relaxed);
+}
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+#define WATCH_BY_SANITIZER_HOOK
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define WATCH_BY_SANITIZER_HOOK
+#endif
+#endif
+
+#ifdef WATCH_BY_SANITIZER_HOOK
+extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t size) { NoteRequest(size); }
+#else
+// g++ takes the replaced operator delete's free() for a mismatch with new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
-    if (gWatching && size > gLargestRequest)
-        gLargestRequest = size;
+    NoteRequest(size);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -416,8 +435,7 @@ void* operator new(std::size_t size)
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (gWatching && size > gLargestRequest)
-        gLargestRequest = size;
+    NoteRequest(size);
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
@@ -425,6 +443,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -442,7 +461,8 @@ TEST_F(ParametersFile, DamagedCountAllocatesByTheFileSize)
     EXPECT_EQ(Types(other), (std::vector<std::string>{"R@0", "T@1"}));
     // The reader's own buffer is the largest block; 2000000000 entries would
     // be tens of gigabytes.
-    EXPECT_LE(gLargestRequest, 8192u);
+    EXPECT_GT(gLargestRequest.load(), 0u);
+    EXPECT_LE(gLargestRequest.load(), 8192u);
 }
 
 }  // namespace
