@@ -119,7 +119,7 @@ void ReportOutOfMemory() { MessageBox(nullptr, "Not enough memory", " Memory ", 
 
 }  // namespace
 
-int TFileData::Write(const float* data, int rowLength, int rowCount) {
+int TFileData::Write(const float* data, int rowLength, int rowCount, plat::Flush flush) {
   // The plane is put together in memory and then replaces the file whole.
   char* bytes = nullptr;
   std::size_t size = 0;
@@ -133,15 +133,15 @@ int TFileData::Write(const float* data, int rowLength, int rowCount) {
                      static_cast<std::size_t>(rowLength < 0 ? 0 : rowLength));
   ok = std::fclose(Stream) == 0 && ok;
   Stream = nullptr;
-  ok = ok && plat::ReplaceFile(FileName, std::string_view(bytes, size));
+  ok = ok && plat::ReplaceFile(FileName, std::string_view(bytes, size), flush);
   std::free(bytes);
   return ok ? 1 : 0;
 }
 
-int TFileData::WriteMatrix(const Mem<float>& m) {
+int TFileData::WriteMatrix(const Mem<float>& m, plat::Flush flush) {
   Width = m.rows;
   Height = m.cols;
-  return Write(m.data, Width, Height);
+  return Write(m.data, Width, Height, flush);
 }
 
 int TFileData::ReadMatrix(Mem<float>& m) {
