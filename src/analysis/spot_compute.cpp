@@ -18,18 +18,37 @@ int PupilRayCount(int requested)
     return root * root < requested ? int(s + 1) * int(s + 1) : requested;
 }
 
+namespace {
+
+bool HasShape(const TBeamsPar& beams, int count, int rays)
+{
+    if (beams.Beams.rows != count || beams.Beams.cols != 1 || beams.RaysPerBeam < 0)
+        return false;
+    for (int b = 0; b < count; ++b)
+        if (beams.Beams.data[b].Rays.rows != rays || beams.Beams.data[b].Rays.cols != 1)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 int SetupPupilRays(TOpticalSystem& system, int nray, TBeamsPar& beams)
 {
     const Mem<double>& fields = system.Info.AlfaM;
     const int nb = fields.rows * fields.cols;
-    beams.SetMode(1);
-    beams.Init(0, -1);
-    beams.Beams.Resize(unsigned(nb), 1);
-    beams.BeamCount = nb;
     const int n = PupilRayCount(nray);
+    beams.SetMode(1);
+    // Beams of the last set-up's shape keep their rays' blocks, since every
+    // ray is set again: no allocation, and no blank rays written first.
+    if (!HasShape(beams, nb, n)) {
+        beams.Init(0, -1);
+        beams.Beams.Resize(unsigned(nb), 1);
+    }
+    beams.BeamCount = nb;
     const double h = (system.Info.EntrancePupilDiameter / 2) / std::sqrt(double(n));
     const int rings = int(std::sqrt(double(n)) + 0.1);
     for (int b = 0; b < nb; ++b) {
+        beams.Beams.data[b].Start = DPOINT3{};
         Mem<TCurrentRay>& rays = beams.Beams.data[b].Rays;
         rays.Resize(unsigned(n), 1);
         const double f = fields.data[b];
