@@ -103,7 +103,7 @@ void TSpotDiagram::DrawSpots()
     HCURSOR previous = animating ? nullptr : ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     if (Legend)
         Legend->FillLegend(0, -1);
-    SpotPicture picture;
+    SpotPicture& picture = Drawn;
     ComputeSpots(*Document, *Settings, ScaleCommand, Beams, picture);
     FitPicture(picture.Width, picture.Height);
 

@@ -47,6 +47,7 @@ private:
     TSpotDiagramPar* Settings;
     int ScaleCommand;
     TBeamsPar Beams{1};
+    SpotPicture Drawn;  // the last drawing's, whose lists the next one reuses
     TViewIndicationDlg* Legend = nullptr;
     TCGraph* Picture;
 

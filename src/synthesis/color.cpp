@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/folders.h"
+#include "core/parallel.h"
 #include "core/winutil.h"
 #include "platform/system/clock.h"
 
@@ -31,6 +32,50 @@ void Add(COLORVECTOR& c, float v, const COLORVECTOR& by) {
 }
 
 std::size_t Count(const Mem<float>& m) { return std::size_t(m.rows) * std::size_t(m.cols); }
+
+// Pixels per item of the parallel pixel loops.
+constexpr std::size_t PixelBlock = 4096;
+
+int PixelBlocks(std::size_t n) { return int((n + PixelBlock - 1) / PixelBlock); }
+
+// f(block, begin, end) over the blocks of pixels 0 .. n - 1, in parallel;
+// each pixel's arithmetic stays what it is in one loop.
+template <class F>
+void ForPixelBlocks(std::size_t n, F&& f) {
+  ParallelFor(0, PixelBlocks(n), ThreadCount(), [&](int b, int) {
+    const std::size_t begin = std::size_t(b) * PixelBlock;
+    f(b, begin, std::min(n, begin + PixelBlock));
+  });
+}
+
+template <class F>
+void ForPixels(std::size_t n, F&& f) {
+  ForPixelBlocks(n, [&](int, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) f(i);
+  });
+}
+
+// The smallest and largest of a block's values, as one loop from smallest
+// and largest would find them; the blocks' pairs taken in block order give
+// the loop's own result.
+struct Extremes {
+  float smallest, largest;
+};
+
+template <class F>
+Extremes Reduce(std::size_t n, Extremes start, F&& each) {
+  std::vector<Extremes> blocks(std::size_t(PixelBlocks(n)), start);
+  ForPixelBlocks(n, [&](int b, std::size_t begin, std::size_t end) {
+    Extremes e = start;  // in a register, not in a cache line the blocks share
+    for (std::size_t i = begin; i < end; ++i) each(i, e);
+    blocks[std::size_t(b)] = e;
+  });
+  for (const Extremes& e : blocks) {
+    start.smallest = std::min(start.smallest, e.smallest);
+    start.largest = std::max(start.largest, e.largest);
+  }
+  return start;
+}
 
 }  // namespace
 
@@ -187,13 +232,13 @@ int TColorImage::Gray() {
   for (int k = 0; k < Planes.rows; ++k) {
     if (!ReadPlane(k, values)) return 0;
     const float w = Planes.data[k].Weight;
-    for (std::size_t i = 0; i < Count(values); ++i) {
+    ForPixels(Count(values), [&](std::size_t i) {
       const float v = w * values.data[i];
       Intensity.data[i] += v;
       Colors.data[i].R += v;
       Colors.data[i].G += v;
       Colors.data[i].B += v;
-    }
+    });
   }
   FinishColors(Colors);
   return 1;
@@ -215,11 +260,11 @@ int TColorImage::LineSpectra() {
     COLORVECTOR cmf;
     WavelengthToRGB(MapWavelength(1000 * Planes.data[k].Wavelength), cmf);
     const float w = Planes.data[k].Weight;
-    for (std::size_t i = 0; i < Count(values); ++i) {
+    ForPixels(Count(values), [&](std::size_t i) {
       const float c = w * values.data[i];
       Intensity.data[i] += c;
       Add(Colors.data[i], c, cmf);
-    }
+    });
   }
   return 1;
 }
@@ -252,12 +297,12 @@ int TColorImage::ContinuousSpectra() {
       }
     }
     const COLORVECTOR ca{float(a[0]), float(a[1]), float(a[2])}, cb{float(b[0]), float(b[1]), float(b[2])};
-    for (std::size_t i = 0; i < Count(first); ++i) {
+    ForPixels(Count(first), [&](std::size_t i) {
       const float v1 = first.data[i], v2 = second.data[i];
       Intensity.data[i] += float(w1) * v1 + float(w2) * v2;
       Add(Colors.data[i], v1, ca);
       Add(Colors.data[i], v2, cb);
-    }
+    });
     first.Swap(second);
   }
   return 1;
@@ -269,21 +314,22 @@ int TColorImage::TV() {
   for (int k = 0; k < 3; ++k) {
     if (!ReadPlane(k, values)) return 0;
     const float w = Planes.data[k].Weight;
-    for (std::size_t i = 0; i < Count(values); ++i) {
+    ForPixels(Count(values), [&](std::size_t i) {
       float& channel = k == 0 ? Colors.data[i].B : k == 1 ? Colors.data[i].G : Colors.data[i].R;
       channel = w * values.data[i];
-    }
+    });
   }
-  float largest = -1e20f;
-  for (int i = 0; i < Colors.rows * Colors.cols; ++i)
-    largest = std::max({largest, Colors.data[i].R, Colors.data[i].G, Colors.data[i].B});
+  const std::size_t n = std::size_t(Colors.rows) * std::size_t(Colors.cols);
+  const float largest = Reduce(n, Extremes{0, -1e20f}, [&](std::size_t i, Extremes& e) {
+                          e.largest = std::max({e.largest, Colors.data[i].R, Colors.data[i].G, Colors.data[i].B});
+                        }).largest;
   // A picture without a positive channel stays dark rather than divide by 0.
   const float scale = largest > 0 ? 255 / largest : 0;
-  for (int i = 0; i < Colors.rows * Colors.cols; ++i) {
+  ForPixels(n, [&](std::size_t i) {
     Colors.data[i].R *= scale;
     Colors.data[i].G *= scale;
     Colors.data[i].B *= scale;
-  }
+  });
   LogScale = 0;
   FinishColors(Colors);
   return 1;
@@ -293,28 +339,28 @@ void TColorImage::FinishColors(Mem<COLORVECTOR>& colours) const {
   const std::size_t n = std::size_t(colours.rows) * std::size_t(colours.cols);
   const bool tv = (Mode & ~(LineSpectrum | ContinuousSpectrum)) == TVColor;
   std::vector<float> lum(n);
-  float smallest = 1e10f, largest = -1e20f;
-  for (std::size_t i = 0; i < n; ++i) {
+  const Extremes range = Reduce(n, Extremes{1e10f, -1e20f}, [&](std::size_t i, Extremes& e) {
     float l = Luminance(colours.data[i].R, colours.data[i].G, colours.data[i].B);
     if (l > LitAbove && LogScale == 1) l = std::log10(l);
-    if (l > LitAbove) smallest = std::min(smallest, l);
-    largest = std::max(largest, l);
+    if (l > LitAbove) e.smallest = std::min(e.smallest, l);
+    e.largest = std::max(e.largest, l);
     lum[i] = l;
-  }
+  });
+  float smallest = range.smallest, largest = range.largest;
   if (LogScale == 1 && Range > 0) smallest = largest - std::fabs(std::log10(Range));
   if (LogScale == 1) {
-    largest = -1e20f;
-    for (float& l : lum) {
-      if (l > LitAbove) l -= smallest;
-      largest = std::max(largest, l);
-    }
+    largest = Reduce(n, Extremes{0, -1e20f}, [&](std::size_t i, Extremes& e) {
+                float& l = lum[i];
+                if (l > LitAbove) l -= smallest;
+                e.largest = std::max(e.largest, l);
+              }).largest;
   }
   const float divisor = LogScale == 1 ? largest : tv ? Gain : largest / Gain;
-  for (std::size_t i = 0; i < n; ++i) {
+  ForPixels(n, [&](std::size_t i) {
     float b = lum[i];
     // A picture without light (divisor 0) shows the black level throughout.
     if (b > LitAbove) b = divisor != 0 ? b / divisor : NoLight;
     if (tv) ScaleColor(divisor, colours.data[i], 1);
     else ScaleColor(b, colours.data[i], 0);
-  }
+  });
 }

@@ -153,24 +153,43 @@ TEST(AnalysisSpots, SymmetricExtentsMended)
     EXPECT_DOUBLE_EQ(oneSided.Smax, 0.3);
 }
 
-// Each wavelength's batch is traced on every core: the same spots to the
-// bit as with one thread.
+// The pupil rings are set up and the blocks of rays traced on every core:
+// the same rays, spots and extents to the bit as with one thread, over
+// several beams, three lines and blocks of which the last is not full; a
+// second computation into the kept lists gives them again.
 TEST(AnalysisSpots, OneThreadAndAllCoresGiveTheSameBits)
 {
     const auto [one, all] = kalmo_test::OneThreadAndAllCores([] {
         TSystemImage doc;
         Load(doc, Sample("cooke-triplet.os"));
-        TSpotDiagramPar par;
+        doc.Info.MonochromeSystem = 0;
+        doc.Info.Spectrum = Mem<TSpectralInfo>(3, 1);
+        const double lines[3] = {0.4861327, 0.5875618, 0.6562725};
+        for (int k = 0; k < 3; ++k)
+            doc.Info.Spectrum.data[k] = TSpectralInfo{lines[k], 1.0};
         TBeamsPar beams(1);
         SpotPicture picture;
-        ComputeSpots(doc, par, CmScaleAuto, beams, picture);
-        std::vector<double> values{par.Mmin, par.Mmax, par.Smin, par.Smax};
-        for (const TRayCollection& beam : picture.Beams)
-            for (const auto& spot : beam.Spots)
-                values.insert(values.end(), {spot.x, spot.y, spot.z});
-        return values;
+        const auto compute = [&] {
+            TSpotDiagramPar par;
+            par.RayNumber = 5000;
+            ComputeSpots(doc, par, CmScaleAuto, beams, picture);
+            std::vector<double> values{par.Mmin, par.Mmax, par.Smin, par.Smax};
+            for (const TRayCollection& beam : picture.Beams)
+                for (const auto& spot : beam.Spots)
+                    values.insert(values.end(), {spot.x, spot.y, spot.z});
+            for (int b = 0; b < beams.Beams.rows; ++b) {
+                const Mem<TCurrentRay>& rays = beams.Beams.data[b].Rays;
+                for (int j = 0; j < rays.rows; ++j)
+                    values.insert(values.end(), {rays.data[j].Point.y, rays.data[j].Point.z,
+                                                 rays.data[j].Direction.y, rays.data[j].Direction.z});
+            }
+            return values;
+        };
+        const std::vector<double> first = compute();
+        EXPECT_TRUE(compute() == first);
+        return first;
     });
-    EXPECT_GT(one.size(), 1000u);
+    EXPECT_GT(one.size(), 3u * 3 * 5041);
     ASSERT_EQ(one.size(), all.size());
     EXPECT_EQ(std::memcmp(one.data(), all.data(), one.size() * sizeof(double)), 0);
 }

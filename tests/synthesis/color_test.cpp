@@ -1,8 +1,12 @@
 // Colour pictures: the colour-matching table and its interpolation, the
 // scales and spectra of ComputeColors, and the display values.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "platform/system/clock.h"
+#include "support/threads.h"
 #include "synthesis_fixture.h"
 
 namespace {
@@ -145,6 +149,51 @@ TEST_F(ColorImage, TemporaryPlanesSizesAndViewers) {
   owned.reset();
   EXPECT_TRUE(viewer.gone);
   EXPECT_FALSE(detached.gone);
+}
+
+// The pixels are coloured on every core: every scale and spectrum gives the
+// same colours and intensities to the bit as with one thread, on a picture
+// that no block size divides.
+TEST_F(ColorImage, OneThreadAndAllCoresGiveTheSameBits) {
+  auto wave = [](int phase) {
+    return [phase](int x, int y) {
+      const double v = std::sin(0.05 * x + 0.03 * y * phase) * std::exp(-0.0001 * (x * x + y * y));
+      if (x == 150 && y == 100) return 2.0;  // the brightest pixel, in a middle block
+      return x == y ? 0.0 : v;                // zeros and negatives: pixels without light
+    };
+  };
+  const TFileData planes[3] = {Plane("p0.img", 301, 203, 0.48f, 0.7f, wave(1)),
+                               Plane("p1.img", 301, 203, 0.55f, 1, wave(2)),
+                               Plane("p2.img", 301, 203, 0.65f, 0.4f, wave(3))};
+  const int modes[] = {GrayScale, NaturalColor + LineSpectrum, PseudoColor + LineSpectrum,
+                       NaturalColor + ContinuousSpectrum, TVColor};
+  for (int log = 0; log < 2; ++log)
+    for (int mode : modes) {
+      const auto [one, all] = kalmo_test::OneThreadAndAllCores([&] {
+        TColorImage image(0.48f, 0.65f, 0.001f, 0.01f);
+        image.SetLogScale(log);
+        for (const TFileData& plane : planes) image.AddPlane(plane);
+        EXPECT_EQ(image.ComputeColors(mode), 1);
+        const std::size_t n = std::size_t(image.Colors.rows) * std::size_t(image.Colors.cols);
+        std::string bytes(n * (sizeof(COLORVECTOR) + sizeof(float)), '\0');
+        std::memcpy(bytes.data(), image.Colors.data, n * sizeof(COLORVECTOR));
+        std::memcpy(bytes.data() + n * sizeof(COLORVECTOR), image.Intensity.data, n * sizeof(float));
+        return bytes;
+      });
+      EXPECT_GT(one.size(), 301u * 203u);
+      EXPECT_TRUE(one == all) << "mode " << mode << ", log " << log;
+    }
+  // The blocks' extremes join into the picture's: its brightest pixel alone
+  // reaches full scale, wherever it lies.
+  TColorImage grey(0.48f, 0.65f, 0.001f, 0.01f);
+  for (const TFileData& plane : planes) grey.AddPlane(plane);
+  ASSERT_EQ(grey.ComputeColors(GrayScale), 1);
+  const float* intensity = grey.Intensity.data;
+  const std::size_t n = std::size_t(grey.Colors.rows) * std::size_t(grey.Colors.cols);
+  const std::size_t brightest = std::size_t(std::max_element(intensity, intensity + n) - intensity);
+  EXPECT_EQ(brightest, 150u + 100u * 301u);
+  EXPECT_FLOAT_EQ(grey.Colors.data[brightest].R, 255);
+  EXPECT_EQ(std::count_if(grey.Colors.data, grey.Colors.data + n, [](const COLORVECTOR& c) { return c.R == 255; }), 1);
 }
 
 }  // namespace

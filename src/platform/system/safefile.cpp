@@ -46,9 +46,10 @@ std::string SiblingTemporaryPattern(const std::string& target)
 
 bool SyncToDisk(int fd) { return !durableWrites || ::fsync(fd) == 0; }
 
-bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode)
+bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode, Flush flush)
 {
-    return ::fchmod(fd, mode & 07777) == 0 && SyncToDisk(fd) && std::rename(temporary.c_str(), target.c_str()) == 0;
+    return ::fchmod(fd, mode & 07777) == 0 && (flush == Flush::No || SyncToDisk(fd)) &&
+           std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 bool ReplacementMode(const std::string& target, mode_t* mode)
@@ -64,13 +65,13 @@ bool ReplacementMode(const std::string& target, mode_t* mode)
     return true;
 }
 
-bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t mode)
+bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t mode, Flush flush)
 {
     std::string temporary = SiblingTemporaryPattern(target);
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    const bool ok = WriteAll(fd, bytes.data(), bytes.size()) && FinishReplacement(fd, temporary, target, mode);
+    const bool ok = WriteAll(fd, bytes.data(), bytes.size()) && FinishReplacement(fd, temporary, target, mode, flush);
     const int error = errno;
     // After the rename the temporary's name is gone and the target is new:
     // a failing close can no longer change the result.
@@ -81,7 +82,7 @@ bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t 
     return ok;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes)
+bool ReplaceFile(const std::string& path, std::string_view bytes, Flush flush)
 {
     const std::string target = ResolveLinks(path);
     mode_t mode;
@@ -89,7 +90,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes)
         errno = EISDIR;
         return false;
     }
-    return WriteReplacement(target, bytes, mode);
+    return WriteReplacement(target, bytes, mode, flush);
 }
 
 namespace test {
