@@ -87,15 +87,27 @@ double CentredIntensity(float* re, const float* im, int nd)
     return energy;
 }
 
-// Every element of m times scale, rounded to float; in parallel.
+// f(begin, end) over parts of the elements 0 .. n - 1 of a grid, the parts
+// in parallel: for passes that treat each element alone.
+template <class F>
+void ForParts(long long n, F f)
+{
+    constexpr long long part = 1 << 14;
+    ParallelFor(0, static_cast<int>((n + part - 1) / part), ThreadCount(),
+                [&](int k, int) { f(k * part, std::min(n, (k + 1) * part)); });
+}
+
+long long Elements(const Mem<float>& m)
+{
+    return static_cast<long long>(m.rows) * m.cols;
+}
+
+// Every element of m times scale, rounded to float.
 void Scale(Mem<float>& m, double scale)
 {
     float* v = m.data;
-    const long long n = static_cast<long long>(m.rows) * m.cols;
-    constexpr long long part = 1 << 14;
-    ParallelFor(0, static_cast<int>((n + part - 1) / part), ThreadCount(), [&](int k, int) {
-        const long long end = std::min(n, (k + 1) * part);
-        for (long long i = k * part; i < end; ++i)
+    ForParts(Elements(m), [&](long long begin, long long end) {
+        for (long long i = begin; i < end; ++i)
             v[i] = static_cast<float>(v[i] * scale);
     });
 }
@@ -152,8 +164,10 @@ double RunPass(TOpticalSystem& system, double beamY, double beamZ, int setCentre
 
 void AddInto(std::vector<float>& sum, const Mem<float>& m)
 {
-    for (std::size_t k = 0; k < sum.size(); ++k)
-        sum[k] += m.data[k];
+    ForParts(Elements(m), [&](long long begin, long long end) {
+        for (long long k = begin; k < end; ++k)
+            sum[k] += m.data[k];
+    });
 }
 
 int OrderSum(TOpticalSystem& system, double beamY, double beamZ, int setCentre)
@@ -268,8 +282,10 @@ int SpectralSum(TOpticalSystem& system, double beamY, double beamZ)
             continue;
         any = true;
         const float* v = system.PsfRe.data;
-        for (std::size_t k = 0; k < sum.size(); ++k)
-            sum[k] = static_cast<float>(v[k] * line.Weight + sum[k]);
+        ForParts(Elements(system.PsfRe), [&](long long begin, long long end) {
+            for (long long k = begin; k < end; ++k)
+                sum[k] = static_cast<float>(v[k] * line.Weight + sum[k]);
+        });
     }
     info.LambdaW = lambda0;
     system.Prepare(lambda0, 1, 0);
