@@ -5,6 +5,7 @@
 // their own; whatever is shared (gauges, globals, windows, files) stays with
 // the calling thread, between rounds of items.
 
+#include <chrono>
 #include <type_traits>
 
 // The worker threads a loop uses: KALMO_THREADS when it is a positive
@@ -38,16 +39,22 @@ private:
 // done. threads <= 1 runs them in order on the calling thread (worker 0).
 void ParallelFor(int first, int last, int threads, ParallelItem item);
 
-// The loop in rounds of a few items per thread: before each item, in order
-// and on the calling thread, check(i) may stop the loop (false); the items
-// passed run in parallel, so a stop falls on an item boundary with every
-// item before it done and none after it started. Returns the count done.
+// The loop in rounds: before each item, in order and on the calling thread,
+// check(i) may stop the loop (false); the items passed run in parallel, so a
+// stop falls on an item boundary with every item before it done and none
+// after it started. The first round has a few items per thread, each later
+// one as many as ran so far in about 10 ms: the checks (a gauge's pumping)
+// come often enough, and the workers seldom wait for a round's last item.
+// Returns the count done.
 template <class Item, class Check>
 int ParallelForChecked(int count, int threads, Item&& item, Check&& check)
 {
-    const int round = threads <= 1 ? 1 : 4 * threads;
+    using Clock = std::chrono::steady_clock;
+    constexpr double roundSeconds = 0.01;
+    const Clock::time_point start = Clock::now();
+    int round = threads <= 1 ? 1 : 4 * threads;
     for (int first = 0; first < count;) {
-        const int end = first + round < count ? first + round : count;
+        const int end = round < count - first ? first + round : count;
         int last = first;
         while (last < end && check(last))
             ++last;
@@ -55,6 +62,12 @@ int ParallelForChecked(int count, int threads, Item&& item, Check&& check)
         if (last < end)
             return last;
         first = end;
+        if (threads > 1) {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            const double fit = elapsed > 0 ? first * (roundSeconds / elapsed) : count;
+            if (fit > round)
+                round = fit < count ? static_cast<int>(fit) : count;
+        }
     }
     return count;
 }

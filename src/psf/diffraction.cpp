@@ -2,6 +2,7 @@
 // the Nd x Nd pupil grid, one ray per node inside the pupil outline, traced
 // a pupil row at a time.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -87,11 +88,16 @@ struct RowResult {
     double lastPathDifference = 0, lastTransmission = 1;
 };
 
-// Row i of the pupil into the PSF arrays (its own part of them) and slot.
-void TraceRow(TOpticalSystem& system, double beamY, double beamZ, const PupilOutline& outline, int i,
-              TRayBatch& row, RowResult& slot)
+// Row i of the pupil into its row of the PSF arrays, zero outside the
+// pupil, and its slot.
+void TraceRow(TOpticalSystem& system, const TPupilRows& rows, const PupilOutline& outline, int i, TRayBatch& row,
+              RowResult& slot)
 {
     const int nd = system.Info.Nd, h = nd / 2;
+    float* re = system.PsfRe.data + static_cast<long long>(i) * nd;
+    float* im = system.PsfIm.data + static_cast<long long>(i) * nd;
+    std::fill(re, re + nd, 0.0f);
+    std::fill(im, im + nd, 0.0f);
     const double s = system.Info.PupilStep;
     const double y = (h - i) * s;
     if (std::fabs(y) > outline.R)
@@ -102,13 +108,13 @@ void TraceRow(TOpticalSystem& system, double beamY, double beamZ, const PupilOut
     if (n <= 0)
         return;
     slot.count = n;
-    system.TracePupilRow(beamY, beamZ, y, first * s, s, n, row);
+    rows.Trace(y, first * s, s, n, row);
     slot.lastPathDifference = row.PathDifference[n - 1];
     slot.lastTransmission = row.Transmission[n - 1];
     const bool ideal = system.Info.IdealPupil != 0;
     const double lambda = system.Info.LambdaW;
-    float* re = system.PsfRe.data + static_cast<long long>(i) * nd + first + h;
-    float* im = system.PsfIm.data + static_cast<long long>(i) * nd + first + h;
+    re += first + h;
+    im += first + h;
     for (int k = 0; k < n; ++k) {
         if (row.Passed[k] != 1)
             continue;
@@ -136,10 +142,11 @@ PsfMethodResult ComputeDiffractionPSF(TOpticalSystem& system, double beamY, doub
     const PupilOutline outline = OutlineOf(system);
 
     TraceReference(system, beamY, beamZ, setCentre);
-    system.PsfRe.Fill(0);
-    system.PsfIm.Fill(0);
-    if (!(outline.R > 0) || !(system.Info.PupilStep > 0))
+    if (!(outline.R > 0) || !(system.Info.PupilStep > 0)) {
+        system.PsfRe.Fill(0);
+        system.PsfIm.Fill(0);
         return result;
+    }
 
     psf::StageText stage("PSF nodes. Elapsed time - %02d:%02d");
     const int threads = system.Info.EnablePipe ? 1 : ThreadCount();
@@ -147,10 +154,11 @@ PsfMethodResult ComputeDiffractionPSF(TOpticalSystem& system, double beamY, doub
     for (TRayBatch& row : rows)
         row.Resize(nd);  // the longest row at once: no allocation per row
     std::vector<RowResult> slots(static_cast<std::size_t>(nd));
+    const TPupilRows pupil(system, beamY, beamZ);
     const int done = ParallelForChecked(
         nd, threads,
         [&](int i, int worker) {
-            TraceRow(system, beamY, beamZ, outline, i, rows[static_cast<std::size_t>(worker)],
+            TraceRow(system, pupil, outline, i, rows[static_cast<std::size_t>(worker)],
                      slots[static_cast<std::size_t>(i)]);
         },
         [&](int) {
@@ -170,7 +178,12 @@ PsfMethodResult ComputeDiffractionPSF(TOpticalSystem& system, double beamY, doub
     }
     if (last && !system.Info.EnablePipe)
         system.RecordLastRay(last->lastPathDifference, last->lastTransmission);
-    if (done < nd)
+    if (done < nd) {
+        // The rows not reached are zero, as the grid was before them.
+        const long long from = static_cast<long long>(done) * nd, to = static_cast<long long>(nd) * nd;
+        std::fill(system.PsfRe.data + from, system.PsfRe.data + to, 0.0f);
+        std::fill(system.PsfIm.data + from, system.PsfIm.data + to, 0.0f);
         result.count = -1;
+    }
     return result;
 }

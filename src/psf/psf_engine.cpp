@@ -1,11 +1,13 @@
 #include "psf/psf_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
 #include <vector>
 
 #include "core/fft.h"
+#include "core/parallel.h"
 #include "model/surface.h"
 #include "model/sysutil.h"
 #include "model/system.h"
@@ -28,27 +30,86 @@ namespace {
 // point reflection about the centre pixel of the sub-square 1 .. nd - 1
 // moves frequency k to index nd/2 + k, which is the exchange of opposite
 // quadrants; done so in one pass with the squares, bit for bit the same.
-// Row 0 and column 0 then repeat row and column 1. The energy is the sum
-// of the squares.
-double CentredIntensity(float* re, const float* im, int nd)
+// Columns c and c + h of it, c < h, the element (r, c) exchanged with
+// ((r + h) mod nd, c + h).
+void CentreColumns(float* re, const float* im, int nd, int c)
 {
     const int h = nd / 2;
-    const auto at = [&](int r, int c) { return static_cast<long long>(r) + static_cast<long long>(c) * nd; };
-    double energy = 0;
-    for (int c = 0; c < h; ++c)
-        for (int r = 0; r < nd; ++r) {
-            const long long a = at(r, c), b = at((r + h) % nd, c + h);
-            const float va = re[a] * re[a] + im[a] * im[a];
-            const float vb = re[b] * re[b] + im[b] * im[b];
-            re[a] = vb;
-            re[b] = va;
-            energy += static_cast<double>(va) + vb;
+    const long long a = static_cast<long long>(c) * nd, b = a + static_cast<long long>(h) * nd;
+    const auto exchange = [&](int from, int to, int shift) {
+        for (int r = from; r < to; ++r) {
+            const long long i = a + r, j = b + r + shift;
+            const float va = re[i] * re[i] + im[i] * im[i];
+            const float vb = re[j] * re[j] + im[j] * im[j];
+            re[i] = vb;
+            re[j] = va;
         }
-    for (int c = 1; c < nd; ++c)
-        re[at(0, c)] = re[at(1, c)];
-    for (int r = 0; r < nd; ++r)
-        re[at(r, 0)] = re[at(r, 1)];
+    };
+    exchange(0, h, h);
+    exchange(h, nd, -h);
+}
+
+// The sum of the squares in the order of the exchange above, which left
+// the square of (r, c) at ((r + h) mod nd, c + h) and the other way round.
+double Energy(const float* re, int nd)
+{
+    const int h = nd / 2;
+    double energy = 0;
+    for (int c = 0; c < h; ++c) {
+        const float* a = re + static_cast<long long>(c) * nd;
+        const float* b = a + static_cast<long long>(h) * nd;
+        for (int r = 0; r < h; ++r)
+            energy += static_cast<double>(b[r + h]) + a[r];
+        for (int r = h; r < nd; ++r)
+            energy += static_cast<double>(b[r - h]) + a[r];
+    }
     return energy;
+}
+
+// The centred intensity of the transformed grid; row 0 and column 0 then
+// repeat row and column 1. The energy is the sum of the squares. The
+// columns run in parallel, the sum in its order on the calling thread
+// (which then holds the grid in its cache for the rest).
+double CentredIntensity(float* re, const float* im, int nd)
+{
+    const int h = nd / 2, threads = ThreadCount();
+    constexpr int columns = 8;  // per item
+    const int items = (h + columns - 1) / columns;
+    ParallelFor(0, items, threads, [&](int k, int) {
+        for (int c = k * columns; c < h && c < (k + 1) * columns; ++c)
+            CentreColumns(re, im, nd, c);
+    });
+    const double energy = Energy(re, nd);
+    for (int c = 1; c < nd; ++c)
+        re[static_cast<long long>(c) * nd] = re[static_cast<long long>(c) * nd + 1];
+    for (int r = 0; r < nd; ++r)
+        re[r] = re[r + nd];
+    return energy;
+}
+
+// f(begin, end) over parts of the elements 0 .. n - 1 of a grid, the parts
+// in parallel: for passes that treat each element alone.
+template <class F>
+void ForParts(long long n, F f)
+{
+    constexpr long long part = 1 << 14;
+    ParallelFor(0, static_cast<int>((n + part - 1) / part), ThreadCount(),
+                [&](int k, int) { f(k * part, std::min(n, (k + 1) * part)); });
+}
+
+long long Elements(const Mem<float>& m)
+{
+    return static_cast<long long>(m.rows) * m.cols;
+}
+
+// Every element of m times scale, rounded to float.
+void Scale(Mem<float>& m, double scale)
+{
+    float* v = m.data;
+    ForParts(Elements(m), [&](long long begin, long long end) {
+        for (long long i = begin; i < end; ++i)
+            v[i] = static_cast<float>(v[i] * scale);
+    });
 }
 
 // The holographic surface whose orders are summed: the first one with an
@@ -97,17 +158,16 @@ double RunPass(TOpticalSystem& system, double beamY, double beamZ, int setCentre
         const double d = system.Info.Discrete;
         scale = result.sum / result.count / energy / (d * d) * weight;
     }
-    float* v = system.PsfRe.data;
-    const long long n = static_cast<long long>(system.PsfRe.rows) * system.PsfRe.cols;
-    for (long long k = 0; k < n; ++k)
-        v[k] = static_cast<float>(v[k] * scale);
+    Scale(system.PsfRe, scale);
     return energy;
 }
 
 void AddInto(std::vector<float>& sum, const Mem<float>& m)
 {
-    for (std::size_t k = 0; k < sum.size(); ++k)
-        sum[k] += m.data[k];
+    ForParts(Elements(m), [&](long long begin, long long end) {
+        for (long long k = begin; k < end; ++k)
+            sum[k] += m.data[k];
+    });
 }
 
 int OrderSum(TOpticalSystem& system, double beamY, double beamZ, int setCentre)
@@ -222,8 +282,10 @@ int SpectralSum(TOpticalSystem& system, double beamY, double beamZ)
             continue;
         any = true;
         const float* v = system.PsfRe.data;
-        for (std::size_t k = 0; k < sum.size(); ++k)
-            sum[k] = static_cast<float>(v[k] * line.Weight + sum[k]);
+        ForParts(Elements(system.PsfRe), [&](long long begin, long long end) {
+            for (long long k = begin; k < end; ++k)
+                sum[k] = static_cast<float>(v[k] * line.Weight + sum[k]);
+        });
     }
     info.LambdaW = lambda0;
     system.Prepare(lambda0, 1, 0);

@@ -415,32 +415,25 @@ KALMO_INLINE void Begin(const TBatchTrace& trace, const TRayBatch& batch, int b,
         r.active[k] = k < lanes ? -1 : 0;
 }
 
-KALMO_INLINE void End(const TBlock& r, V4 difference, int b, int lanes, TRayBatch& batch)
+// The block back into the batch: every lane, since the batch's arrays hold
+// whole blocks; lanes past the count only fill that room.
+KALMO_INLINE void End(const TBlock& r, V4 difference, int b, TRayBatch& batch)
 {
-    double x[W], y[W], z[W], dx[W], dy[W], dz[W], segment[W], pd[W], tr[W];
-    int stopped[W], status[W], failed[W];
-    Store(x, r.p.x), Store(y, r.p.y), Store(z, r.p.z);
-    Store(dx, r.d.x), Store(dy, r.d.y), Store(dz, r.d.z);
-    Store(segment, r.segment), Store(pd, difference), Store(tr, r.transmission);
-    StoreI(stopped, r.stopped), StoreI(status, r.status), StoreI(failed, r.failed);
-    for (int k = 0; k < lanes; ++k) {
-        const int j = b + k;
-        batch.X[j] = x[k], batch.Y[j] = y[k], batch.Z[j] = z[k];
-        batch.DX[j] = dx[k], batch.DY[j] = dy[k], batch.DZ[j] = dz[k];
-        batch.SegmentLength[j] = segment[k];
-        batch.Stopped[j] = stopped[k], batch.Status[j] = status[k], batch.FailedSurface[j] = failed[k];
-        batch.Passed[j] = r.passed[k] != 0;
-        batch.PathDifference[j] = pd[k];
-        batch.Transmission[j] = tr[k];
-    }
+    Store(&batch.X[b], r.p.x), Store(&batch.Y[b], r.p.y), Store(&batch.Z[b], r.p.z);
+    Store(&batch.DX[b], r.d.x), Store(&batch.DY[b], r.d.y), Store(&batch.DZ[b], r.d.z);
+    Store(&batch.SegmentLength[b], r.segment);
+    StoreI(&batch.Stopped[b], r.stopped), StoreI(&batch.Status[b], r.status);
+    StoreI(&batch.FailedSurface[b], r.failed);
+    StoreI(&batch.Passed[b], (r.passed != 0) & SplatI(1));
+    Store(&batch.PathDifference[b], difference);
+    Store(&batch.Transmission[b], r.transmission);
 }
 
 }  // namespace
 
 KALMO_KERNEL_CLONES
-void TraceBatchBlocks(const TBatchTrace& trace, TRayBatch& batch)
+void TraceBatchBlocks(const TBatchTrace& trace, const std::vector<TBatchSurface>& plan, TRayBatch& batch)
 {
-    const std::vector<TBatchSurface>& plan = batch.Plan;
     const int n = static_cast<int>(plan.size());
     for (int b = trace.Begin; b < trace.Count; b += W) {
         const int lanes = trace.Count - b < W ? trace.Count - b : W;
@@ -457,6 +450,6 @@ void TraceBatchBlocks(const TBatchTrace& trace, TRayBatch& batch)
         }
         V4 difference;
         Finish(trace, plan, r, lanes, difference);
-        End(r, difference, b, lanes, batch);
+        End(r, difference, b, batch);
     }
 }

@@ -13,8 +13,11 @@
 void TRayBatch::Resize(int n)
 {
     count = n < 0 ? 0 : n;
-    // Whole blocks, so that the kernel reads every block at once.
+    // Whole blocks, so that the kernel reads every block at once; never
+    // shrunk, so that batches of changing counts neither free nor clear.
     const std::size_t size = static_cast<std::size_t>((count + Width - 1) / Width * Width);
+    if (size <= X.size())
+        return;
     for (std::vector<double>* v : {&X, &Y, &Z, &DX, &DY, &DZ, &SegmentLength, &PathDifference, &Transmission})
         v->resize(size);
     for (std::vector<int>* v : {&Stopped, &Status, &FailedSurface, &Passed})
@@ -129,43 +132,74 @@ void TOpticalSystem::RecordLastRay(double pathDifference, double transmission)
     TraceResult.Transmission = transmission;
 }
 
-int TOpticalSystem::TraceBatch(TRayBatch& batch, int mode, int first, int threads) const
+namespace {
+
+// The settings of a batched trace from the system and its record, and the
+// surfaces' plan into plan.
+TBatchTrace PlanTrace(const TOpticalSystem& system, int mode, int first, std::vector<TBatchSurface>& plan)
 {
-    const int n = SurfaceCount(), count = batch.Count();
-    const TEikonalInfo& result = TraceResult;
+    const int n = system.SurfaceCount();
+    const TEikonalInfo& result = system.TraceResult;
     TBatchTrace trace;
     trace.First = first < 0 ? 0 : first;
-    trace.Count = count;
     trace.Mode = mode;
-    trace.DrawAll = Info.DrawAllRays || batch.IgnoreApertures;
+    trace.DrawAll = system.Info.DrawAllRays != 0;
     trace.Measure = (mode == 3 || mode == -3) && result.RefSegments.rows * result.RefSegments.cols >= n;
-    trace.StartAtPlane = !Info.ObjectFinite;
-    trace.ImageFinite = Info.ImageFinite;
+    trace.StartAtPlane = !system.Info.ObjectFinite;
+    trace.ImageFinite = system.Info.ImageFinite;
     trace.RefEnd = {result.RefEndX, result.RefEndY, result.RefEndZ};
     trace.RefDirection = result.RefDirection;
     trace.RefPathLength = result.RefPathLength;
 
-    batch.Plan.resize(n);
+    plan.resize(n);
     for (int i = 0; i < n; ++i) {
-        TBatchSurface& p = batch.Plan[i] = PlanSurface(*Surfaces.data[i]);
+        TBatchSurface& p = plan[i] = PlanSurface(*system.Surfaces.data[i]);
         if (trace.Measure) {
             const double ref = result.RefSegments.data[i];
             p.RefSegment = ref;
-            p.PathFactor = (ref >= 0 ? 1 : -1) * std::fabs(Surfaces.data[i]->General.IndexInFront);
+            p.PathFactor = (ref >= 0 ? 1 : -1) * std::fabs(system.Surfaces.data[i]->General.IndexInFront);
         }
     }
-    // Parts of whole kernel blocks, each ray traced alone: the same bits
-    // whichever thread traces which part.
+    return trace;
+}
+
+// The whole batch through the plan, spread over threads workers in parts of
+// whole kernel blocks, each ray traced alone: the same bits whichever thread
+// traces which part. The rays that passed.
+int TracePlanned(TBatchTrace trace, const std::vector<TBatchSurface>& plan, TRayBatch& batch, int threads)
+{
+    const int count = batch.Count();
+    trace.Count = count;
+    trace.DrawAll = trace.DrawAll || batch.IgnoreApertures;
     constexpr int part = 16 * TRayBatch::Width;
     ParallelFor(0, (count + part - 1) / part, threads, [&](int k, int) {
         TBatchTrace piece = trace;
         piece.Begin = k * part;
         piece.Count = std::min(count, piece.Begin + part);
-        TraceBatchBlocks(piece, batch);
+        TraceBatchBlocks(piece, plan, batch);
     });
 
     int passed = 0;
     for (int i = 0; i < count; ++i)
         passed += batch.Passed[i];
     return passed;
+}
+
+}  // namespace
+
+int TOpticalSystem::TraceBatch(TRayBatch& batch, int mode, int first, int threads) const
+{
+    const TBatchTrace trace = PlanTrace(*this, mode, first, batch.Plan);
+    return TracePlanned(trace, batch.Plan, batch, threads);
+}
+
+TPupilRows::TPupilRows(TOpticalSystem& system, double beamY, double beamZ)
+    : system(system), field(system, beamY, beamZ), trace(PlanTrace(system, 3, 0, plan))
+{
+}
+
+int TPupilRows::Trace(double y, double z0, double dz, int count, TRayBatch& out) const
+{
+    field.Row(y, z0, dz, count, out);
+    return system.Info.EnablePipe ? system.TraceRays(out, 3, 0) : TracePlanned(trace, plan, out, 1);
 }

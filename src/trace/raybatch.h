@@ -81,6 +81,9 @@ class TFieldRays {
 public:
     TFieldRays(TOpticalSystem& system, double fieldY, double fieldZ);
     TCurrentRay Ray(double pupilY, double pupilZ) const;
+    // The rays through (pupilY, z0 + i dz), i < count, into out (sized to
+    // count), each as Ray makes it.
+    void Row(double pupilY, double z0, double dz, int count, TRayBatch& out) const;
 
 private:
     const TOpticalSystem& system;
@@ -92,9 +95,9 @@ private:
 };
 
 // One batched trace: rays Begin .. Count - 1 of the batch (Begin a whole
-// number of kernel blocks) from surface First on, each as the system's TraceRay traces it, the closed-form surfaces in
-// the vector kernel and the others ray by ray; the surfaces' plan is in
-// batch.Plan.
+// number of kernel blocks) from surface First on, each as the system's
+// TraceRay traces it, the closed-form surfaces in the vector kernel and the
+// others ray by ray through the surfaces' plan.
 struct TBatchTrace {
     int First = 0, Begin = 0, Count = 0;
     int Mode = 1;
@@ -107,4 +110,22 @@ struct TBatchTrace {
     DPOINT3 RefEnd, RefDirection;
     double RefPathLength = 0;
 };
-void TraceBatchBlocks(const TBatchTrace& trace, TRayBatch& batch);
+void TraceBatchBlocks(const TBatchTrace& trace, const std::vector<TBatchSurface>& plan, TRayBatch& batch);
+
+// The rows of pupil points of one beam in mode 3, as TracePupilRow traces
+// them, with the ray set-up, the reference and the surfaces' plan worked
+// out once, after the beam's reference ray. Without light pipes Trace only
+// reads the system, so rows may be traced on several threads at once, each
+// into a batch of its own; light pipes trace through the system's record.
+class TPupilRows {
+public:
+    TPupilRows(TOpticalSystem& system, double beamY, double beamZ);
+    // The rays that passed.
+    int Trace(double y, double z0, double dz, int count, TRayBatch& out) const;
+
+private:
+    TOpticalSystem& system;
+    TFieldRays field;
+    std::vector<TBatchSurface> plan;
+    TBatchTrace trace;
+};

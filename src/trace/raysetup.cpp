@@ -193,6 +193,34 @@ TCurrentRay TFieldRays::Ray(double pupilY, double pupilZ) const
     return RayFromFrame(s0, {x0, fieldY, fieldZ}, SlopeDirection(std::tan(ay), std::tan(az), 1));
 }
 
+void TFieldRays::Row(double pupilY, double z0, double dz, int count, TRayBatch& out) const
+{
+    out.Resize(count);
+    if (empty || system.Info.ObjectFinite) {
+        for (int i = 0; i < count; ++i)
+            out.Set(i, Ray(pupilY, z0 + i * dz));
+        return;
+    }
+    // Ray's parallel beam written straight into the arrays.
+    const TSurface& s0 = *system.Surfaces.data[0];
+    const DPOINT3& pupil = system.Info.EntrancePupil;
+    const double L = pupil.x, y = pupil.y + pupilY - L * ty;
+    const TCurrentRay start;
+    for (int i = 0; i < count; ++i) {
+        const DPOINT3 p = s0.General.Vertex + s0.Rotate({x0, y, pupil.z + (z0 + i * dz) - L * tz}, 1);
+        out.X[i] = p.x;
+        out.Y[i] = p.y;
+        out.Z[i] = p.z;
+        out.DX[i] = direction.x;
+        out.DY[i] = direction.y;
+        out.DZ[i] = direction.z;
+        out.SegmentLength[i] = start.SegmentLength;
+        out.Stopped[i] = start.Stopped;
+        out.Status[i] = start.Status;
+        out.FailedSurface[i] = start.FailedSurface;
+    }
+}
+
 TCurrentRay TOpticalSystem::SetupRay(double fieldY, double fieldZ, double pupilY, double pupilZ)
 {
     return TFieldRays(*this, fieldY, fieldZ).Ray(pupilY, pupilZ);
@@ -210,10 +238,7 @@ void TOpticalSystem::SetupRays(double fieldY, double fieldZ, const double* pupil
 int TOpticalSystem::TracePupilRow(double beamY, double beamZ, double y, double z0, double dz, int count,
                                   TRayBatch& out)
 {
-    const TFieldRays field(*this, beamY, beamZ);
-    out.Resize(count);
-    for (int i = 0; i < count; ++i)
-        out.Set(i, field.Ray(y, z0 + i * dz));
+    TFieldRays(*this, beamY, beamZ).Row(y, z0, dz, count, out);
     return Info.EnablePipe ? TraceRays(out, 3, 0) : TraceBatch(out, 3, 0);
 }
 

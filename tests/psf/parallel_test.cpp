@@ -79,4 +79,37 @@ TEST(ParallelPsf, OneThreadAndAllCoresGiveTheSameBits)
     }
 }
 
+// The whole PSF: the transform's squares and scaling, the orders of a
+// holographic surface and the spectral lines run on the workers too.
+TEST(ParallelPsf, TransformedAndSummedPsfsGiveTheSameBits)
+{
+    struct Whole {
+        const char* system;
+        int nd, orders;
+        double beamY;
+    };
+    const Whole cases[] = {
+        {"os:cooke-triplet.os", 256, 0, 10}, {"parab-2lines.os", 128, 0, 0}, {"hoe-plane.os", 64, 1, 0},
+        {"parab-ellipse.os", 128, 0, 0},
+    };
+    for (const Whole& c : cases) {
+        SCOPED_TRACE(c.system);
+        const auto [one, all] = kalmo_test::OneThreadAndAllCores([&] {
+            TOpticalSystem system;
+            const std::string name = c.system;
+            if (name.rfind("os:", 0) == 0)
+                EXPECT_EQ(system.ReadFile(psftest::Sample(name.substr(3)).c_str(), 0), 1);
+            else
+                psftest::Load(system, name);
+            psftest::SetSampling(system, c.nd, 2);
+            system.Info.HOEOrderBound = c.orders;
+            const int result = psf::PolychromaticPsf(system, c.beamY, 0);
+            return std::make_pair(result, system.PsfRe);
+        });
+        EXPECT_EQ(one.first, 1);
+        EXPECT_EQ(all.first, 1);
+        EXPECT_TRUE(SameBits(one.second, all.second));
+    }
+}
+
 }  // namespace

@@ -306,6 +306,46 @@ TEST(BatchSetup, PupilRowAsRayByRay)
     EXPECT_LT(passed, 65);  // the row runs past the pupil's edge
 }
 
+// The rows of one beam worked out once trace as TracePupilRow and set up
+// as SetupRay: object at infinity and finite, first surface tilted, light
+// pipes on; a longer row after a shorter one in the same batch.
+TEST(BatchSetup, PupilRowsAsTracePupilRow)
+{
+    for (int objectFinite : {0, 1}) {
+        for (int pipes : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "finite " << objectFinite << ", pipes " << pipes);
+            TOpticalSystem system;
+            BuildCookeTriplet(system);
+            system.Surfaces.data[0]->SetAngles(0, 0.05, 0.025);
+            system.Info.ObjectFinite = objectFinite;
+            system.Info.EnablePipe = pipes;
+            const double field = objectFinite ? 3 : 5;
+            system.FindChiefRay(field, 0);
+            TCurrentRay chief = system.SetupRay(field, 0, 0, 0);
+            system.TraceRay(chief, 2, nullptr, 0);
+            const TPupilRows rows(system, field, 0);
+            TRayBatch many, one;
+            for (const int count : {9, 65}) {
+                const double y = 3, z0 = -16, dz = 32.0 / count;
+                const int passed = rows.Trace(y, z0, dz, count, many);
+                ASSERT_EQ(passed, system.TracePupilRow(field, 0, y, z0, dz, count, one));
+                EXPECT_GT(passed, 0);
+                TRayBatch start;
+                TFieldRays(system, field, 0).Row(y, z0, dz, count, start);
+                for (int i = 0; i < count; ++i) {
+                    EXPECT_POINT_NEAR(many.Point(i), one.Point(i), 0);
+                    EXPECT_EQ(many.Passed[i], one.Passed[i]) << i;
+                    EXPECT_EQ(many.PathDifference[i], one.PathDifference[i]) << i;
+                    EXPECT_EQ(many.Transmission[i], one.Transmission[i]) << i;
+                    const TCurrentRay ray = system.SetupRay(field, 0, y, z0 + i * dz);
+                    EXPECT_POINT_NEAR(start.Point(i), ray.Point, 0);
+                    EXPECT_POINT_NEAR(start.Direction(i), ray.Direction, 0);
+                }
+            }
+        }
+    }
+}
+
 // The best-plane search traces its fans in batches; its figures are those
 // it had ray by ray.
 TEST(BatchUsers, BestImagePlaneOfTheTriplet)
