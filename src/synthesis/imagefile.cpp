@@ -120,22 +120,23 @@ void ReportOutOfMemory() { MessageBox(nullptr, "Not enough memory", " Memory ", 
 }  // namespace
 
 int TFileData::Write(const float* data, int rowLength, int rowCount) {
-  // The plane is put together in memory and then replaces the file whole.
-  char* bytes = nullptr;
-  std::size_t size = 0;
-  Stream = open_memstream(&bytes, &size);
-  if (!Stream) return 0;
+  // The rows lie one after the other: on a little-endian machine they go
+  // out as they are, after the header, as one replacement of the file.
   unsigned char h[ImageHeaderBytes];
   EncodeHeader(*this, h);
-  bool ok = std::fwrite(h, 1, sizeof h, Stream) == sizeof h;
-  for (int i = 0; ok && i < rowCount; ++i)
-    ok = WriteFloats(Stream, data + static_cast<std::size_t>(i) * static_cast<std::size_t>(rowLength),
-                     static_cast<std::size_t>(rowLength < 0 ? 0 : rowLength));
-  ok = std::fclose(Stream) == 0 && ok;
-  Stream = nullptr;
-  ok = ok && plat::ReplaceFile(FileName, std::string_view(bytes, size));
-  std::free(bytes);
-  return ok ? 1 : 0;
+  const std::size_t count =
+      rowLength > 0 && rowCount > 0 ? static_cast<std::size_t>(rowLength) * static_cast<std::size_t>(rowCount) : 0;
+  std::vector<unsigned char> swapped;
+  const void* body = data;
+  if constexpr (std::endian::native != std::endian::little) {
+    swapped.resize(4 * count);
+    for (std::size_t i = 0; i < count; ++i) PutU32(&swapped[4 * i], std::bit_cast<std::uint32_t>(data[i]));
+    body = swapped.data();
+  }
+  return plat::ReplaceScratchFile(FileName, {std::string_view(reinterpret_cast<const char*>(h), sizeof h),
+                                             std::string_view(static_cast<const char*>(body), 4 * count)})
+             ? 1
+             : 0;
 }
 
 int TFileData::WriteMatrix(const Mem<float>& m) {

@@ -24,8 +24,9 @@ struct TFileData {
   float Discrete = 0;             // PSF sampling step, mm
 
   // Writes the header, then rowCount rows of rowLength values, row i from
-  // data + i * rowLength, as one safe replacement of the file. 1 on
-  // success; 0, with the old file as it was, when any write fails.
+  // data + i * rowLength, as one safe replacement of the file (not flushed
+  // to disk: the planes are work files). 1 on success; 0, with the old
+  // file as it was, when any write fails.
   int Write(const float* data, int rowLength, int rowCount);
   // Width = m's rows, Height = m's columns, then Write.
   int WriteMatrix(const Mem<float>& m);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t 
 // WriteReplacement of path (links resolved) with the mode ReplacementMode
 // gives: an existing file keeps its permission bits, and a folder fails.
 bool ReplaceFile(const std::string& path, std::string_view bytes);
+
+// ReplaceFile of the pieces one after the other, without the flush to disk:
+// for work files that a crash makes worthless anyway. A failed write still
+// leaves the old file whole.
+bool ReplaceScratchFile(const std::string& path, std::initializer_list<std::string_view> pieces);
 
 namespace test {
 // False skips the flush to disk of SyncToDisk and nothing else: the
