@@ -220,7 +220,7 @@ void BM_FirstColorMap(benchmark::State& state) {
       for (int k = 0; k < 3; ++k) {
         TFileData img;
         img.FileName = WorkingDirectory + "/bench-psf" + std::to_string(k) + ".img";
-        img.WriteMatrix(plane, plat::Flush::No);
+        img.WriteMatrix(plane);
       }
     }, 3);
   }

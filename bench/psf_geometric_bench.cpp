@@ -1,7 +1,8 @@
 // The geometric PSF on the defocused f/10 paraboloid of the PSF tests
 // (parab-f10-defocus-100.os: a uniform disc 10 um across), the pixel set so
-// that the disc covers a third of the grid's width. One thread, a gauge
-// that takes every step and clocks the four stages at their SetRange. Also:
+// that the disc covers a third of the grid's width, on KALMO_THREADS
+// threads, with a gauge that takes every step and clocks the four stages at
+// their SetRange; speedup= on the same call. Also:
 // the pupil's exchange sort of the faces against the O(n log n) sort, one
 // clip of a triangle by a pixel, one face interpolation, one mesh build,
 // and the heap used by the method.
@@ -95,10 +96,12 @@ void BM_GeometricPsf(benchmark::State& state)
     PeakBytes = LiveBytes;
     const std::size_t base = LiveBytes;
     ComputeGeometricPSF(system, 0, 0, 1);
-    PsfGauge = nullptr;
 
     state.counters["ms"] = best;
+    // With the gauge still in place: without one the method cancels after
+    // its set-up.
     CountSpeedup(state, [&] { ComputeGeometricPSF(system, 0, 0, 1); });
+    PsfGauge = nullptr;
     state.counters["rays"] = result.count;
     state.counters["setup_ms"] = stages[0];
     state.counters["nodes_ms"] = stages[1];

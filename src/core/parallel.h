@@ -71,3 +71,15 @@ int ParallelForChecked(int count, int threads, Item&& item, Check&& check)
     }
     return count;
 }
+
+// ParallelFor over [0, count) in pieces of grain items: range(begin, end)
+// for each piece, the pieces in parallel.
+template <class Range>
+void ParallelRanges(int count, int grain, int threads, Range&& range)
+{
+    const auto piece = [&](int k, int) {
+        const int begin = k * grain;
+        range(begin, count - begin < grain ? count : begin + grain);
+    };
+    ParallelFor(0, (count + grain - 1) / grain, threads, ParallelItem(piece));
+}

@@ -104,40 +104,54 @@ struct FaceSpan {
     bool exact;
 };
 
-// The candidate faces of every pixel, flat: cell c = ky nd + kz holds
-// faces[start[c] .. start[c + 1]) in the order added; exact[c] marks it
-// for clipping.
-struct PixelCells {
+// Values listed by bucket, each bucket's in the order given: bucket b holds
+// values[start[b] .. start[b + 1]). forEach(emit) calls emit(bucket, value)
+// for every entry, the same each time (it is called twice).
+template <class ForEach>
+void ListByBucket(int buckets, ForEach forEach, std::vector<std::size_t>& start, std::vector<int>& values)
+{
+    start.assign(static_cast<std::size_t>(buckets) + 1, 0);
+    forEach([&](int bucket, int) { ++start[static_cast<std::size_t>(bucket) + 1]; });
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    values.resize(start.back());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    forEach([&](int bucket, int value) { values[next[static_cast<std::size_t>(bucket)]++] = value; });
+}
+
+// The candidate faces of the pixels of one grid column, flat: pixel ky
+// holds faces[start[ky] .. start[ky + 1]) in the order of the spans;
+// exact[ky] marks it for clipping. One per worker, with its clipping
+// regions.
+struct ColumnCells {
+    std::vector<int> column;  // the spans over the column, in order
     std::vector<std::size_t> start;
     std::vector<int> faces;
     std::vector<unsigned char> exact;
+    CRegion square, triangle, common;
 
-    // A face list past 2^31 entries (8 GB) is storage that cannot be
-    // obtained: refused before a cell is counted.
-    void Build(const std::vector<FaceSpan>& spans, int nd)
+    // From the spans listed in [span, spanEnd), those over column kz.
+    void Build(const std::vector<FaceSpan>& spans, const int* span, const int* spanEnd, int kz, int nd)
     {
-        double entries = 0;
-        for (const FaceSpan& s : spans)
-            entries += static_cast<double>(s.ky1 - s.ky0) * (s.kz1 - s.kz0);
-        if (entries > 2147483647.0)
-            throw std::bad_alloc();
-        const std::size_t cells = static_cast<std::size_t>(nd) * nd;
-        start.assign(cells + 1, 0);
-        exact.assign(cells, 0);
-        for (const FaceSpan& s : spans)
+        column.clear();
+        exact.assign(static_cast<std::size_t>(nd), 0);
+        for (const int* k = span; k != spanEnd; ++k) {
+            const FaceSpan& s = spans[static_cast<std::size_t>(*k)];
+            if (kz < s.kz0 || kz >= s.kz1)
+                continue;
+            column.push_back(*k);
             for (int ky = s.ky0; ky < s.ky1; ++ky)
-                for (int kz = s.kz0; kz < s.kz1; ++kz) {
-                    const std::size_t c = static_cast<std::size_t>(ky) * nd + kz;
-                    ++start[c + 1];
-                    exact[c] |= s.exact;
+                exact[static_cast<std::size_t>(ky)] |= s.exact;
+        }
+        ListByBucket(
+            nd,
+            [&](auto emit) {
+                for (const int k : column) {
+                    const FaceSpan& s = spans[static_cast<std::size_t>(k)];
+                    for (int ky = s.ky0; ky < s.ky1; ++ky)
+                        emit(ky, s.face);
                 }
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        faces.resize(start.back());
-        std::vector<std::size_t> next(start.begin(), start.end() - 1);
-        for (const FaceSpan& s : spans)
-            for (int ky = s.ky0; ky < s.ky1; ++ky)
-                for (int kz = s.kz0; kz < s.kz1; ++kz)
-                    faces[next[static_cast<std::size_t>(ky) * nd + kz]++] = s.face;
+            },
+            start, faces);
     }
 };
 
@@ -149,7 +163,12 @@ struct Raster {
     float* matrix;
     std::vector<double> ratio;  // pupil area over image area, per face
     std::vector<double> light;  // mean image vertex value times ratio
-    PixelCells cells;
+    std::vector<FaceSpan> spans;  // in face order
+    // The spans that touch columns BandWidth b .. BandWidth (b + 1) - 1:
+    // bandSpans[bandStart[b] .. bandStart[b + 1]), in span order.
+    static constexpr int BandWidth = 16;
+    std::vector<std::size_t> bandStart;
+    std::vector<int> bandSpans;
 
     Raster(const oTriMesh& P, const oTriMesh& I, int nd, double D, float* matrix)
         : P(P), I(I), nd(nd), h(nd / 2), D(D), matrix(matrix)
@@ -170,80 +189,129 @@ struct Raster {
                 static_cast<float>(P.FaceArea(f) * MeanValue(I, f) / (D * D));
     }
 
+    // What the preparation finds for a face: no pixel (untraced, or its
+    // box off the grid), its centroid pixel (degenerate), or its span.
+    enum class Fit : unsigned char { None, Centroid, Span };
+
+    // The face at place p of the order: its span (ky0 .. kz1 set when it
+    // has one), ratio and light.
+    Fit FitFace(int p, int f, int nHex, FaceSpan& s)
+    {
+        float lo[3], hi[3];
+        if (!I.FaceBox(f, lo, hi))
+            return Fit::None;
+        // Fault mended: a zero-area face would take ratio 1e10 and, with
+        // undivided coefficients, every sample point in its box.
+        if (Degenerate(I, f))
+            return Fit::Centroid;
+        const double imageArea = I.FaceArea(f);
+        ratio[f] = imageArea != 0 ? P.FaceArea(f) / imageArea : 1e10;
+        light[f] = MeanValue(I, f) * ratio[f];
+        const double sy = (h - 0.5) * D, sz = (h + 0.5) * D;
+        s = {f,
+             static_cast<int>(ClampedIndex(std::trunc((lo[1] + sy) / D), nd)),
+             static_cast<int>(ClampedIndex(std::trunc((hi[1] + sy) / D) + 1, nd)),
+             static_cast<int>(ClampedIndex(std::trunc((lo[2] + sz) / D), nd)),
+             static_cast<int>(ClampedIndex(std::trunc((hi[2] + sz) / D) + 1, nd)),
+             p < nHex};
+        return s.ky0 < s.ky1 && s.kz0 < s.kz1 ? Fit::Span : Fit::None;
+    }
+
     // Preparation: the pixel ranges of the faces in order, the exact marks
-    // of the nHex first; degenerate faces go to their centroid pixel.
+    // of the nHex first; degenerate faces go to their centroid pixel. The
+    // faces are fitted in parallel, then taken in order up to an Esc.
     void Prepare(const Mem<int>& order, int nHex, ProgressGauge* gauge)
     {
         const int n = order.rows * order.cols;
         ratio.assign(I.FaceCount, 0);
         light.assign(I.FaceCount, 0);
-        std::vector<FaceSpan> spans;
-        spans.reserve(n);
+        spans.resize(static_cast<std::size_t>(n));
+        std::vector<Fit> fits(static_cast<std::size_t>(n));
+        ParallelRanges(n, 1024, ThreadCount(), [&](int begin, int end) {
+            for (int p = begin; p < end; ++p)
+                fits[static_cast<std::size_t>(p)] = FitFace(p, order.data[p], nHex, spans[static_cast<std::size_t>(p)]);
+        });
+        // The spans kept move to the front, in order.
+        std::size_t kept = 0;
         TimedStage stage(gauge, "Preparation. Elapsed time - %02d:%02d", n);
         for (int p = 0; p < n; ++p) {
             if (!stage.Step(p + 1))
                 break;
-            const int f = order.data[p];
-            float lo[3], hi[3];
-            if (!I.FaceBox(f, lo, hi))
-                continue;
-            // Fault mended: a zero-area face would take ratio 1e10 and,
-            // with undivided coefficients, every sample point in its box.
-            if (Degenerate(I, f)) {
-                DepositAtCentroid(f);
-                continue;
-            }
-            const double imageArea = I.FaceArea(f);
-            ratio[f] = imageArea != 0 ? P.FaceArea(f) / imageArea : 1e10;
-            light[f] = MeanValue(I, f) * ratio[f];
-            const double sy = (h - 0.5) * D, sz = (h + 0.5) * D;
-            const FaceSpan s{f,
-                             static_cast<int>(ClampedIndex(std::trunc((lo[1] + sy) / D), nd)),
-                             static_cast<int>(ClampedIndex(std::trunc((hi[1] + sy) / D) + 1, nd)),
-                             static_cast<int>(ClampedIndex(std::trunc((lo[2] + sz) / D), nd)),
-                             static_cast<int>(ClampedIndex(std::trunc((hi[2] + sz) / D) + 1, nd)),
-                             p < nHex};
-            if (s.ky0 < s.ky1 && s.kz0 < s.kz1)
-                spans.push_back(s);
+            const Fit fit = fits[static_cast<std::size_t>(p)];
+            if (fit == Fit::Centroid)
+                DepositAtCentroid(order.data[p]);
+            else if (fit == Fit::Span)
+                spans[kept++] = spans[static_cast<std::size_t>(p)];
         }
-        cells.Build(spans, nd);
+        spans.resize(kept);
+        ListBandSpans();
     }
 
-    // Calculation: every pixel's candidate faces, clipped or sampled.
+    // The spans of every band of BandWidth columns, in span order. Work past
+    // 2^31 face-pixel pairs (a focus far below the pixel, every face box
+    // over the whole grid) is refused as storage that cannot be obtained,
+    // before any is listed.
+    void ListBandSpans()
+    {
+        double entries = 0;
+        for (const FaceSpan& s : spans)
+            entries += static_cast<double>(s.ky1 - s.ky0) * (s.kz1 - s.kz0);
+        if (entries > 2147483647.0)
+            throw std::bad_alloc();
+        ListByBucket(
+            (nd + BandWidth - 1) / BandWidth,
+            [&](auto emit) {
+                for (std::size_t k = 0; k < spans.size(); ++k)
+                    for (int b = spans[k].kz0 / BandWidth; b <= (spans[k].kz1 - 1) / BandWidth; ++b)
+                        emit(b, static_cast<int>(k));
+            },
+            bandStart, bandSpans);
+    }
+
+    // Calculation: every pixel's candidate faces, clipped or sampled, a
+    // column at a time, each pixel's sum in the order of the spans; the
+    // columns in parallel.
     void Calculate(ProgressGauge* gauge)
     {
-        CRegion square, triangle, common;
+        const int threads = ThreadCount();
+        std::vector<ColumnCells> work(static_cast<std::size_t>(std::max(threads, 1)));
         TimedStage stage(gauge, "Calculation. Elapsed time - %02d:%02d", nd);
-        for (int kz = 0; kz < nd; ++kz) {
-            if (!stage.Step(kz + 1))
-                break;
-            const double z0 = kz * D - (h + 0.5) * D, zc = (kz + 0.49999) * D - (h + 0.5) * D;
-            for (int ky = 0; ky < nd; ++ky) {
-                const std::size_t c = static_cast<std::size_t>(ky) * nd + kz;
-                const std::size_t first = cells.start[c], end = cells.start[c + 1];
-                if (first == end)
-                    continue;
-                const double y0 = ky * D - (h - 0.5) * D, yc = (ky + 0.49999) * D - (h - 0.5) * D;
-                double sum = 0;
-                if (cells.exact[c]) {
-                    const RegionPoint corners[4] = {{z0, y0}, {z0, y0 + D}, {z0 + D, y0 + D}, {z0 + D, y0}};
-                    square.SetPolygon(corners, 4, 1);
-                    for (std::size_t k = first; k < end; ++k) {
-                        const int f = cells.faces[k];
-                        const DPOINT3 &p0 = I.Corner(f, 0), &p1 = I.Corner(f, 1), &p2 = I.Corner(f, 2);
-                        const RegionPoint t[3] = {{p0.z, p0.y}, {p1.z, p1.y}, {p2.z, p2.y}};
-                        triangle.SetPolygon(t, 3, 1);
-                        CRegion::Combine(common, square, triangle, 0);
-                        sum += light[f] * common.Area() / (D * D);
-                    }
-                } else {
-                    for (std::size_t k = first; k < end; ++k) {
-                        const int f = cells.faces[k];
-                        sum += I.InterpolateInFace(f, yc, zc) * ratio[f];
-                    }
+        ParallelForChecked(
+            nd, threads, [&](int kz, int worker) { CalculateColumn(kz, work[static_cast<std::size_t>(worker)]); },
+            [&](int kz) { return stage.Step(kz + 1); });
+    }
+
+    void CalculateColumn(int kz, ColumnCells& cells)
+    {
+        const std::size_t band = static_cast<std::size_t>(kz / BandWidth);
+        const int* list = bandSpans.data();
+        cells.Build(spans, list + bandStart[band], list + bandStart[band + 1], kz, nd);
+        const double z0 = kz * D - (h + 0.5) * D, zc = (kz + 0.49999) * D - (h + 0.5) * D;
+        for (int ky = 0; ky < nd; ++ky) {
+            const std::size_t first = cells.start[static_cast<std::size_t>(ky)],
+                              end = cells.start[static_cast<std::size_t>(ky) + 1];
+            if (first == end)
+                continue;
+            const double y0 = ky * D - (h - 0.5) * D, yc = (ky + 0.49999) * D - (h - 0.5) * D;
+            double sum = 0;
+            if (cells.exact[static_cast<std::size_t>(ky)]) {
+                const RegionPoint corners[4] = {{z0, y0}, {z0, y0 + D}, {z0 + D, y0 + D}, {z0 + D, y0}};
+                cells.square.SetPolygon(corners, 4, 1);
+                for (std::size_t k = first; k < end; ++k) {
+                    const int f = cells.faces[k];
+                    const DPOINT3 &p0 = I.Corner(f, 0), &p1 = I.Corner(f, 1), &p2 = I.Corner(f, 2);
+                    const RegionPoint t[3] = {{p0.z, p0.y}, {p1.z, p1.y}, {p2.z, p2.y}};
+                    cells.triangle.SetPolygon(t, 3, 1);
+                    CRegion::Combine(cells.common, cells.square, cells.triangle, 0);
+                    sum += light[f] * cells.common.Area() / (D * D);
                 }
-                matrix[c] += static_cast<float>(sum);
+            } else {
+                for (std::size_t k = first; k < end; ++k) {
+                    const int f = cells.faces[k];
+                    sum += I.InterpolateInFace(f, yc, zc) * ratio[f];
+                }
             }
+            At(ky, kz) += static_cast<float>(sum);
         }
     }
 };
@@ -355,9 +423,11 @@ int RasterizeImageMesh(oTriMesh& P, oTriMesh& I, int nHex, int nd, double D, Pro
     Raster raster(P, I, nd, D, matrix.data);
     raster.Prepare(order, nHex, gauge);
     raster.Calculate(gauge);
-    const std::size_t count = static_cast<std::size_t>(nd) * nd;
-    for (std::size_t k = 0; k < count; ++k)
-        matrix.data[k] = static_cast<float>(matrix.data[k] / pupilArea);
+    float* m = matrix.data;
+    ParallelRanges(nd, 16, ThreadCount(), [&](int begin, int end) {
+        for (std::size_t k = static_cast<std::size_t>(begin) * nd; k < static_cast<std::size_t>(end) * nd; ++k)
+            m[k] = static_cast<float>(m[k] / pupilArea);
+    });
     return 1;
 }
 
@@ -370,6 +440,19 @@ void MirrorColumns(Mem<float>& matrix, int nd)
 }
 
 namespace {
+
+// The image mesh before tracing: the pupil mesh's faces as built, room for
+// the traced vertices (a copy costs far less than a second build).
+void TakeFaces(const oTriMesh& pupil, oTriMesh& image)
+{
+    image.VertexCount = pupil.VertexCount;
+    image.Vertices.resize(pupil.Vertices.size());
+    image.VertexValues.resize(pupil.VertexValues.size());
+    image.IndexCount = pupil.IndexCount;
+    image.Faces = pupil.Faces;
+    image.FaceCount = pupil.FaceCount;
+    image.FaceNormals = pupil.FaceNormals;
+}
 
 // One worker's rays: a block of vertices at a time.
 struct VertexBlock {
@@ -462,11 +545,11 @@ PsfMethodResult GeometricPsf(TOpticalSystem& system, double beamY, double beamZ,
     // entrance-pupil coordinates. No surface of the system is touched.
     const int nd = system.Info.Nd;
     const int M = MeshResolution(nd);
-    auto pupil = std::make_unique<TSurface>(), image = std::make_unique<TSurface>();
+    auto pupil = std::make_unique<TSurface>();
     SetupHexagonalPupil(system, M * M, pupil.get());
-    SetupHexagonalPupil(system, M * M, image.get());
     oTriMesh& P = *pupil->Mesh;
-    oTriMesh& I = *image->Mesh;
+    oTriMesh I;
+    TakeFaces(P, I);
 
     int passed = 0;
     if (!TraceVertices(system, beamY, beamZ, P, I, passed))

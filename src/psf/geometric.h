@@ -36,8 +36,8 @@ bool SortPupilFaces(oTriMesh& mesh, Mem<int>& order, ProgressGauge* gauge);
 // nHex faces with the smallest image areas mark their pixels for clipping.
 // Returns 1, or -1 when cancelled (no gauge, or Esc in the sort): matrix
 // unchanged then. Esc in a later stage ends that stage early. Throws
-// std::bad_alloc when storage cannot be obtained, a list of more than 2^31
-// face-pixel pairs included.
+// std::bad_alloc when storage cannot be obtained, and for work of more than
+// 2^31 face-pixel pairs.
 int RasterizeImageMesh(oTriMesh& P, oTriMesh& I, int nHex, int nd, double D, ProgressGauge* gauge,
                        Mem<float>& matrix);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 
+#include "core/parallel.h"
 #include "model/surface.h"
 
 namespace {
@@ -55,14 +56,16 @@ void BuildRingDisc(oTriMesh& mesh, const RingDisc& disc)
     const int vertices = m * n * (n + 1) / 2 + 1;
     Mem<DPOINT3> points(vertices, 1), normals(vertices, 1);
     const double d = n > disc.k0 ? (disc.A - disc.B) / (n - disc.k0) : 0;
-    int v = 1;  // vertex 0 is the centre
-    for (int k = 1; k <= n; ++k) {
+    // Vertex 0 is the centre; ring k (1 .. n) of k m vertices follows the
+    // m k (k - 1) / 2 + 1 before it. The rings in parallel.
+    ParallelFor(1, n + 1, ThreadCount(), [&](int k, int) {
         const double r = k * d;
-        for (int j = 0; j < k * m; ++j, ++v) {
+        DPOINT3* ring = points.data + m * k * (k - 1) / 2 + 1;
+        for (int j = 0; j < k * m; ++j) {
             const double theta = j * 2 * std::numbers::pi / (k * m);
-            points.data[v] = {0, r * std::cos(theta), r * std::sin(theta)};
+            ring[j] = {0, r * std::cos(theta), r * std::sin(theta)};
         }
-    }
+    });
     for (int k = 0; k < vertices; ++k)
         normals.data[k] = {-1, 0, 0};
 
@@ -188,10 +191,15 @@ void oTriMesh::TransformToSystem()
     if (!Surface)
         return;
     const DPOINT3 origin = Surface->GetPosition();
-    for (DPOINT3& p : Vertices)
-        p = Surface->Rotate(p, 1) + origin;
-    for (DPOINT3& v : VertexNormals)
-        v = Surface->Rotate(v, 1);
+    const TSurface& surface = *Surface;
+    ParallelRanges(static_cast<int>(Vertices.size()), 4096, ThreadCount(), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k)
+            Vertices[k] = surface.Rotate(Vertices[k], 1) + origin;
+    });
+    ParallelRanges(static_cast<int>(VertexNormals.size()), 4096, ThreadCount(), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k)
+            VertexNormals[k] = surface.Rotate(VertexNormals[k], 1);
+    });
 }
 
 int oTriMesh::ComputeFaceNormals()
@@ -201,10 +209,12 @@ int oTriMesh::ComputeFaceNormals()
     FaceCount = static_cast<std::uint32_t>(IndexCount * (1.0 / 3) + 0.1);
     FaceNormals.assign(3 * static_cast<std::size_t>(FaceCount), 0.0f);
     FaceAreas.assign(FaceCount, 0.0f);
-    for (std::uint32_t f = 0; f < FaceCount; ++f) {
-        const DPOINT3 &p0 = Corner(f, 0), &p1 = Corner(f, 1), &p2 = Corner(f, 2);
-        FaceAreas[f] = static_cast<float>(FaceNormal(p1 - p0, p2 - p0, &FaceNormals[3 * f]) / 2);
-    }
+    ParallelRanges(static_cast<int>(FaceCount), 2048, ThreadCount(), [&](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            const DPOINT3 &p0 = Corner(f, 0), &p1 = Corner(f, 1), &p2 = Corner(f, 2);
+            FaceAreas[f] = static_cast<float>(FaceNormal(p1 - p0, p2 - p0, &FaceNormals[3 * f]) / 2);
+        }
+    });
     return 1;
 }
 
@@ -238,11 +248,13 @@ int oTriMesh::PrepareFaces()
     FaceCount = IndexCount / 3;
     FaceNormals.resize(3 * static_cast<std::size_t>(FaceCount));
     FaceCoefficients.assign(3 * static_cast<std::size_t>(FaceCount), 0.0);
-    for (std::uint32_t f = 0; f < FaceCount; ++f) {
-        const DPOINT3 &p0 = Corner(f, 0), e1 = Corner(f, 1) - p0, e2 = Corner(f, 2) - p0;
-        FaceNormal(e1, e2, &FaceNormals[3 * f]);
-        SetCoefficients(f, Dot(e1, e2), Dot(e2, e2), Dot(e1, e1));
-    }
+    ParallelRanges(static_cast<int>(FaceCount), 2048, ThreadCount(), [&](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            const DPOINT3 &p0 = Corner(f, 0), e1 = Corner(f, 1) - p0, e2 = Corner(f, 2) - p0;
+            FaceNormal(e1, e2, &FaceNormals[3 * f]);
+            SetCoefficients(f, Dot(e1, e2), Dot(e2, e2), Dot(e1, e1));
+        }
+    });
     VertexValues.assign(VertexCount, 0.0f);
     return 1;
 }

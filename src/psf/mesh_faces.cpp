@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/parallel.h"
 #include "model/trimesh.h"
 
 namespace {
@@ -22,23 +23,31 @@ int oTriMesh::PrepareProjectedFaces()
     FaceCoefficients.assign(3 * static_cast<std::size_t>(FaceCount), 0.0);
     FaceAreas.assign(FaceCount, 0.0f);
     FaceNormals.resize(3 * static_cast<std::size_t>(FaceCount), 0.0f);
-    TotalProjectedArea = 0;
-    for (std::uint32_t f = 0; f < FaceCount; ++f) {
-        const DPOINT3 &p0 = Corner(f, 0), &p1 = Corner(f, 1), &p2 = Corner(f, 2);
-        if (Untraced(p0) || Untraced(p1) || Untraced(p2)) {
-            FaceAreas[f] = InvalidArea;
-            continue;
+    const auto traced = [&](int f) {
+        return !Untraced(Corner(f, 0)) && !Untraced(Corner(f, 1)) && !Untraced(Corner(f, 2));
+    };
+    // The faces in parallel, their areas summed after in face order.
+    ParallelRanges(static_cast<int>(FaceCount), 2048, ThreadCount(), [&](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            if (!traced(f)) {
+                FaceAreas[f] = InvalidArea;
+                continue;
+            }
+            const DPOINT3 &p0 = Corner(f, 0), &p1 = Corner(f, 1), &p2 = Corner(f, 2);
+            const double e1y = p1.y - p0.y, e1z = p1.z - p0.z, e2y = p2.y - p0.y, e2z = p2.z - p0.z;
+            const double c = e1y * e2z - e1z * e2y;
+            const float area = static_cast<float>(std::fabs(c) / 2);
+            FaceAreas[f] = area;
+            float* normal = &FaceNormals[3 * static_cast<std::size_t>(f)];
+            normal[0] = area == 0 ? 1.0f : static_cast<float>(c / area);
+            normal[1] = normal[2] = 0;
+            SetCoefficients(f, e1y * e2y + e1z * e2z, e2y * e2y + e2z * e2z, e1y * e1y + e1z * e1z);
         }
-        const double e1y = p1.y - p0.y, e1z = p1.z - p0.z, e2y = p2.y - p0.y, e2z = p2.z - p0.z;
-        const double c = e1y * e2z - e1z * e2y;
-        const float area = static_cast<float>(std::fabs(c) / 2);
-        FaceAreas[f] = area;
-        float* normal = &FaceNormals[3 * f];
-        normal[0] = area == 0 ? 1.0f : static_cast<float>(c / area);
-        normal[1] = normal[2] = 0;
-        TotalProjectedArea += area;
-        SetCoefficients(f, e1y * e2y + e1z * e2z, e2y * e2y + e2z * e2z, e1y * e1y + e1z * e1z);
-    }
+    });
+    TotalProjectedArea = 0;
+    for (std::uint32_t f = 0; f < FaceCount; ++f)
+        if (traced(static_cast<int>(f)))
+            TotalProjectedArea += FaceAreas[f];
     return 1;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -53,16 +52,6 @@ void DecodeHeader(const unsigned char* h, TFileData& d) {
   d.Discrete = std::bit_cast<float>(GetU32(h + 40));
   d.Wavelength = std::bit_cast<float>(GetU32(h + 44));
   d.Weight = std::bit_cast<float>(GetU32(h + 48));
-}
-
-// n float32 values little-endian into out (4 n bytes).
-void StoreFloats(unsigned char* out, const float* v, std::size_t n) {
-  if (n == 0) return;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, v, sizeof(float) * n);
-    return;
-  }
-  for (std::size_t i = 0; i < n; ++i) PutU32(out + 4 * i, std::bit_cast<std::uint32_t>(v[i]));
 }
 
 }  // namespace
@@ -130,30 +119,30 @@ void ReportOutOfMemory() { MessageBox(nullptr, "Not enough memory", " Memory ", 
 
 }  // namespace
 
-int TFileData::Write(const float* data, int rowLength, int rowCount, plat::Flush flush) {
-  // The plane is put together in memory, in one block of its final size,
-  // and then replaces the file whole.
-  const std::size_t row = static_cast<std::size_t>(std::max(rowLength, 0));
-  const std::size_t rows = static_cast<std::size_t>(std::max(rowCount, 0));
-  if (rows != 0 && row > (SIZE_MAX - ImageHeaderBytes) / sizeof(float) / rows) return 0;
-  const std::size_t size = ImageHeaderBytes + sizeof(float) * row * rows;
-  std::unique_ptr<unsigned char[]> bytes;
-  try {
-    bytes = std::make_unique_for_overwrite<unsigned char[]>(size);
-  } catch (const std::bad_alloc&) {
-    return 0;
+int TFileData::Write(const float* data, int rowLength, int rowCount) {
+  // The rows lie one after the other: on a little-endian machine they go
+  // out as they are, after the header, as one replacement of the file.
+  unsigned char h[ImageHeaderBytes];
+  EncodeHeader(*this, h);
+  const std::size_t count =
+      rowLength > 0 && rowCount > 0 ? static_cast<std::size_t>(rowLength) * static_cast<std::size_t>(rowCount) : 0;
+  std::vector<unsigned char> swapped;
+  const void* body = data;
+  if constexpr (std::endian::native != std::endian::little) {
+    swapped.resize(4 * count);
+    for (std::size_t i = 0; i < count; ++i) PutU32(&swapped[4 * i], std::bit_cast<std::uint32_t>(data[i]));
+    body = swapped.data();
   }
-  EncodeHeader(*this, bytes.get());
-  for (std::size_t i = 0; i < rows; ++i)
-    StoreFloats(bytes.get() + ImageHeaderBytes + sizeof(float) * row * i, data + row * i, row);
-  const std::string_view content(reinterpret_cast<const char*>(bytes.get()), size);
-  return plat::ReplaceFile(FileName, content, flush) ? 1 : 0;
+  return plat::ReplaceScratchFile(FileName, {std::string_view(reinterpret_cast<const char*>(h), sizeof h),
+                                             std::string_view(static_cast<const char*>(body), 4 * count)})
+             ? 1
+             : 0;
 }
 
-int TFileData::WriteMatrix(const Mem<float>& m, plat::Flush flush) {
+int TFileData::WriteMatrix(const Mem<float>& m) {
   Width = m.rows;
   Height = m.cols;
-  return Write(m.data, Width, Height, flush);
+  return Write(m.data, Width, Height);
 }
 
 int TFileData::ReadMatrix(Mem<float>& m) {

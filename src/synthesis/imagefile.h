@@ -10,7 +10,6 @@
 
 #include "core/mem.h"
 #include "core/str.h"
-#include "platform/system/safefile.h"
 
 struct TFileData {
   std::FILE* Stream = nullptr;  // the open file during a read or a write
@@ -25,12 +24,12 @@ struct TFileData {
   float Discrete = 0;             // PSF sampling step, mm
 
   // Writes the header, then rowCount rows of rowLength values, row i from
-  // data + i * rowLength, as one safe replacement of the file. 1 on
-  // success; 0, with the old file as it was, when any write fails. A work
-  // file that the program deletes itself is written with Flush::No.
-  int Write(const float* data, int rowLength, int rowCount, plat::Flush flush = plat::Flush::ToDisk);
+  // data + i * rowLength, as one safe replacement of the file (not flushed
+  // to disk: the planes are work files). 1 on success; 0, with the old
+  // file as it was, when any write fails.
+  int Write(const float* data, int rowLength, int rowCount);
   // Width = m's rows, Height = m's columns, then Write.
-  int WriteMatrix(const Mem<float>& m, plat::Flush flush = plat::Flush::ToDisk);
+  int WriteMatrix(const Mem<float>& m);
   // Reads the header into the descriptor and the rows into m (Width x
   // Height). 0, with the descriptor and m unchanged, when the file cannot be
   // opened, its header is damaged or it is shorter than its header says.

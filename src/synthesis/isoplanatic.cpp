@@ -9,6 +9,7 @@
 #include "core/progress.h"
 #include "platform/user/msgbox.h"
 #include "synthesis/detector.h"
+#include "synthesis/imagefile.h"
 #include "synthesis/imagemath.h"
 #include "synthesis/psfpage.h"
 #include "synthesis/state.h"
@@ -21,50 +22,99 @@ void EndAbortCheckLevel() {
   if (ImageGauge) ImageGauge->EndAbortCheck(false);
 }
 
-// The running plane: the product of one spectrum row of each participant
-// into row r of the work pair, its energy added to energy.
+// A participant's spectrum rows for the planes of a round, read on the
+// calling thread from row 0 on, each file in turn without a seek (a seek
+// per row costs a call and drops the read buffer). A participant with one
+// spectrum file for every plane (or none) gives every plane the same row:
+// it is read once. A row of a file that is missing or too short stays as
+// it was (zeros at first).
+class SpectrumRows {
+ public:
+  SpectrumRows(const TTestObject* source, int first, int count, int n)
+      : files_(std::size_t(source && source->Spectra.rows > 1 ? count : 1), nullptr), n_(n) {
+    const int spectra = source ? source->Spectra.rows : 0;
+    for (std::size_t j = 0; j < files_.size(); ++j) {
+      const int plane = spectra == 1 ? 0 : first + int(j);
+      if (plane < spectra) files_[j] = std::fopen(source->Spectra.data[plane].FileName.c_str(), "rb");
+      if (files_[j]) std::setvbuf(files_[j], nullptr, _IOFBF, 1 << 16);
+    }
+    for (std::vector<float>& row : rows_ = std::vector<std::vector<float>>(files_.size())) row.assign(2 * std::size_t(n), 0.0f);
+  }
+  ~SpectrumRows() {
+    for (std::FILE* f : files_)
+      if (f) std::fclose(f);
+  }
+  SpectrumRows(const SpectrumRows&) = delete;
+  SpectrumRows& operator=(const SpectrumRows&) = delete;
+
+  // The next row of every file.
+  void Read() {
+    for (std::size_t j = 0; j < files_.size(); ++j)
+      if (files_[j] && ReadFloats(files_[j], rows_[j].data(), std::size_t(n_)))
+        ReadFloats(files_[j], rows_[j].data() + n_, std::size_t(n_));
+  }
+  // Plane first + j's row: n real values, then n imaginary.
+  const float* Row(int j) const { return rows_[files_.size() > 1 ? std::size_t(j) : 0].data(); }
+
+ private:
+  std::vector<std::FILE*> files_;
+  std::vector<std::vector<float>> rows_;
+  int n_;
+};
+
+// The running planes first .. first + count - 1: the product of one
+// spectrum row of each participant into row r of each plane's work pair,
+// its energy added to the plane's.
 class SpectrumProduct {
  public:
-  SpectrumProduct(TTestObject& object, TTestObject& psf, TTestObject* detector, int plane)
-      : object_(object), psf_(psf), detector_(detector), plane_(plane) {
-    object_.OpenSpectrumFile(plane_);
-    psf_.OpenSpectrumFile(plane_);
-    if (detector_) detector_->OpenSpectrumFile(plane_);
-  }
-  ~SpectrumProduct() {
-    object_.CloseSpectrumFile(plane_);
-    psf_.CloseSpectrumFile(plane_);
-    if (detector_) detector_->CloseSpectrumFile(plane_);
-  }
-  SpectrumProduct(const SpectrumProduct&) = delete;
-  SpectrumProduct& operator=(const SpectrumProduct&) = delete;
+  SpectrumProduct(const TTestObject& object, const TTestObject& psf, const TTestObject* detector, int first, int count,
+                  int n)
+      : object_(&object, first, count, n), psf_(&psf, first, count, n), detector_(detector, first, count, n),
+        hasDetector_(detector != nullptr), count_(count), n_(n) {}
 
-  void Row(int r, float* re, float* im, double& energy) {
-    object_.ReadSpectrumRow(plane_, o_, r);
-    psf_.ReadSpectrumRow(plane_, p_, r);
-    if (detector_) detector_->ReadSpectrumRow(plane_, d_, r);
-    const int n = o_.rows;
-    const float *ore = o_.data, *oim = o_.data + n, *pre = p_.data, *pim = p_.data + n;
-    for (int i = 0; i < n; ++i) {
-      energy += double(ore[i]) * ore[i] + double(oim[i]) * oim[i];
-      float sr = ore[i] * pre[i] - oim[i] * pim[i], si = ore[i] * pim[i] + oim[i] * pre[i];
-      if (detector_) {
-        const float dr = d_.data[i], di = d_.data[n + i];
-        const float tr = sr * dr - si * di;
-        si = sr * di + si * dr;
-        sr = tr;
-      }
-      re[i] = sr;
-      im[i] = si;
+  // Row r, after rows 0 .. r - 1.
+  void Row(int r, float* const* re, float* const* im, double* energy) {
+    const int n = n_;
+    object_.Read();
+    psf_.Read();
+    if (hasDetector_) detector_.Read();
+    for (int j = 0; j < count_; ++j) {
+      const float *o = object_.Row(j), *p = psf_.Row(j);
+      float *pr = re[j] + std::size_t(r) * std::size_t(n), *pi = im[j] + std::size_t(r) * std::size_t(n);
+      if (hasDetector_)
+        DetectedRow(n, o, p, detector_.Row(j), pr, pi, energy[j]);
+      else
+        MultiplyRow(n, o, p, pr, pi);
     }
   }
 
  private:
-  TTestObject& object_;
-  TTestObject& psf_;
-  TTestObject* detector_;
-  int plane_;
-  Mem<float> o_, p_, d_;
+  // The object row times the PSF row into re, im.
+  static void MultiplyRow(int n, const float* o, const float* p, float* re, float* im) {
+    const float *ore = o, *oim = o + n, *pre = p, *pim = p + n;
+    for (int i = 0; i < n; ++i) {
+      re[i] = ore[i] * pre[i] - oim[i] * pim[i];
+      im[i] = ore[i] * pim[i] + oim[i] * pre[i];
+    }
+  }
+  // The same times the detector row d, the object row's energy added to
+  // energy (which only the detector's scaling reads).
+  static void DetectedRow(int n, const float* o, const float* p, const float* d, float* re, float* im,
+                          double& energy) {
+    const float *ore = o, *oim = o + n, *pre = p, *pim = p + n;
+    for (int i = 0; i < n; ++i) {
+      energy += double(ore[i]) * ore[i] + double(oim[i]) * oim[i];
+      const float sr = ore[i] * pre[i] - oim[i] * pim[i], si = ore[i] * pim[i] + oim[i] * pre[i];
+      const float dr = d[i], di = d[n + i];
+      re[i] = sr * dr - si * di;
+      im[i] = sr * di + si * dr;
+    }
+  }
+
+ private:
+  SpectrumRows object_, psf_, detector_;
+  bool hasDetector_;
+  int count_, n_;
 };
 
 }  // namespace
@@ -143,6 +193,12 @@ int TImageSynthesis::ComputeIsoplanaticImage() {
   // order; the transforms run in parallel, each plane in a pair of its own.
   const int threads = std::min(ThreadCount(), planes);
   std::vector<Mem<float>> re(static_cast<std::size_t>(threads)), im(static_cast<std::size_t>(threads));
+  // Each pair is cleared by a worker: the first touch of fresh pages costs
+  // about as much as the product that fills them.
+  ParallelFor(0, threads, threads, [&](int j, int) {
+    re[std::size_t(j)] = Mem<float>(n, n);
+    im[std::size_t(j)] = Mem<float>(n, n);
+  });
   std::vector<float> largest(static_cast<std::size_t>(threads));
   int first = 0;
   const auto transform = [&](int j, int) {
@@ -169,6 +225,7 @@ int TImageSynthesis::ComputeIsoplanaticImage() {
   };
   for (first = 0; first < planes; first += threads) {
     const int count = std::min(threads, planes - first);
+    std::vector<float*> rowsRe, rowsIm;
     for (int j = 0; j < count; ++j) {
       const int k = first + j;
       char name[32];
@@ -177,16 +234,12 @@ int TImageSynthesis::ComputeIsoplanaticImage() {
       plane.FileName = WorkFiles.Path(name);
       plane.Wavelength = Psf->Planes.data[k].Wavelength;
       plane.Weight = Psf->Planes.data[k].Weight;
-      Mem<float>& r = re[std::size_t(j)];
-      Mem<float>& i = im[std::size_t(j)];
-      if (r.rows != n) {
-        r = Mem<float>(n, n);
-        i = Mem<float>(n, n);
-      }
-      SpectrumProduct product(*object, *Psf, detector, k);
-      for (int row = 0; row < n; ++row)
-        product.Row(row, r.data + std::size_t(row) * std::size_t(n), i.data + std::size_t(row) * std::size_t(n),
-                    energy[std::size_t(k)]);
+      rowsRe.push_back(re[std::size_t(j)].data);
+      rowsIm.push_back(im[std::size_t(j)].data);
+    }
+    {
+      SpectrumProduct product(*object, *Psf, detector, first, count, n);
+      for (int row = 0; row < n; ++row) product.Row(row, rowsRe.data(), rowsIm.data(), &energy[std::size_t(first)]);
     }
     ParallelFor(0, count, threads, transform);
     for (int j = 0; j < count; ++j) {

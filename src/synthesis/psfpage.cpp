@@ -121,8 +121,7 @@ void TTestPSF::WritePlane(int k, float wavelength, float weight) {
   spectrum = plane;
   std::snprintf(name, sizeof name, "psf%d.spc", k);
   spectrum.FileName = WorkFiles.Path(name);
-  // A work file, deleted with the page: not worth the wait for the disk.
-  plane.WriteMatrix(System->PsfRe, plat::Flush::No);
+  plane.WriteMatrix(System->PsfRe);
 }
 
 int TTestPSF::Compute() {

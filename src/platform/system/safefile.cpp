@@ -46,10 +46,50 @@ std::string SiblingTemporaryPattern(const std::string& target)
 
 bool SyncToDisk(int fd) { return !durableWrites || ::fsync(fd) == 0; }
 
-bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode, Flush flush)
+namespace {
+
+bool Finish(int fd, const std::string& temporary, const std::string& target, mode_t mode, bool durable)
 {
-    return ::fchmod(fd, mode & 07777) == 0 && (flush == Flush::No || SyncToDisk(fd)) &&
+    return ::fchmod(fd, mode & 07777) == 0 && (!durable || SyncToDisk(fd)) &&
            std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+bool Write(const std::string& target, std::initializer_list<std::string_view> pieces, mode_t mode, bool durable)
+{
+    std::string temporary = SiblingTemporaryPattern(target);
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (const std::string_view piece : pieces)
+        ok = ok && WriteAll(fd, piece.data(), piece.size());
+    ok = ok && Finish(fd, temporary, target, mode, durable);
+    const int error = errno;
+    // After the rename the temporary's name is gone and the target is new:
+    // a failing close can no longer change the result.
+    ::close(fd);
+    if (!ok)
+        ::unlink(temporary.c_str());
+    errno = error;
+    return ok;
+}
+
+bool Replace(const std::string& path, std::initializer_list<std::string_view> pieces, bool durable)
+{
+    const std::string target = ResolveLinks(path);
+    mode_t mode;
+    if (!ReplacementMode(target, &mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    return Write(target, pieces, mode, durable);
+}
+
+}  // namespace
+
+bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode)
+{
+    return Finish(fd, temporary, target, mode, true);
 }
 
 bool ReplacementMode(const std::string& target, mode_t* mode)
@@ -65,32 +105,16 @@ bool ReplacementMode(const std::string& target, mode_t* mode)
     return true;
 }
 
-bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t mode, Flush flush)
+bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t mode)
 {
-    std::string temporary = SiblingTemporaryPattern(target);
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const bool ok = WriteAll(fd, bytes.data(), bytes.size()) && FinishReplacement(fd, temporary, target, mode, flush);
-    const int error = errno;
-    // After the rename the temporary's name is gone and the target is new:
-    // a failing close can no longer change the result.
-    ::close(fd);
-    if (!ok)
-        ::unlink(temporary.c_str());
-    errno = error;
-    return ok;
+    return Write(target, {bytes}, mode, true);
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, Flush flush)
+bool ReplaceFile(const std::string& path, std::string_view bytes) { return Replace(path, {bytes}, true); }
+
+bool ReplaceScratchFile(const std::string& path, std::initializer_list<std::string_view> pieces)
 {
-    const std::string target = ResolveLinks(path);
-    mode_t mode;
-    if (!ReplacementMode(target, &mode)) {
-        errno = EISDIR;
-        return false;
-    }
-    return WriteReplacement(target, bytes, mode, flush);
+    return Replace(path, pieces, false);
 }
 
 namespace test {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,16 +25,10 @@ std::string SiblingTemporaryPattern(const std::string& target);
 // Flushes fd's content to disk (fsync), unless tests turned that off.
 bool SyncToDisk(int fd);
 
-// Whether a replacement is flushed to disk before its rename. A work file
-// that the program itself deletes need not outlive a crash of the machine:
-// it is replaced as safely, without the wait for the disk.
-enum class Flush { ToDisk, No };
-
 // Gives the complete temporary file (open as fd) the permission bits mode,
-// flushes it to disk (unless Flush::No) and renames it over target. fd stays open; on failure
+// flushes it to disk and renames it over target. fd stays open; on failure
 // the caller removes the temporary file.
-bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode,
-                       Flush flush = Flush::ToDisk);
+bool FinishReplacement(int fd, const std::string& temporary, const std::string& target, mode_t mode);
 
 // The permission bits a rewrite of target (links resolved) gives: its own
 // when it is a regular file, the umask's default when it is missing. False
@@ -43,11 +38,16 @@ bool ReplacementMode(const std::string& target, mode_t* mode);
 // Writes bytes into a fresh file beside target (links resolved) and renames
 // it over target with the permission bits mode once it is complete. On
 // failure target is untouched, no temporary is left and errno tells why.
-bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t mode, Flush flush = Flush::ToDisk);
+bool WriteReplacement(const std::string& target, std::string_view bytes, mode_t mode);
 
 // WriteReplacement of path (links resolved) with the mode ReplacementMode
 // gives: an existing file keeps its permission bits, and a folder fails.
-bool ReplaceFile(const std::string& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+bool ReplaceFile(const std::string& path, std::string_view bytes);
+
+// ReplaceFile of the pieces one after the other, without the flush to disk:
+// for work files that a crash makes worthless anyway. A failed write still
+// leaves the old file whole.
+bool ReplaceScratchFile(const std::string& path, std::initializer_list<std::string_view> pieces);
 
 namespace test {
 // False skips the flush to disk of SyncToDisk and nothing else: the
