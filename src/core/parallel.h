@@ -73,13 +73,14 @@ int ParallelForChecked(int count, int threads, Item&& item, Check&& check)
 }
 
 // ParallelFor over [0, count) in pieces of grain items: range(begin, end)
-// for each piece, the pieces in parallel.
-template <class Range>
-void ParallelRanges(int count, int grain, int threads, Range&& range)
+// for each piece, the pieces in parallel. Index is any integer type, for
+// counts (a grid's elements) that may pass an int.
+template <class Index, class Range>
+void ParallelRanges(Index count, Index grain, int threads, Range&& range)
 {
     const auto piece = [&](int k, int) {
-        const int begin = k * grain;
+        const Index begin = static_cast<Index>(k) * grain;
         range(begin, count - begin < grain ? count : begin + grain);
     };
-    ParallelFor(0, (count + grain - 1) / grain, threads, ParallelItem(piece));
+    ParallelFor(0, static_cast<int>((count + grain - 1) / grain), threads, ParallelItem(piece));
 }

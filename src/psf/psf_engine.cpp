@@ -93,8 +93,7 @@ template <class F>
 void ForParts(long long n, F f)
 {
     constexpr long long part = 1 << 14;
-    ParallelFor(0, static_cast<int>((n + part - 1) / part), ThreadCount(),
-                [&](int k, int) { f(k * part, std::min(n, (k + 1) * part)); });
+    ParallelRanges(n, part, ThreadCount(), f);
 }
 
 long long Elements(const Mem<float>& m)

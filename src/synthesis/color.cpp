@@ -42,10 +42,8 @@ int PixelBlocks(std::size_t n) { return int((n + PixelBlock - 1) / PixelBlock); 
 // each pixel's arithmetic stays what it is in one loop.
 template <class F>
 void ForPixelBlocks(std::size_t n, F&& f) {
-  ParallelFor(0, PixelBlocks(n), ThreadCount(), [&](int b, int) {
-    const std::size_t begin = std::size_t(b) * PixelBlock;
-    f(b, begin, std::min(n, begin + PixelBlock));
-  });
+  ParallelRanges(n, PixelBlock, ThreadCount(),
+                 [&](std::size_t begin, std::size_t end) { f(int(begin / PixelBlock), begin, end); });
 }
 
 template <class F>

@@ -172,10 +172,10 @@ int TracePlanned(TBatchTrace trace, const std::vector<TBatchSurface>& plan, TRay
     trace.Count = count;
     trace.DrawAll = trace.DrawAll || batch.IgnoreApertures;
     constexpr int part = 16 * TRayBatch::Width;
-    ParallelFor(0, (count + part - 1) / part, threads, [&](int k, int) {
+    ParallelRanges(count, part, threads, [&](int begin, int end) {
         TBatchTrace piece = trace;
-        piece.Begin = k * part;
-        piece.Count = std::min(count, piece.Begin + part);
+        piece.Begin = begin;
+        piece.Count = end;
         TraceBatchBlocks(piece, plan, batch);
     });
 

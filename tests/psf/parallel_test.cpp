@@ -24,15 +24,20 @@ struct Case {
     int failAt;  // the gauge's answer that stops it, -1 none
 };
 
-Outcome Compute(const Case& c)
+// A fixture, or a sample system with "os:", sampled at nd.
+void LoadSampled(TOpticalSystem& system, const std::string& name, int nd)
 {
-    TOpticalSystem system;
-    const std::string name = c.system;
     if (name.rfind("os:", 0) == 0)
         EXPECT_EQ(system.ReadFile(psftest::Sample(name.substr(3)).c_str(), 0), 1);
     else
         psftest::Load(system, name);
-    psftest::SetSampling(system, c.nd, 2);
+    psftest::SetSampling(system, nd, 2);
+}
+
+Outcome Compute(const Case& c)
+{
+    TOpticalSystem system;
+    LoadSampled(system, c.system, c.nd);
     system.Info.Difrac = c.diffraction ? 1 : 0;
     psf::SizePsfMatrices(system);
     psftest::RecordingGauge gauge;
@@ -96,12 +101,7 @@ TEST(ParallelPsf, TransformedAndSummedPsfsGiveTheSameBits)
         SCOPED_TRACE(c.system);
         const auto [one, all] = kalmo_test::OneThreadAndAllCores([&] {
             TOpticalSystem system;
-            const std::string name = c.system;
-            if (name.rfind("os:", 0) == 0)
-                EXPECT_EQ(system.ReadFile(psftest::Sample(name.substr(3)).c_str(), 0), 1);
-            else
-                psftest::Load(system, name);
-            psftest::SetSampling(system, c.nd, 2);
+            LoadSampled(system, c.system, c.nd);
             system.Info.HOEOrderBound = c.orders;
             const int result = psf::PolychromaticPsf(system, c.beamY, 0);
             return std::make_pair(result, system.PsfRe);
