@@ -20,6 +20,8 @@
 
 namespace {
 
+using samples::Parameter;
+
 std::vector<std::uint64_t> Bits(const double* v, int count)
 {
     std::vector<std::uint64_t> bits;
@@ -53,30 +55,24 @@ struct Case {
     int imagePlacement = 0;  // SettingImageSurfaceType
 };
 
-TParameterDescription Variable(const char* type, int surf, double left, double right, int config = 0)
-{
-    TParameterDescription d;
-    d.Type = type;
-    d.Surf = surf;
-    d.Left = left;
-    d.Right = right;
-    d.Config = config;
-    return d;
-}
-
 const Case kCases[] = {
     // Numeric indices, three fields, the image on the paraxial plane.
     {"cooke-triplet.os",
-     {Variable("R", 1, -0.2, 0.2), Variable("R", 2, -0.2, 0.2), Variable("R", 3, -0.2, 0.2),
-      Variable("R", 4, -0.2, 0.2), Variable("T", 2, 1, 30), Variable("R", 6, -0.2, 0.2), Variable("R", 7, -0.2, 0.2)},
+     {Parameter("R", 1, 0, -0.2, 0.2), Parameter("R", 2, 0, -0.2, 0.2), Parameter("R", 3, 0, -0.2, 0.2),
+      Parameter("R", 4, 0, -0.2, 0.2), Parameter("T", 2, 0, 1, 30), Parameter("R", 6, 0, -0.2, 0.2),
+      Parameter("R", 7, 0, -0.2, 0.2)},
      0, 1},
     // Catalog glasses at three wavelengths.
-    {"doublet.os", {Variable("R", 1, -0.1, 0.1), Variable("R", 2, -0.1, 0.1), Variable("R", 3, -0.1, 0.1)}, 1, 0},
+    {"doublet.os",
+     {Parameter("R", 1, 0, -0.1, 0.1), Parameter("R", 2, 0, -0.1, 0.1), Parameter("R", 3, 0, -0.1, 0.1)},
+     1, 0},
     // Two configurations, a thickness of the second.
-    {"singlet-2conf.os", {Variable("R", 1, -0.1, 0.1), Variable("T", 1, 1, 20, 1), Variable("R", 2, -0.1, 0.1)}, 0, 0},
+    {"singlet-2conf.os",
+     {Parameter("R", 1, 0, -0.1, 0.1), Parameter("T", 1, 1, 1, 20), Parameter("R", 2, 0, -0.1, 0.1)},
+     0, 0},
     // A holographic coefficient and an aspheric one.
-    {"hoe.os", {Variable("H2", 1, -1, 1), Variable("T", 0, 10, 40)}, 0, 0},
-    {"asphere4.os", {Variable("A2", 2, -1, 1), Variable("R", 1, -0.1, 0.1)}, 0, 0},
+    {"hoe.os", {Parameter("H2", 1, 0, -1, 1), Parameter("T", 0, 0, 10, 40)}, 0, 0},
+    {"asphere4.os", {Parameter("A2", 2, 0, -1, 1), Parameter("R", 1, 0, -0.1, 0.1)}, 0, 0},
 };
 
 class OptimizationCase {

@@ -16,16 +16,7 @@
 
 namespace {
 
-TParameterDescription Entry(const char* type, int surf, int config = 0, double left = -1.0, double right = 1.0)
-{
-    TParameterDescription d;
-    d.Type = type;
-    d.Surf = surf;
-    d.Config = config;
-    d.Left = left;
-    d.Right = right;
-    return d;
-}
+using samples::Parameter;
 
 std::vector<std::string> Types(const TOptimizationParameters& list)
 {
@@ -38,18 +29,18 @@ std::vector<std::string> Types(const TOptimizationParameters& list)
 TEST(OptimizationParameters, SetParameterReplacesThenReusesAFreeSlotThenAppends)
 {
     TOptimizationParameters list;
-    list.List.Add(Entry("R", 1));
+    list.List.Add(Parameter("R", 1));
     list.List.Add(TParameterDescription());  // a free slot
-    list.List.Add(Entry("T", 1));
+    list.List.Add(Parameter("T", 1));
     ASSERT_EQ(Types(list), (std::vector<std::string>{"R@1", "@-1", "T@1"}));
 
-    list.SetParameter(Entry("R", 1, 0, -0.5, 0.5));  // same key: replaced in place
+    list.SetParameter(Parameter("R", 1, 0, -0.5, 0.5));  // same key: replaced in place
     EXPECT_EQ(list.Count(), 3);
     EXPECT_EQ(list.GetParameter(0).Left, -0.5);
 
-    list.SetParameter(Entry("A2", 3));  // new key: takes the free slot
+    list.SetParameter(Parameter("A2", 3));  // new key: takes the free slot
     EXPECT_EQ(Types(list), (std::vector<std::string>{"R@1", "A2@3", "T@1"}));
-    list.SetParameter(Entry("A2", 3, 1));  // other configuration: appended
+    list.SetParameter(Parameter("A2", 3, 1));  // other configuration: appended
     EXPECT_EQ(list.Count(), 4);
     EXPECT_EQ(list.FindParameter(1, 3, "A2"), 3);
     EXPECT_EQ(list.FindParameter(0, 3, "a2"), -1);
@@ -58,7 +49,7 @@ TEST(OptimizationParameters, SetParameterReplacesThenReusesAFreeSlotThenAppends)
 TEST(OptimizationParameters, GetParameterOutsideTheListIsTheDefault)
 {
     TOptimizationParameters list;
-    list.SetParameter(Entry("R", 0));
+    list.SetParameter(Parameter("R", 0));
     for (int i : {-1, 1, 100}) {
         const TParameterDescription d = list.GetParameter(i);
         EXPECT_EQ(d.Type, "");
@@ -76,13 +67,13 @@ TEST(OptimizationParameters, ValidityOfTypesBoundsAndSurfaces)
         int valid;
     };
     const Case cases[] = {
-        {Entry("R", 0), 1},          {Entry("T", 2), 1},          {Entry("A2", 1), 1},
-        {Entry("A1", 1), 1},         {Entry("A100", 1), 1},       {Entry("H1", 1), 1},
-        {Entry("H07", 1), 1},        {Entry("A0", 1), 0},         {Entry("A101", 1), 0},
-        {Entry("Ax", 1), 0},         {Entry("A", 1), 0},          {Entry("A2x", 1), 0},
-        {Entry("A2000000000", 1), 0}, {Entry("H-1", 1), 0},       {Entry("r", 1), 0},
-        {Entry("RT", 1), 0},         {Entry("", 1), 0},           {Entry("R", -1), 0},
-        {Entry("R", 1, 0, 0.5, 0.5), 0},
+        {Parameter("R", 0), 1},          {Parameter("T", 2), 1},          {Parameter("A2", 1), 1},
+        {Parameter("A1", 1), 1},         {Parameter("A100", 1), 1},       {Parameter("H1", 1), 1},
+        {Parameter("H07", 1), 1},        {Parameter("A0", 1), 0},         {Parameter("A101", 1), 0},
+        {Parameter("Ax", 1), 0},         {Parameter("A", 1), 0},          {Parameter("A2x", 1), 0},
+        {Parameter("A2000000000", 1), 0}, {Parameter("H-1", 1), 0},       {Parameter("r", 1), 0},
+        {Parameter("RT", 1), 0},         {Parameter("", 1), 0},           {Parameter("R", -1), 0},
+        {Parameter("R", 1, 0, 0.5, 0.5), 0},
     };
     for (const Case& c : cases) {
         TOptimizationParameters list;
@@ -96,8 +87,8 @@ TEST(OptimizationParameters, ValidityOfTypesBoundsAndSurfaces)
 TEST(OptimizationParameters, RemoveInvalidKeepsTheOrderOfTheRest)
 {
     TOptimizationParameters list;
-    for (const auto& d : {Entry("R", 0), Entry("A0", 1), Entry("T", 1), Entry("R", 2, 0, 1.0, 1.0),
-                          Entry("H2", 3), Entry("R", -1)})
+    for (const auto& d : {Parameter("R", 0), Parameter("A0", 1), Parameter("T", 1), Parameter("R", 2, 0, 1.0, 1.0),
+                          Parameter("H2", 3), Parameter("R", -1)})
         list.List.Add(d);
     list.RemoveInvalid();
     EXPECT_EQ(Types(list), (std::vector<std::string>{"R@0", "T@1", "H2@3"}));
@@ -150,10 +141,10 @@ const char* const kThreeEntries =
 
 TEST_F(ParametersFile, WritesTheTwoSectionsAndReadsThemBack)
 {
-    list.SetParameter(Entry("R", 1, 0, -0.1, 0.1));
-    list.SetParameter(Entry("T", 1, 0, 1.0, 12.5));
-    list.SetParameter(Entry("A4", 2, 0, -1e-5, 1e-5 / 3));
-    list.SetParameter(Entry("R", 2, 0, 0.5, 0.5));  // switched off: not written
+    list.SetParameter(Parameter("R", 1, 0, -0.1, 0.1));
+    list.SetParameter(Parameter("T", 1, 0, 1.0, 12.5));
+    list.SetParameter(Parameter("A4", 2, 0, -1e-5, 1e-5 / 3));
+    list.SetParameter(Parameter("R", 2, 0, 0.5, 0.5));  // switched off: not written
     ASSERT_EQ(list.Write(path), 1);
     EXPECT_EQ(ReadBytes(path), kThreeEntries);
 
@@ -169,7 +160,7 @@ TEST_F(ParametersFile, RewritingKeepsTheOtherSections)
 {
     const std::string functions = "[Functions]\nNrayInBeam=5\n\n[Functions_1]\nUnit=1\n";
     WriteBytes(path, functions + kThreeEntries);
-    list.SetParameter(Entry("R", 2, 0, -1.0, 1.0));
+    list.SetParameter(Parameter("R", 2, 0, -1.0, 1.0));
     ASSERT_EQ(list.Write(path), 1);
     const std::string text = ReadBytes(path);
     EXPECT_EQ(text.substr(0, functions.size()), functions);
@@ -182,14 +173,14 @@ TEST_F(ParametersFile, DisablingEveryEntryEmptiesTheFileList)
 {
     const std::string functions = "[Functions]\nNrayInBeam=5\nYbeam=0,5\n\n";
     WriteBytes(path, functions);
-    for (const auto& d : {Entry("R", 1), Entry("T", 1), Entry("R", 2)}) list.SetParameter(d);
+    for (const auto& d : {Parameter("R", 1), Parameter("T", 1), Parameter("R", 2)}) list.SetParameter(d);
     ASSERT_EQ(list.Write(path), 1);
     for (int i = 0; i < list.Count(); ++i) list.List.data[i].Right = list.List.data[i].Left;
     ASSERT_EQ(list.Write(path), 1);
     EXPECT_EQ(list.Count(), 0);
 
     TOptimizationParameters other = Fresh();
-    other.SetParameter(Entry("T", 2));
+    other.SetParameter(Parameter("T", 2));
     EXPECT_EQ(other.Read(path), 0);  // NumPar 0: the list stays
     EXPECT_EQ(Types(other), (std::vector<std::string>{"T@2"}));
     EXPECT_EQ(ReadBytes(path), functions + "[Common]\nNumPar=0\n\n[Parameters]\n\n");
@@ -197,7 +188,7 @@ TEST_F(ParametersFile, DisablingEveryEntryEmptiesTheFileList)
 
 TEST_F(ParametersFile, AnEmptyListLeavesFilesWithoutParametersUntouched)
 {
-    list.SetParameter(Entry("R", 1, 0, 0.2, 0.2));
+    list.SetParameter(Parameter("R", 1, 0, 0.2, 0.2));
     EXPECT_EQ(list.Write(path), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
 
@@ -239,7 +230,7 @@ TEST_F(ParametersFile, ReadingTakesNumParLinesThatFitTheSystem)
     for (const Case& c : cases) {
         WriteBytes(path, c.text);
         TOptimizationParameters other = Fresh();
-        other.SetParameter(Entry("A7", 3));
+        other.SetParameter(Parameter("A7", 3));
         EXPECT_EQ(other.Read(path), c.types.empty() ? 0 : 1) << c.name;
         EXPECT_EQ(Types(other), c.types.empty() ? std::vector<std::string>{"A7@3"} : c.types) << c.name;
     }
@@ -261,7 +252,7 @@ protected:
     }
     int Add(const char* type, int surf, int config = 0)
     {
-        list.SetParameter(Entry(type, surf, config, -1e3, 1e3));
+        list.SetParameter(Parameter(type, surf, config, -1e3, 1e3));
         return list.FindParameter(config, surf, type);
     }
     double X(int i) { return doc.GetSurfacePosition(i, i, 1).x; }
@@ -317,7 +308,7 @@ TEST_F(ParameterValues, CoefficientTablesAndHolographicCoefficients)
     TOptimizationParameters h;
     h.AttachSystem(&hoe);
     for (const char* type : {"H1", "H2", "H3"})
-        h.SetParameter(Entry(type, 1));
+        h.SetParameter(Parameter(type, 1));
     h.LoadValues();
     EXPECT_EQ(h.Value(0), -50.0);
     EXPECT_EQ(h.Value(1), 0.5);
@@ -331,8 +322,8 @@ TEST_F(ParameterValues, ApplyParameterChangesTheSystemOrFails)
 {
     Open("singlet.os");
     const int r1 = Add("R", 1), t3 = Add("T", 3), unknown = Add("A2", 1);
-    list.List.Add(Entry("Q", 1));
-    list.List.Add(Entry("R", 9));
+    list.List.Add(Parameter("Q", 1));
+    list.List.Add(Parameter("R", 9));
     EXPECT_EQ(list.ApplyParameter(r1, 1e-40), 1);  // a plane
     EXPECT_EQ(S(1).General.R, 0.0);
     EXPECT_EQ(S(1).GetCurvature(), 0.0);

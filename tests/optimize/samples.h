@@ -8,6 +8,7 @@
 #include "model/document.h"
 #include "model/glasscatalog.h"
 #include "optimize/evaluate.h"
+#include "optimize/parameters.h"
 
 #include <cmath>
 #include <filesystem>
@@ -31,6 +32,19 @@ inline int Load(TSystemImage& doc, const std::string& name)
     static TGlassCatalog catalogs(ProgramDirectory + "/cglass");
     GlassCatalogs = &catalogs;
     return doc.ReadFile(Path(name).c_str(), 0);
+}
+
+// A parameter's description: its type, surface, configuration and bounds.
+inline TParameterDescription Parameter(const char* type, int surf, int config = 0, double left = -1.0,
+                                       double right = 1.0)
+{
+    TParameterDescription d;
+    d.Type = type;
+    d.Surf = surf;
+    d.Config = config;
+    d.Left = left;
+    d.Right = right;
+    return d;
 }
 
 // An active run queue for the evaluations of one test.
