@@ -1,9 +1,11 @@
 #include "synthesis/testobject.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/fft.h"
@@ -102,24 +104,23 @@ struct ScanInput {
 };
 
 // Lines line[0 .. Count - 1] of out: the filter over the input, each line
-// started from its first pixel. The step is the filter's own
-// (TAperiodicalFilter::Step), with every line's state in locals, so the
-// lines' steps go side by side.
+// with its own copy of the filter started from its first pixel, so that
+// the lines' steps go side by side.
+template <std::size_t... I>
+std::array<TAperiodicalFilter, sizeof...(I)> FilterCopies(const TAperiodicalFilter& filter, std::index_sequence<I...>) {
+  return {((void)I, filter)...};
+}
+
 template <int Count, bool Real>
 void FilterLines(const TAperiodicalFilter& filter, const int* line, const ScanInput& input, float* out) {
-  double lastInput[Count], lastOutput[Count], x[Count];
-  for (int l = 0; l < Count; ++l) lastInput[l] = lastOutput[l] = input.First(line[l]);
-  const double a = filter.A, b0 = filter.B0, b1 = filter.B1;
+  auto lines = FilterCopies(filter, std::make_index_sequence<Count>());
+  for (int l = 0; l < Count; ++l) lines[l].Reset(input.First(line[l]));
   const std::size_t n = std::size_t(input.n);
-  for (int i = 0; i < input.n; ++i) {
-    for (int l = 0; l < Count; ++l) x[l] = Real ? input.Real(i, line[l]) : input.Linear(i, line[l]);
+  for (int i = 0; i < input.n; ++i)
     for (int l = 0; l < Count; ++l) {
-      const double y = a * lastOutput[l] + b0 * x[l] + b1 * lastInput[l];
-      lastOutput[l] = y;
-      lastInput[l] = x[l];
-      out[std::size_t(i) + std::size_t(line[l]) * n] = float(y);
+      const double x = Real ? input.Real(i, line[l]) : input.Linear(i, line[l]);
+      out[std::size_t(i) + std::size_t(line[l]) * n] = float(lines[l].Step(x));
     }
-  }
 }
 
 template <bool Real>
