@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/codepage.h"
+#include "display/program_steps.h"
 #include "display/synthesis_window.h"
 #include "graphics/paint3d.h"
 #include "lightsource/install.h"
@@ -51,12 +52,6 @@ class LightSourceSetupTest : public ImageSynthesisTest {
   }
 };
 
-POINT OnScreen(HWND window, const RECT& client) {
-  POINT p = Centre(client);
-  ClientToScreen(window, &p);
-  return p;
-}
-
 // The 3D view the type page opened, once it shows.
 HWND ShownView(const TWindow& page) {
   for (TWindow* child : page.GetChildren())
@@ -83,7 +78,7 @@ TEST_F(LightSourceSetupTest, GenerationOpensAZonesFileAndItsViewAndCancelCloses)
   // The list is dropped by a click and walked by keys (a click on an entry
   // of a dropped list does not choose it under a bare X server).
   HWND type = GetDlgItem(folder.ObjectPage()->GetHandle(), IDC_TYPE);
-  Click(Centre(WindowRectOf(type)));
+  Click(ControlCentre(type));
   PumpUntil([] { return false; }, 300);
   for (int k = 0; k < 6 && SendMessage(type, CB_GETCURSEL, 0, 0) != kLightSource; ++k) Keys("Down");
   Keys("F4");
@@ -121,36 +116,32 @@ TEST_F(LightSourceSetupTest, GenerationOpensAZonesFileAndItsViewAndCancelCloses)
     shown = ScreenShowsLayer();
     Keep("light_source_setup_folder.png", setupRect);
 
-    Click(Centre(WindowRectOf(setup->GetDlgItem(IDC_OPEN))));
+    Click(ControlCentre(setup->GetDlgItem(IDC_OPEN)));
     TLightSourceSetupTypeDlg& page = *setup->TypePage();
     HWND kindList = page.GetDlgItem(IDC_KIND);
     if (!PumpUntil([&] { return SendMessage(kindList, CB_GETCURSEL, 0, 0) == 0; })) return true;
     PumpUntil([] { return false; }, 300);
     kind = int(SendMessage(kindList, CB_GETCURSEL, 0, 0));
     zonesRead = ListCount(setup->Source().Zones);
-    char text[256] = "";
-    GetWindowText(setup->GetHandle(), text, sizeof text);
-    caption = text;
+    caption = Caption(setup->GetHandle());
     opened = ScreenShowsLayer();
     Keep("light_source_setup_zones.png", setupRect);
 
-    Click(Centre(WindowRectOf(page.GetDlgItem(IDC_3DVIEW))));
+    Click(ControlCentre(page.GetDlgItem(IDC_3DVIEW)));
     HWND view = nullptr;
     PumpUntil([&] { return (view = ShownView(page)) != nullptr; }, 20000);
     if (view) {
       PumpUntil([] { return false; }, 300);
       viewed = ScreenShowsLayer();
       Keep("light_source_setup_view.png", Union(setupRect, WindowRectOf(view)));
-      char title[64] = "";
-      GetWindowText(view, title, sizeof title);
-      EXPECT_STREQ(title, "Light Source");
+      EXPECT_EQ(Caption(view), "Light Source");
       EXPECT_GE(WindowRectOf(view).left, WindowRectOf(page.GetHandle()).right) << "the view opens beside the page";
     }
     closing = true;
-    Click(Centre(WindowRectOf(setup->GetDlgItem(IDC_CANCEL))));
+    Click(ControlCentre(setup->GetDlgItem(IDC_CANCEL)));
     return true;
   }, 60000);
-  Click(Centre(WindowRectOf(generation)));
+  Click(ControlCentre(generation));
   ASSERT_TRUE(PumpUntil([&] { return closing && !ActiveSetupFolder(); }, 60000)) << "the setup folder did not close";
   EXPECT_FALSE(script.gaveUp);
   EXPECT_TRUE(shown) << "the setup folder";

@@ -48,7 +48,7 @@ inline bool ClickQtText(const std::string& text)
 
 inline std::string Caption(HWND window)
 {
-    char text[64] = {};
+    char text[256] = {};
     GetWindowText(window, text, sizeof text);
     return text;
 }

@@ -6,18 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "display/program_steps.h"
 #include "display/synthesis_window.h"
 #include "platform/controls/combobox.h"
 #include "synthesis/ui/detector_page.h"
 
 namespace display {
 namespace {
-
-POINT OnScreen(HWND window, const RECT& client) {
-  POINT p = Centre(client);
-  ClientToScreen(window, &p);
-  return p;
-}
 
 class SynthesisDetectorTest : public ImageSynthesisTest {
  protected:
@@ -48,7 +43,7 @@ class SynthesisDetectorTest : public ImageSynthesisTest {
   // on the choice by keys; true once type is current.
   bool ChooseType(TDetectorTypeDlg& page, int steps, int type) {
     HWND list = page.GetDlgItem(10280);
-    Click(Centre(WindowRectOf(list)));
+    Click(ControlCentre(list));
     PumpUntil([] { return false; }, 300);
     for (int k = 0; k < steps; ++k) Keys("Down");
     Keys("F4");
@@ -56,7 +51,7 @@ class SynthesisDetectorTest : public ImageSynthesisTest {
   }
   // Cancel clicked: the folder closes and its settings file is there.
   void CancelWritesTheSettings(TTestObjectFolder& folder) {
-    Click(Centre(WindowRectOf(folder.GetDlgItem(IDCANCEL))));
+    Click(ControlCentre(folder.GetDlgItem(IDCANCEL)));
     ASSERT_TRUE(PumpUntil([] { return TestObjectFolder == nullptr; }));
     EXPECT_EQ(TheDetectorParameters, nullptr);
     EXPECT_TRUE(std::filesystem::exists(folders_->working / "cooke-triplet.tti"));
@@ -85,7 +80,7 @@ TEST_F(SynthesisDetectorTest, ARoundDetectorTakesPartInColor) {
   EXPECT_TRUE(ScreenShowsLayer());
   Keep("synthesis_detector_round.png", folderRect);
 
-  Click(Centre(WindowRectOf(folder.GetDlgItem(12085))));
+  Click(ControlCentre(folder.GetDlgItem(12085)));
   ASSERT_TRUE(PumpUntil(
       [] { return TheTestImage && TheTestImage->LastPicture && IsWindowVisible(TheTestImage->LastPicture->GetHandle()); },
       60000));
@@ -119,7 +114,7 @@ TEST_F(SynthesisDetectorTest, AMatrixShowsItsDialogAndItsLayoutOnMap) {
   Keep("synthesis_matrix_dialog.png", folderRect);
 
   TheTestImage->LastPicture = nullptr;
-  Click(Centre(WindowRectOf(detector.GetDlgItem(12090))));
+  Click(ControlCentre(detector.GetDlgItem(12090)));
   ASSERT_TRUE(PumpUntil(
       [] { return TheTestImage->LastPicture && IsWindowVisible(TheTestImage->LastPicture->GetHandle()); }, 30000))
       << "Map showed no layout";
