@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <vector>
 
 #include "core/parallel.h"
@@ -37,6 +38,25 @@ TEST(ParallelFor, OneThreadRunsTheItemsInOrderOnTheCaller)
         order.push_back(i);
     });
     EXPECT_EQ(order, (std::vector<int>{2, 3, 4, 5}));
+}
+
+// An allocation failure on a worker reaches the caller, as it does with one
+// thread, instead of ending the program.
+TEST(ParallelFor, AnItemsExceptionIsThrownOnTheCaller)
+{
+    for (int threads : {1, 4}) {
+        std::atomic<int> ran{0};
+        EXPECT_THROW(ParallelFor(0, 200, threads,
+                                 [&](int i, int) {
+                                     ++ran;
+                                     if (i == 3)
+                                         throw std::bad_alloc();
+                                 }),
+                     std::bad_alloc)
+            << threads << " threads";
+        if (threads == 1)
+            EXPECT_EQ(ran.load(), 4) << "one thread stops at the failing item";
+    }
 }
 
 TEST(ThreadCount, FollowsTheEnvironmentElseTheHardware)
