@@ -148,6 +148,7 @@ int TKalmoOptz::ComputeJacobian()
             return false;
         ShowStage(2, i);
         CountEvaluation();
+        ShowTime();
         return true;
     };
     const int done = ParallelForChecked(n, threads, column, check);

@@ -2,6 +2,7 @@
 // copy evaluates to the original's bits, and one thread and all cores give
 // the same matrix, the same run and the same cancelled run.
 #include "model/exactcopy.h"
+#include "optimize/evaluate.h"
 #include "optimize/functions.h"
 #include "optimize/kalmo_optz.h"
 #include "optimize/parameters.h"
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -255,6 +257,29 @@ TEST(ParallelColumns, ACancelledRunLeavesWhatOneThreadLeaves)
     EXPECT_TRUE(oneFailing == allFailing);
     EXPECT_EQ(oneFailing.steps, allFailing.steps);
     EXPECT_EQ(oneFailing.warning, allFailing.warning);
+}
+
+// "Redraw each evaluation" redraws the program's editor: the columns then
+// stay on the calling thread, whatever the thread count.
+TEST(ParallelColumns, RedrawEachEvaluationKeepsTheColumnsOnTheCallingThread)
+{
+    OptimizationCase s(kCases[0]);
+    samples::RunQueue run;
+    s.functions.RedrawEachEvaluation = 1;
+    std::vector<std::thread::id> redraws;
+    SetRefreshEditorHook([&](TSystemImage*) { redraws.push_back(std::this_thread::get_id()); });
+    {
+        kalmo_test::ThreadsSetting threads(kalmo_test::AllCores());
+        TKalmoOptz optz(s.parameters.Count(), s.functions.FunctionCount());
+        optz.Parameters = &s.parameters;
+        optz.Functions = &s.functions;
+        ASSERT_EQ(optz.Init(), 1);
+        EXPECT_EQ(optz.Iterate(), 1);
+    }
+    SetRefreshEditorHook(nullptr);
+    EXPECT_GE(redraws.size(), static_cast<std::size_t>(s.parameters.Count()) + 1);
+    for (const std::thread::id& id : redraws)
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 }  // namespace
