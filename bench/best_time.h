@@ -19,7 +19,8 @@ double BestSeconds(F f, int reps = 5)
 }
 
 // The same in this thread's CPU seconds (user and system), which other
-// programs on a shared machine do not inflate as they do wall time.
+// programs on a shared machine do not inflate as they do wall time. Work of
+// the parallel loops' workers is not counted: time those with one thread.
 template <class F>
 double BestCpuSeconds(F f, int reps = 5)
 {

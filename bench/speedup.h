@@ -12,6 +12,29 @@
 #include "best_time.h"
 #include "core/parallel.h"
 
+// KALMO_THREADS set to n while the scope lasts, then as it was.
+class ThreadsScope {
+public:
+    explicit ThreadsScope(int n)
+    {
+        if (const char* value = std::getenv("KALMO_THREADS"))
+            kept_ = value;
+        setenv("KALMO_THREADS", std::to_string(n).c_str(), 1);
+    }
+    ~ThreadsScope()
+    {
+        if (kept_)
+            setenv("KALMO_THREADS", kept_->c_str(), 1);
+        else
+            unsetenv("KALMO_THREADS");
+    }
+    ThreadsScope(const ThreadsScope&) = delete;
+    ThreadsScope& operator=(const ThreadsScope&) = delete;
+
+private:
+    std::optional<std::string> kept_;
+};
+
 // seconds() runs the call once and returns the time it measured itself, so
 // that a call's own set-up stays out of the figure.
 template <class F>
@@ -23,18 +46,16 @@ void CountSpeedupMeasured(benchmark::State& state, F seconds, int reps = 5)
             t = std::min(t, seconds());
         return t;
     };
-    std::optional<std::string> kept;
-    if (const char* value = std::getenv("KALMO_THREADS"))
-        kept = value;
     const int threads = ThreadCount();
-    setenv("KALMO_THREADS", "1", 1);
-    const double one = best();
-    setenv("KALMO_THREADS", std::to_string(threads).c_str(), 1);
-    const double all = best();
-    if (kept)
-        setenv("KALMO_THREADS", kept->c_str(), 1);
-    else
-        unsetenv("KALMO_THREADS");
+    double one, all;
+    {
+        const ThreadsScope scope(1);
+        one = best();
+    }
+    {
+        const ThreadsScope scope(threads);
+        all = best();
+    }
     state.counters["threads"] = threads;
     state.counters["speedup"] = one / all;
     state.counters["one_thread_ms"] = one * 1e3;

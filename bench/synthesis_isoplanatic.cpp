@@ -80,7 +80,9 @@ struct Scene {
     TheTestImage = nullptr;
     TheDetectorParameters = nullptr;
   }
+  // One thread: the CPU time counted is the calling thread's alone.
   double Seconds() {
+    const ThreadsScope scope(1);
     return BestCpuSeconds([&] { folder->ComputeIsoplanaticImage(); }, 50);
   }
 
