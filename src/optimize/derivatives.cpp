@@ -109,8 +109,8 @@ int TKalmoOptz::ComputeJacobian()
 
     const int threads = ThreadCount();
     std::vector<std::unique_ptr<TWorkerCopy>>& workers = Copies->workers;
-    if (workers.size() < static_cast<std::size_t>(std::max(threads, 1)))
-        workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
+    if (workers.size() < static_cast<std::size_t>(threads))
+        workers.resize(static_cast<std::size_t>(threads));
     std::vector<TColumnResult> results(static_cast<std::size_t>(n));
     std::vector<double> columns(static_cast<std::size_t>(n) * m);
     int passed = 0;  // the leading columns known to have passed

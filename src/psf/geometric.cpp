@@ -274,7 +274,7 @@ struct Raster {
     void Calculate(ProgressGauge* gauge)
     {
         const int threads = ThreadCount();
-        std::vector<ColumnCells> work(static_cast<std::size_t>(std::max(threads, 1)));
+        std::vector<ColumnCells> work(static_cast<std::size_t>(threads));
         TimedStage stage(gauge, "Calculation. Elapsed time - %02d:%02d", nd);
         ParallelForChecked(
             nd, threads, [&](int kz, int worker) { CalculateColumn(kz, work[static_cast<std::size_t>(worker)]); },

@@ -23,13 +23,10 @@ int oTriMesh::PrepareProjectedFaces()
     FaceCoefficients.assign(3 * static_cast<std::size_t>(FaceCount), 0.0);
     FaceAreas.assign(FaceCount, 0.0f);
     FaceNormals.resize(3 * static_cast<std::size_t>(FaceCount), 0.0f);
-    const auto traced = [&](int f) {
-        return !Untraced(Corner(f, 0)) && !Untraced(Corner(f, 1)) && !Untraced(Corner(f, 2));
-    };
     // The faces in parallel, their areas summed after in face order.
     ParallelRanges(static_cast<int>(FaceCount), 2048, ThreadCount(), [&](int begin, int end) {
         for (int f = begin; f < end; ++f) {
-            if (!traced(f)) {
+            if (Untraced(Corner(f, 0)) || Untraced(Corner(f, 1)) || Untraced(Corner(f, 2))) {
                 FaceAreas[f] = InvalidArea;
                 continue;
             }
@@ -46,7 +43,7 @@ int oTriMesh::PrepareProjectedFaces()
     });
     TotalProjectedArea = 0;
     for (std::uint32_t f = 0; f < FaceCount; ++f)
-        if (traced(static_cast<int>(f)))
+        if (FaceAreas[f] != InvalidArea)
             TotalProjectedArea += FaceAreas[f];
     return 1;
 }

@@ -72,11 +72,9 @@ double Energy(const float* re, int nd)
 // (which then holds the grid in its cache for the rest).
 double CentredIntensity(float* re, const float* im, int nd)
 {
-    const int h = nd / 2, threads = ThreadCount();
-    constexpr int columns = 8;  // per item
-    const int items = (h + columns - 1) / columns;
-    ParallelFor(0, items, threads, [&](int k, int) {
-        for (int c = k * columns; c < h && c < (k + 1) * columns; ++c)
+    const int h = nd / 2;
+    ParallelRanges(h, 8, ThreadCount(), [&](int begin, int end) {
+        for (int c = begin; c < end; ++c)
             CentreColumns(re, im, nd, c);
     });
     const double energy = Energy(re, nd);
