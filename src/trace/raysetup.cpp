@@ -238,8 +238,7 @@ void TOpticalSystem::SetupRays(double fieldY, double fieldZ, const double* pupil
 int TOpticalSystem::TracePupilRow(double beamY, double beamZ, double y, double z0, double dz, int count,
                                   TRayBatch& out)
 {
-    TFieldRays(*this, beamY, beamZ).Row(y, z0, dz, count, out);
-    return Info.EnablePipe ? TraceRays(out, 3, 0) : TraceBatch(out, 3, 0);
+    return TPupilRows(*this, beamY, beamZ).Trace(y, z0, dz, count, out);
 }
 
 TCurrentRay TOpticalSystem::SetupRayFromPoint(int i, double y, double z, double angleY, double angleZ)

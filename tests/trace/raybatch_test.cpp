@@ -306,10 +306,10 @@ TEST(BatchSetup, PupilRowAsRayByRay)
     EXPECT_LT(passed, 65);  // the row runs past the pupil's edge
 }
 
-// The rows of one beam worked out once trace as TracePupilRow and set up
+// The rows of one beam worked out once trace as each ray alone and set up
 // as SetupRay: object at infinity and finite, first surface tilted, light
 // pipes on; a longer row after a shorter one in the same batch.
-TEST(BatchSetup, PupilRowsAsTracePupilRow)
+TEST(BatchSetup, PupilRowsAsRayByRay)
 {
     for (int objectFinite : {0, 1}) {
         for (int pipes : {0, 1}) {
@@ -324,23 +324,28 @@ TEST(BatchSetup, PupilRowsAsTracePupilRow)
             TCurrentRay chief = system.SetupRay(field, 0, 0, 0);
             system.TraceRay(chief, 2, nullptr, 0);
             const TPupilRows rows(system, field, 0);
-            TRayBatch many, one;
+            TRayBatch many;
             for (const int count : {9, 65}) {
                 const double y = 3, z0 = -16, dz = 32.0 / count;
                 const int passed = rows.Trace(y, z0, dz, count, many);
-                ASSERT_EQ(passed, system.TracePupilRow(field, 0, y, z0, dz, count, one));
                 EXPECT_GT(passed, 0);
                 TRayBatch start;
                 TFieldRays(system, field, 0).Row(y, z0, dz, count, start);
+                int expected = 0;
                 for (int i = 0; i < count; ++i) {
-                    EXPECT_POINT_NEAR(many.Point(i), one.Point(i), 0);
-                    EXPECT_EQ(many.Passed[i], one.Passed[i]) << i;
-                    EXPECT_EQ(many.PathDifference[i], one.PathDifference[i]) << i;
-                    EXPECT_EQ(many.Transmission[i], one.Transmission[i]) << i;
-                    const TCurrentRay ray = system.SetupRay(field, 0, y, z0 + i * dz);
+                    TCurrentRay ray = system.SetupRay(field, 0, y, z0 + i * dz);
                     EXPECT_POINT_NEAR(start.Point(i), ray.Point, 0);
                     EXPECT_POINT_NEAR(start.Direction(i), ray.Direction, 0);
+                    const int result = system.TraceRay(ray, 3, nullptr, 0);
+                    expected += result;
+                    EXPECT_EQ(many.Passed[i], result) << i;
+                    if (result != 1)
+                        continue;
+                    EXPECT_POINT_NEAR(many.Point(i), ray.Point, 0);
+                    EXPECT_EQ(many.PathDifference[i], system.TraceResult.PathDifference) << i;
+                    EXPECT_EQ(many.Transmission[i], system.TraceResult.Transmission) << i;
                 }
+                EXPECT_EQ(passed, expected);
             }
         }
     }
