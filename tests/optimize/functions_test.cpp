@@ -230,20 +230,9 @@ TEST(ParametersFileGolden, DoubletWritesBothListsIntoOneFile)
     ASSERT_EQ(samples::Load(doc, "doublet.os"), 1);
     TOptimizationParameters parameters;
     parameters.AttachSystem(&doc);
-    for (int s : {1, 2, 3}) {
-        TParameterDescription d;
-        d.Type = "R";
-        d.Surf = s;
-        d.Left = -0.05;
-        d.Right = 0.05;
-        parameters.SetParameter(d);
-    }
-    TParameterDescription t;
-    t.Type = "T";
-    t.Surf = 1;
-    t.Left = 2;
-    t.Right = 12.5;
-    parameters.SetParameter(t);
+    for (int s : {1, 2, 3})
+        parameters.SetParameter(samples::Parameter("R", s, 0, -0.05, 0.05));
+    parameters.SetParameter(samples::Parameter("T", 1, 0, 2, 12.5));
     TOptimizationFunctions functions;
     functions.AttachSystem(&doc);
     TFunctionsParameters& E = functions.Element(0, 0);

@@ -15,15 +15,7 @@
 
 namespace {
 
-TParameterDescription Variable(const char* type, int surf, double left, double right)
-{
-    TParameterDescription d;
-    d.Type = type;
-    d.Surf = surf;
-    d.Left = left;
-    d.Right = right;
-    return d;
-}
+using samples::Parameter;
 
 // Everything the sink is told, in order.
 class Recorder : public OptimizationProgress {
@@ -83,10 +75,10 @@ TEST_F(Driver, DerivativeStepsOfZeroValuesComeFromTheRayHeights)
 {
     Open("asphere4.os");
     doc.Surfaces.data[1]->SetRadius(0);  // a plane
-    parameters.SetParameter(Variable("R", 1, -1, 1));
-    parameters.SetParameter(Variable("A3", 2, -1, 1));
-    parameters.SetParameter(Variable("A3", 1, -1, 1));  // not type 4
-    parameters.SetParameter(Variable("T", 1, 1, 9));
+    parameters.SetParameter(Parameter("R", 1, 0, -1, 1));
+    parameters.SetParameter(Parameter("A3", 2, 0, -1, 1));
+    parameters.SetParameter(Parameter("A3", 1, 0, -1, 1));  // not type 4
+    parameters.SetParameter(Parameter("T", 1, 0, 1, 9));
     parameters.LoadValues();
     ASSERT_EQ(parameters.Count(), 3);  // A3 on the plane is not a coefficient
     functions.Extents.data[1] = {0.5, 8.0, 0};
@@ -115,7 +107,7 @@ TEST_F(Driver, ProgressShowsStagesCountsAndTime)
     Beam().Focus.data[0] = {80.0, 1.0};
     functions.AdjustToSystem();
     ASSERT_EQ(functions.FunctionCount(), 1);
-    parameters.SetParameter(Variable("R", 1, -1, 1));
+    parameters.SetParameter(Parameter("R", 1, 0, -1, 1));
     parameters.LoadValues();
     TKalmoOptz optz(1, 1);
     Bind(optz);
@@ -169,8 +161,8 @@ TEST_F(Driver, SingletReachesItsFocalLength)
 {
     Open("singlet.os");
     doc.Info.FirstOrderByRealRays = 0;  // the paraxial focal length is the target
-    parameters.SetParameter(Variable("R", 1, -0.1, 0.1));
-    parameters.SetParameter(Variable("R", 2, -0.1, 0.1));
+    parameters.SetParameter(Parameter("R", 1, 0, -0.1, 0.1));
+    parameters.SetParameter(Parameter("R", 2, 0, -0.1, 0.1));
     parameters.LoadValues();
     Beam().Focus.data[0] = {80.0, 1.0};
     functions.AdjustToSystem();
@@ -192,8 +184,8 @@ TEST_F(Driver, SingletReachesItsFocalLength)
 TEST_F(Driver, SingletWithTransverseAberrationsLowersItsMerit)
 {
     Open("singlet.os");
-    parameters.SetParameter(Variable("R", 1, -0.1, 0.1));
-    parameters.SetParameter(Variable("R", 2, -0.1, 0.1));
+    parameters.SetParameter(Parameter("R", 1, 0, -0.1, 0.1));
+    parameters.SetParameter(Parameter("R", 2, 0, -0.1, 0.1));
     parameters.LoadValues();
     Beam().Focus.data[0] = {80.0, 1.0};
     for (int r = 0; r < 3; ++r)

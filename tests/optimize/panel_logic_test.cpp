@@ -43,15 +43,7 @@ protected:
         functions.Element(0, 0).Focus.data[0].Weight = 1;
         functions.BuildIndex();
     }
-    void Add(const char* type, int surf)
-    {
-        TParameterDescription d;
-        d.Type = type;
-        d.Surf = surf;
-        d.Left = -1e10;
-        d.Right = 1e10;
-        parameters.SetParameter(d);
-    }
+    void Add(const char* type, int surf) { parameters.SetParameter(samples::Parameter(type, surf, 0, -1e10, 1e10)); }
     TSystemImage doc;
     TOptimizationParameters parameters;
     TOptimizationFunctions functions;

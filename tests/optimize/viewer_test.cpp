@@ -74,12 +74,7 @@ TEST_F(ProgressWindow, ARunShowsStageParameterAndTime)
     TOptimizationFunctions functions;
     parameters.AttachSystem(&doc);
     functions.AttachSystem(&doc);
-    TParameterDescription d;
-    d.Type = "R";
-    d.Surf = 1;
-    d.Left = -1e10;
-    d.Right = 1e10;
-    parameters.SetParameter(d);
+    parameters.SetParameter(samples::Parameter("R", 1, 0, -1e10, 1e10));
     parameters.LoadValues();
     functions.BuildIndex();
     samples::RunQueue run;
