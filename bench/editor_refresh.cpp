@@ -123,18 +123,18 @@ void HintTick(benchmark::State& state)
     const bool moving = state.range(0) != 0;
     SetCursorPos(a.x, a.y);
     for (int k = 0; k < 8; ++k)
-        zoom.EvTimer(TToolBarWnd::TimerId);
+        zoom.EvTimer(THintTimer::Id);
     bool onA = true;
     for (auto _ : state) {
         if (moving) {
             onA = !onA;
             SetCursorPos(onA ? a.x : b.x, onA ? a.y : b.y);
         }
-        zoom.EvTimer(TToolBarWnd::TimerId);
+        zoom.EvTimer(THintTimer::Id);
     }
     state.counters["hint"] = zoom.GetHintWindow() ? 1 : 0;
     SetCursorPos(0, 0);
-    zoom.EvTimer(TToolBarWnd::TimerId);
+    zoom.EvTimer(THintTimer::Id);
 }
 BENCHMARK(HintTick)->ArgName("moving")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -5,35 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 #include "best_time.h"
 #include "core/parallel.h"
-
-// KALMO_THREADS set to n while the scope lasts, then as it was.
-class ThreadsScope {
-public:
-    explicit ThreadsScope(int n)
-    {
-        if (const char* value = std::getenv("KALMO_THREADS"))
-            kept_ = value;
-        setenv("KALMO_THREADS", std::to_string(n).c_str(), 1);
-    }
-    ~ThreadsScope()
-    {
-        if (kept_)
-            setenv("KALMO_THREADS", kept_->c_str(), 1);
-        else
-            unsetenv("KALMO_THREADS");
-    }
-    ThreadsScope(const ThreadsScope&) = delete;
-    ThreadsScope& operator=(const ThreadsScope&) = delete;
-
-private:
-    std::optional<std::string> kept_;
-};
+#include "../tests/support/threads.h"
 
 // seconds() runs the call once and returns the time it measured itself, so
 // that a call's own set-up stays out of the figure.
@@ -49,11 +24,11 @@ void CountSpeedupMeasured(benchmark::State& state, F seconds, int reps = 5)
     const int threads = ThreadCount();
     double one, all;
     {
-        const ThreadsScope scope(1);
+        const kalmo_test::ThreadsSetting scope(1);
         one = best();
     }
     {
-        const ThreadsScope scope(threads);
+        const kalmo_test::ThreadsSetting scope(threads);
         all = best();
     }
     state.counters["threads"] = threads;

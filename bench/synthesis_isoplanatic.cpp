@@ -82,7 +82,7 @@ struct Scene {
   }
   // One thread: the CPU time counted is the calling thread's alone.
   double Seconds() {
-    const ThreadsScope scope(1);
+    const kalmo_test::ThreadsSetting scope(1);
     return BestCpuSeconds([&] { folder->ComputeIsoplanaticImage(); }, 50);
   }
 

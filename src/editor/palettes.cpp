@@ -86,8 +86,7 @@ TToolBarWnd::TToolBarWnd(TWindow* parent, const char* title, TOToolBox* client)
 TToolBarWnd::~TToolBarWnd()
 {
     DropHint();
-    if (GetHandle())
-        KillTimer(TimerId);
+    HintTimer.Stop(*this);
 }
 
 void TToolBarWnd::SetupWindow()
@@ -97,8 +96,7 @@ void TToolBarWnd::SetupWindow()
     Box->SetLayout(Box->Columns, Box->Rows);
     FitToBox();
     SetBkgndColor(RGB(192, 192, 192));
-    SetTimer(TimerId, 100);
-    Polling = true;
+    HintTimer.Start(*this);
     HMENU menu = ::GetSystemMenu(GetHandle(), false);
     while (GetMenuItemCount(menu) > 0)
         DeleteMenu(menu, 0, MF_BYPOSITION);
@@ -132,7 +130,7 @@ void TToolBarWnd::AddButtons(const int (*buttons)[2], int count)
 
 void TToolBarWnd::EvTimer(UINT id)
 {
-    if (id != TimerId || !Box->GetHandle())
+    if (id != THintTimer::Id || !Box->GetHandle())
         return;
     POINT cursor;
     GetCursorPos(&cursor);
@@ -142,8 +140,7 @@ void TToolBarWnd::EvTimer(UINT id)
     if (!button) {
         TickCount = 0;
         DropHint();
-        KillTimer(TimerId);
-        Polling = false;
+        HintTimer.Stop(*this);
         return;
     }
     if (button != LastButton) {
@@ -164,10 +161,7 @@ void TToolBarWnd::EvTimer(UINT id)
 
 bool TToolBarWnd::EvSetCursor(HWND, UINT, UINT)
 {
-    if (!Polling && GetHandle()) {
-        SetTimer(TimerId, 100);
-        Polling = true;
-    }
+    HintTimer.PointerOver(*this);
     return DefaultProcessing() != 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/user/floatframe.h"
 #include "platform/user/gadget.h"
+#include "ui/hint_timer.h"
 
 class TShowHelpWnd;
 
@@ -21,7 +22,6 @@ public:
 
 class TToolBarWnd : public TFloatingFrame {
 public:
-    enum : UINT { TimerId = 10000 };
     enum : UINT { CmAlwaysOnTopId = 1003, CmHorizontalId = 1000, CmVerticalId = 1001, CmDefaultId = 1002, CmCloseId = 16 };
 
     TToolBarWnd(TWindow* parent, const char* title, TOToolBox* client);
@@ -74,9 +74,7 @@ private:
     int HintOffset = 0;
     std::string HintText;
     TShowHelpWnd* HintWindow = nullptr;
-    // The hint timer runs while the pointer may be on a button: it stops at
-    // a tick that finds none, so an idle program is not woken.
-    bool Polling = false;
+    THintTimer HintTimer;
 
     DECLARE_RESPONSE_TABLE(TToolBarWnd);
 };

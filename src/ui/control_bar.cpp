@@ -108,8 +108,7 @@ TOControlBar::TOControlBar(TWindow* parent, TTileDirection direction, TFont* fon
 TOControlBar::~TOControlBar()
 {
     DeleteHint();
-    if (GetHandle())
-        KillTimer(TimerId);
+    HintTimer.Stop(*this);
 }
 
 void TOControlBar::SetHintColors(TColor background, TColor shadow)
@@ -122,25 +121,13 @@ void TOControlBar::SetupWindow()
 {
     TControlBar::SetupWindow();
     SetBkgndColor(TColor(192, 192, 192));
-    StartPolling();
-}
-
-void TOControlBar::StartPolling()
-{
-    SetTimer(TimerId, 100);
-    Polling = true;
-}
-
-void TOControlBar::StopPolling()
-{
-    KillTimer(TimerId);
-    Polling = false;
+    HintTimer.Start(*this);
 }
 
 bool TOControlBar::EvSetCursor(HWND, UINT, UINT)
 {
-    if (!Polling && HintsEnabled && GetHandle())
-        StartPolling();
+    if (HintsEnabled)
+        HintTimer.PointerOver(*this);
     return DefaultProcessing() != 0;
 }
 
@@ -186,7 +173,7 @@ void TOControlBar::EvTimer(UINT)
     if (!GetHandle())
         return;
     if (!HintsEnabled)
-        return StopPolling();
+        return HintTimer.Stop(*this);
     POINT cursor;
     GetCursorPos(&cursor);
     TPoint p(cursor.x, cursor.y);
@@ -197,7 +184,7 @@ void TOControlBar::EvTimer(UINT)
         CurrentGadget = gadget;
         DeleteHint();
         if (!gadget)
-            StopPolling();
+            HintTimer.Stop(*this);
     } else if (TickCount < HintDelay) {
         TickCount = Resting(cursor) ? TickCount + 1 : 0;
     } else if (!HintWindow) {

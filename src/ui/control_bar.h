@@ -6,6 +6,7 @@
 
 #include "graphics/graph.h"
 #include "platform/user/gadget.h"
+#include "ui/hint_timer.h"
 
 class TShowHelpWnd : public TGraph {
 public:
@@ -33,7 +34,6 @@ private:
 
 class TOControlBar : public TControlBar {
 public:
-    enum : UINT { TimerId = 10000 };
     // The parent is the application's decorated frame.
     TOControlBar(TWindow* parent, TTileDirection direction = Horizontal, TFont* font = nullptr,
                  TModule* module = nullptr);
@@ -62,8 +62,6 @@ private:
     bool Resting(const POINT& cursor) const;
     void ShowHint(const POINT& cursor);
     void DeleteHint();
-    void StartPolling();
-    void StopPolling();
 
     int HintsEnabled = 0;
     TGadget* CurrentGadget = nullptr;
@@ -76,9 +74,7 @@ private:
     TColor HintShadow = TColor(0x404040);
     int HintMode = 0;
     TOPalette* Palette = nullptr;
-    // The hint timer runs while the pointer may be on a gadget: it stops
-    // at a tick that finds none, so an idle program is not woken.
-    bool Polling = false;
+    THintTimer HintTimer;
 
     DECLARE_RESPONSE_TABLE(TOControlBar);
 };

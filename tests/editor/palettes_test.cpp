@@ -142,13 +142,13 @@ TEST_F(Palettes, RestingOnAButtonNamesItThenHintsIt)
     TPoint centre = first->GetBounds().TopLeft().OffsetBy(4, 4);
     box.ClientToScreen(centre);
     SetCursorPos(centre.x, centre.y);
-    zoom.EvTimer(TToolBarWnd::TimerId);
+    zoom.EvTimer(THintTimer::Id);
     EXPECT_EQ(e.StatusBar->GetText(), "Set scale of image of optical system");
     for (int tick = 0; tick < 5; ++tick) {
         EXPECT_EQ(zoom.GetHintText(), "") << tick;
-        zoom.EvTimer(TToolBarWnd::TimerId);
+        zoom.EvTimer(THintTimer::Id);
     }
-    zoom.EvTimer(TToolBarWnd::TimerId);
+    zoom.EvTimer(THintTimer::Id);
     EXPECT_EQ(zoom.GetHintText(), "Custom zoom");
     ASSERT_NE(zoom.GetHintWindow(), nullptr);
     const TRect note = zoom.GetHintWindow()->GetWindowRect();
@@ -156,7 +156,7 @@ TEST_F(Palettes, RestingOnAButtonNamesItThenHintsIt)
     TPoint next = box.NextGadget(*first)->GetBounds().TopLeft().OffsetBy(4, 4);
     box.ClientToScreen(next);
     SetCursorPos(next.x, next.y);
-    zoom.EvTimer(TToolBarWnd::TimerId);
+    zoom.EvTimer(THintTimer::Id);
     EXPECT_EQ(zoom.GetHintText(), "");
     EXPECT_EQ(zoom.GetHintWindow(), nullptr);
     EXPECT_EQ(e.StatusBar->GetText(), "Zoom select elements");
@@ -315,7 +315,7 @@ TEST_F(Palettes, ZoomRoadHintRectangleScrollAndActualSizeBack)
     const POINT first = OnButton(zoom, 0);
     SetCursorPos(first.x, first.y);
     for (int tick = 0; tick < 10 && !zoom.GetHintWindow(); ++tick)
-        zoom.EvTimer(TToolBarWnd::TimerId);
+        zoom.EvTimer(THintTimer::Id);
     ASSERT_NE(zoom.GetHintWindow(), nullptr);
     EXPECT_EQ(zoom.GetHintText(), "Custom zoom");
     const TRect palette = zoom.GetWindowRect(), note = zoom.GetHintWindow()->GetWindowRect();
@@ -328,7 +328,7 @@ TEST_F(Palettes, ZoomRoadHintRectangleScrollAndActualSizeBack)
     // The zoom tool from the palette, a rectangle around the second lens.
     Click(OnButton(zoom, 1));
     ASSERT_EQ(zoom.GetButtonState(10185), TButtonGadget::Down);
-    zoom.EvTimer(TToolBarWnd::TimerId);
+    zoom.EvTimer(THintTimer::Id);
     // The rectangle is higher than the canvas's shape: its height fills the
     // canvas, widened from the corner where the drag began.
     const double left = X(3) - 1.5, right = X(4) + 1.5;
@@ -353,7 +353,7 @@ TEST_F(Palettes, ZoomRoadHintRectangleScrollAndActualSizeBack)
     // Actual size from the palette: the start-up picture again.
     Click(OnButton(zoom, 3));
     SetCursorPos(0, 0);
-    zoom.EvTimer(TToolBarWnd::TimerId);
+    zoom.EvTimer(THintTimer::Id);
     EXPECT_FALSE(bar.IsWindowVisible());
     const golden::Image back = CanvasPicture();
     EXPECT_TRUE(back.pixels == start.pixels);

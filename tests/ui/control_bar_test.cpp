@@ -49,7 +49,7 @@ class ControlBar : public UiTest {
   // The tick on which a note first stands, or 0 within `limit` ticks.
   int TicksToNote(int limit) {
     for (int tick = 1; tick <= limit; ++tick) {
-      bar->EvTimer(TOControlBar::TimerId);
+      bar->EvTimer(THintTimer::Id);
       if (bar->GetHintWindow()) return tick;
     }
     return 0;
@@ -102,10 +102,10 @@ TEST_F(ControlBar, TheNoteComesOnTheSeventhTickBelowThePointerWithItsShadow) {
   EXPECT_EQ(face.pixels[0] & 0xFFFFFF, 0xFFFF3Fu);
   EXPECT_EQ(dark.pixels[0] & 0xFFFFFF, 0x7F7F7Fu);
   // Further ticks keep the one note; moving to another button removes it.
-  bar->EvTimer(TOControlBar::TimerId);
+  bar->EvTimer(THintTimer::Id);
   EXPECT_EQ(bar->GetHintWindow(), &note);
   RestOn(903);
-  bar->EvTimer(TOControlBar::TimerId);
+  bar->EvTimer(THintTimer::Id);
   EXPECT_EQ(bar->GetHintWindow(), nullptr);
   ASSERT_EQ(TicksToNote(20), 6);  // this tick noticed the button already
   // Deleting the bar with its note showing deletes both windows once.
@@ -211,8 +211,8 @@ TEST_F(ControlBar, TheHintTimerRunsOnlyWhileThePointerMayBeOnAButton) {
     }
   };
   const auto running = [&] {
-    const bool was = KillTimer(bar->GetHandle(), TOControlBar::TimerId);
-    if (was) SetTimer(bar->GetHandle(), TOControlBar::TimerId, 100, nullptr);
+    const bool was = KillTimer(bar->GetHandle(), THintTimer::Id);
+    if (was) SetTimer(bar->GetHandle(), THintTimer::Id, 100, nullptr);
     return was;
   };
   TPoint inside(client->GetClientRect().Width() / 2, client->GetClientRect().Height() / 2);
