@@ -13,13 +13,12 @@
 #include "platform/user/gadget.h"
 #include "platform/user/menu.h"
 #include "platform/user/queue.h"
-#include "platform/user/resource.h"
-#include "resources/resources.h"
 #include "support/pump.h"
 #include "ui/control_bar.h"
 #include "graphics/element_palette.h"
 #include "platform/gdi/gdi.h"
 #include "viewer3d/bodies.h"
+#include "support/window_test.h"
 #include "viewer3d/fixture.h"
 #include "viewer3d/frame.h"
 
@@ -27,24 +26,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ViewerTest : public ::testing::Test, protected viewer3dtest::LensViewer {
+class ViewerTest : public testwindows::OffscreenWindowTest, protected viewer3dtest::LensViewer {
 protected:
+    ViewerTest() : OffscreenWindowTest("viewer3d") {}
     void SetUp() override
     {
-        plat::RegisterResources(resources::ProgramResources());
-        plat::test::ResetQueue();
-        std::string pattern = (fs::temp_directory_path() / "viewer3d.XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder = pattern;
+        OffscreenWindowTest::SetUp();
         kept = ProgramDirectory;
         ProgramDirectory = folder.string();
     }
     void TearDown() override
     {
         DestroyViewer();
-        plat::test::ResetQueue();
         ProgramDirectory = kept;
-        fs::remove_all(folder);
+        OffscreenWindowTest::TearDown();
     }
     int ButtonState(int id) const
     {
@@ -53,9 +48,6 @@ protected:
     }
     void WriteSettings(const std::string& text) { std::ofstream(folder / "view_3d.INI") << text; }
 
-    TApplication app{"Viewer test"};
-    viewer3dtest::BoxLog boxes;
-    fs::path folder;
     STRING kept;
 };
 
