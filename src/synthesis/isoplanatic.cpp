@@ -23,43 +23,35 @@ void EndAbortCheckLevel() {
 }
 
 // A participant's spectrum rows for the planes of a round, read on the
-// calling thread from row 0 on, each file in turn without a seek (a seek
-// per row costs a call and drops the read buffer). A participant with one
-// spectrum file for every plane (or none) gives every plane the same row:
-// it is read once. A row of a file that is missing or too short stays as
-// it was (zeros at first).
+// calling thread through its own reader, row after row. A participant with
+// one spectrum file for every plane gives every plane the same row: it is
+// read once. A row of a file that is missing or too short stays as it was
+// (zeros at first).
 class SpectrumRows {
  public:
-  SpectrumRows(const TTestObject* source, int first, int count, int n)
-      : files_(std::size_t(source && source->Spectra.rows > 1 ? count : 1), nullptr), n_(n) {
-    const int spectra = source ? source->Spectra.rows : 0;
-    for (std::size_t j = 0; j < files_.size(); ++j) {
-      const int plane = spectra == 1 ? 0 : first + int(j);
-      if (plane < spectra) files_[j] = std::fopen(source->Spectra.data[plane].FileName.c_str(), "rb");
-      if (files_[j]) std::setvbuf(files_[j], nullptr, _IOFBF, 1 << 16);
-    }
-    for (std::vector<float>& row : rows_ = std::vector<std::vector<float>>(files_.size())) row.assign(2 * std::size_t(n), 0.0f);
+  SpectrumRows(TTestObject* source, int first, int count)
+      : source_(source), first_(first), rows_(std::size_t(source && source->Spectra.rows > 1 ? count : 1)) {
+    for (int j = 0; source_ && j < Files(); ++j) source_->OpenSpectrumFile(first_ + j);
   }
   ~SpectrumRows() {
-    for (std::FILE* f : files_)
-      if (f) std::fclose(f);
+    for (int j = 0; source_ && j < Files(); ++j) source_->CloseSpectrumFile(first_ + j);
   }
   SpectrumRows(const SpectrumRows&) = delete;
   SpectrumRows& operator=(const SpectrumRows&) = delete;
 
-  // The next row of every file.
-  void Read() {
-    for (std::size_t j = 0; j < files_.size(); ++j)
-      if (files_[j] && ReadFloats(files_[j], rows_[j].data(), std::size_t(n_)))
-        ReadFloats(files_[j], rows_[j].data() + n_, std::size_t(n_));
+  // Row r of every file.
+  void Read(int r) {
+    for (int j = 0; source_ && j < Files(); ++j) source_->ReadSpectrumRow(first_ + j, rows_[std::size_t(j)], r);
   }
   // Plane first + j's row: n real values, then n imaginary.
-  const float* Row(int j) const { return rows_[files_.size() > 1 ? std::size_t(j) : 0].data(); }
+  const float* Row(int j) const { return rows_[rows_.size() > 1 ? std::size_t(j) : 0].data; }
 
  private:
-  std::vector<std::FILE*> files_;
-  std::vector<std::vector<float>> rows_;
-  int n_;
+  int Files() const { return int(rows_.size()); }
+
+  TTestObject* source_;
+  int first_;
+  std::vector<Mem<float>> rows_;
 };
 
 // The running planes first .. first + count - 1: the product of one
@@ -67,17 +59,16 @@ class SpectrumRows {
 // its energy added to the plane's.
 class SpectrumProduct {
  public:
-  SpectrumProduct(const TTestObject& object, const TTestObject& psf, const TTestObject* detector, int first, int count,
-                  int n)
-      : object_(&object, first, count, n), psf_(&psf, first, count, n), detector_(detector, first, count, n),
+  SpectrumProduct(TTestObject& object, TTestObject& psf, TTestObject* detector, int first, int count, int n)
+      : object_(&object, first, count), psf_(&psf, first, count), detector_(detector, first, count),
         hasDetector_(detector != nullptr), count_(count), n_(n) {}
 
   // Row r, after rows 0 .. r - 1.
   void Row(int r, float* const* re, float* const* im, double* energy) {
     const int n = n_;
-    object_.Read();
-    psf_.Read();
-    if (hasDetector_) detector_.Read();
+    object_.Read(r);
+    psf_.Read(r);
+    if (hasDetector_) detector_.Read(r);
     for (int j = 0; j < count_; ++j) {
       const float *o = object_.Row(j), *p = psf_.Row(j);
       float *pr = re[j] + std::size_t(r) * std::size_t(n), *pi = im[j] + std::size_t(r) * std::size_t(n);

@@ -245,7 +245,8 @@ int TTestObject::ReadSpectrum(int plane, Mem<float>& re, Mem<float>& im) {
 
 void TTestObject::OpenSpectrumFile(int plane) {
   TFileData* spectrum = SpectrumOf(plane);
-  if (spectrum && !spectrum->Stream) spectrum->Stream = std::fopen(spectrum->FileName.c_str(), "rb");
+  if (spectrum && !spectrum->Stream && (spectrum->Stream = std::fopen(spectrum->FileName.c_str(), "rb")))
+    std::setvbuf(spectrum->Stream, nullptr, _IOFBF, 1 << 16);  // rows are read one after another
 }
 
 void TTestObject::ReadSpectrumRow(int plane, Mem<float>& row, int r) {
@@ -256,7 +257,9 @@ void TTestObject::ReadSpectrumRow(int plane, Mem<float>& row, int r) {
   }
   TFileData* spectrum = SpectrumOf(plane);
   if (!spectrum || !spectrum->Stream || n <= 0 || r < 0 || r >= n) return;
-  if (std::fseek(spectrum->Stream, 8L * n * r, SEEK_SET) != 0) return;
+  // Rows read in turn need no seek, which would drop the read buffer.
+  const long at = 8L * n * r;
+  if (std::ftell(spectrum->Stream) != at && std::fseek(spectrum->Stream, at, SEEK_SET) != 0) return;
   if (ReadFloats(spectrum->Stream, row.data, std::size_t(n)))
     ReadFloats(spectrum->Stream, row.data + n, std::size_t(n));
 }
