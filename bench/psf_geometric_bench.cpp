@@ -2,7 +2,8 @@
 // (parab-f10-defocus-100.os: a uniform disc 10 um across), the pixel set so
 // that the disc covers a third of the grid's width, on KALMO_THREADS
 // threads, with a gauge that takes every step and clocks the four stages at
-// their SetRange; speedup= on the same call. Also:
+// their SetRange; speedup= on the same call; peak_MB is the heap a call
+// takes beyond what the last one kept, kept_MB what the method keeps. Also:
 // the pupil's exchange sort of the faces against the O(n log n) sort, one
 // clip of a triangle by a pixel, one face interpolation, one mesh build,
 // and the heap used by the method.
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -74,7 +76,15 @@ void BM_GeometricPsf(benchmark::State& state)
     }
     StageGauge gauge;
     PsfGauge = &gauge;
-    PsfMethodResult result;
+    // The method keeps its meshes and storage for the next call: what the
+    // process's first call at this Nd adds to the heap (beyond what a
+    // smaller Nd run before kept; the framework runs this function twice).
+    static std::map<int, double> kept;
+    const std::size_t heldBefore = LiveBytes;
+    PsfMethodResult result = ComputeGeometricPSF(system, 0, 0, 1);
+    if (!kept.count(nd))
+        kept[nd] = (static_cast<double>(LiveBytes) - static_cast<double>(heldBefore)) / (1 << 20);
+    state.counters["kept_MB"] = kept[nd];
     for (auto _ : state)
         benchmark::DoNotOptimize(result = ComputeGeometricPSF(system, 0, 0, 1));
 

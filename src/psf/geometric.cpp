@@ -104,28 +104,56 @@ struct FaceSpan {
     bool exact;
 };
 
-// Values listed by bucket, each bucket's in the order given: bucket b holds
-// values[start[b] .. start[b + 1]). forEach(emit) calls emit(bucket, value)
-// for every entry, the same each time (it is called twice).
+// Values listed by bucket: bucket b holds values[start[b] .. start[b + 1]).
+struct BucketLists {
+    std::vector<std::size_t> start;
+    std::vector<int> values;
+    std::vector<std::size_t> next;  // piece p's next place in bucket b: next[p buckets + b]
+};
+
+// The entries that forEach(begin, end, emit) gives for the items [begin,
+// end), emit(bucket, value) each, listed by bucket in item order. The items
+// are counted and listed in pieces of grain on threads workers, each
+// piece's entries after those of the pieces before it, so the lists do not
+// depend on the pieces. forEach is called twice per item and must give the
+// same entries each time.
 template <class ForEach>
-void ListByBucket(int buckets, ForEach forEach, std::vector<std::size_t>& start, std::vector<int>& values)
+void ListByBucket(int buckets, int items, int grain, int threads, ForEach forEach, BucketLists& lists)
 {
-    start.assign(static_cast<std::size_t>(buckets) + 1, 0);
-    forEach([&](int bucket, int) { ++start[static_cast<std::size_t>(bucket) + 1]; });
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    values.resize(start.back());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    forEach([&](int bucket, int value) { values[next[static_cast<std::size_t>(bucket)]++] = value; });
+    const std::size_t B = static_cast<std::size_t>(buckets);
+    const std::size_t pieces = static_cast<std::size_t>((items + grain - 1) / grain);
+    std::vector<std::size_t>& next = lists.next;
+    next.assign(pieces * B, 0);
+    const auto piece = [&](int begin) { return next.data() + static_cast<std::size_t>(begin / grain) * B; };
+    ParallelRanges(items, grain, threads, [&](int begin, int end) {
+        std::size_t* count = piece(begin);
+        forEach(begin, end, [count](int bucket, int) { ++count[bucket]; });
+    });
+    lists.start.resize(B + 1);
+    std::size_t place = 0;
+    for (std::size_t b = 0; b < B; ++b) {
+        lists.start[b] = place;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t count = next[p * B + b];
+            next[p * B + b] = place;
+            place += count;
+        }
+    }
+    lists.start[B] = place;
+    lists.values.resize(place);
+    int* values = lists.values.data();
+    ParallelRanges(items, grain, threads, [&](int begin, int end) {
+        std::size_t* at = piece(begin);
+        forEach(begin, end, [at, values](int bucket, int value) { values[at[bucket]++] = value; });
+    });
 }
 
-// The candidate faces of the pixels of one grid column, flat: pixel ky
-// holds faces[start[ky] .. start[ky + 1]) in the order of the spans;
-// exact[ky] marks it for clipping. One per worker, with its clipping
-// regions.
+// The candidate faces of the pixels of one grid column: pixel ky's list
+// (faces.start, faces.values) in the order of the spans; exact[ky] marks it
+// for clipping. One per worker, with its clipping regions.
 struct ColumnCells {
     std::vector<int> column;  // the spans over the column, in order
-    std::vector<std::size_t> start;
-    std::vector<int> faces;
+    BucketLists faces;
     std::vector<unsigned char> exact;
     CRegion square, triangle, common;
 
@@ -142,18 +170,45 @@ struct ColumnCells {
             for (int ky = s.ky0; ky < s.ky1; ++ky)
                 exact[static_cast<std::size_t>(ky)] |= s.exact;
         }
+        const int count = static_cast<int>(column.size());
         ListByBucket(
-            nd,
-            [&](auto emit) {
-                for (const int k : column) {
-                    const FaceSpan& s = spans[static_cast<std::size_t>(k)];
+            nd, count, count > 0 ? count : 1, 1,
+            [&](int begin, int end, auto emit) {
+                for (int k = begin; k < end; ++k) {
+                    const FaceSpan& s = spans[static_cast<std::size_t>(column[static_cast<std::size_t>(k)])];
                     for (int ky = s.ky0; ky < s.ky1; ++ky)
                         emit(ky, s.face);
                 }
             },
-            start, faces);
+            faces);
     }
 };
+
+// What the preparation finds for a face: no pixel (untraced, or its box off
+// the grid), its centroid pixel (degenerate), or its span.
+enum class Fit : unsigned char { None, Centroid, Span };
+
+// The storage of a rasterization, kept from one PSF to the next: a PSF
+// computed again (the designer's every change) then neither allocates nor
+// faults fresh pages in, which had cost about a sixth of the call.
+struct RasterStore {
+    std::vector<std::uint32_t> key, keyOut;  // the sort's
+    std::vector<int> face, faceOut, sortNext, pieceFirst;
+    Mem<int> order;
+    std::vector<double> ratio, light;
+    std::vector<FaceSpan> spans, faceSpans;
+    std::vector<Fit> fits, faceFits;
+    BucketLists bands;
+    std::vector<ColumnCells> work;  // one per worker
+};
+
+// The program's geometric PSFs run one at a time on the calling thread, as
+// the engine's gauge and arrays do: one store serves them all.
+RasterStore& KeptRaster()
+{
+    static RasterStore store;
+    return store;
+}
 
 struct Raster {
     const oTriMesh& P;
@@ -161,17 +216,16 @@ struct Raster {
     int nd, h;
     double D;
     float* matrix;
-    std::vector<double> ratio;  // pupil area over image area, per face
-    std::vector<double> light;  // mean image vertex value times ratio
-    std::vector<FaceSpan> spans;  // in face order
+    RasterStore& store;
+    std::vector<double>& ratio = store.ratio;  // pupil area over image area, per face
+    std::vector<double>& light = store.light;  // mean image vertex value times ratio
+    std::vector<FaceSpan>& spans = store.spans;  // in face order
     // The spans that touch columns BandWidth b .. BandWidth (b + 1) - 1:
-    // bandSpans[bandStart[b] .. bandStart[b + 1]), in span order.
+    // store.bands' list b, in span order.
     static constexpr int BandWidth = 16;
-    std::vector<std::size_t> bandStart;
-    std::vector<int> bandSpans;
 
-    Raster(const oTriMesh& P, const oTriMesh& I, int nd, double D, float* matrix)
-        : P(P), I(I), nd(nd), h(nd / 2), D(D), matrix(matrix)
+    Raster(const oTriMesh& P, const oTriMesh& I, int nd, double D, float* matrix, RasterStore& store)
+        : P(P), I(I), nd(nd), h(nd / 2), D(D), matrix(matrix), store(store)
     {
     }
 
@@ -189,13 +243,9 @@ struct Raster {
                 static_cast<float>(P.FaceArea(f) * MeanValue(I, f) / (D * D));
     }
 
-    // What the preparation finds for a face: no pixel (untraced, or its
-    // box off the grid), its centroid pixel (degenerate), or its span.
-    enum class Fit : unsigned char { None, Centroid, Span };
-
-    // The face at place p of the order: its span (ky0 .. kz1 set when it
-    // has one), ratio and light.
-    Fit FitFace(int p, int f, int nHex, FaceSpan& s)
+    // Face f: its span (ky0 .. kz1 set when it has one, not yet marked
+    // exact), ratio and light.
+    Fit FitFace(int f, FaceSpan& s)
     {
         float lo[3], hi[3];
         if (!I.FaceBox(f, lo, hi))
@@ -213,23 +263,38 @@ struct Raster {
              static_cast<int>(ClampedIndex(std::trunc((hi[1] + sy) / D) + 1, nd)),
              static_cast<int>(ClampedIndex(std::trunc((lo[2] + sz) / D), nd)),
              static_cast<int>(ClampedIndex(std::trunc((hi[2] + sz) / D) + 1, nd)),
-             p < nHex};
+             false};
         return s.ky0 < s.ky1 && s.kz0 < s.kz1 ? Fit::Span : Fit::None;
     }
 
     // Preparation: the pixel ranges of the faces in order, the exact marks
     // of the nHex first; degenerate faces go to their centroid pixel. The
-    // faces are fitted in parallel, then taken in order up to an Esc.
+    // faces are fitted in parallel in face order (their corners lie in
+    // memory in that order) and gathered in parallel into the sorted order,
+    // then taken in that order up to an Esc.
     void Prepare(const Mem<int>& order, int nHex, ProgressGauge* gauge)
     {
-        const int n = order.rows * order.cols;
+        const int n = order.rows * order.cols, faces = static_cast<int>(I.FaceCount);
+        const int threads = ThreadCount();
         ratio.assign(I.FaceCount, 0);
         light.assign(I.FaceCount, 0);
+        std::vector<Fit>&fits = store.fits, &faceFits = store.faceFits;
+        std::vector<FaceSpan>& faceSpans = store.faceSpans;
+        faceFits.resize(I.FaceCount);
+        faceSpans.resize(I.FaceCount);
+        ParallelRanges(faces, 1024, threads, [&](int begin, int end) {
+            for (int f = begin; f < end; ++f)
+                faceFits[static_cast<std::size_t>(f)] = FitFace(f, faceSpans[static_cast<std::size_t>(f)]);
+        });
+        fits.resize(static_cast<std::size_t>(n));
         spans.resize(static_cast<std::size_t>(n));
-        std::vector<Fit> fits(static_cast<std::size_t>(n));
-        ParallelRanges(n, 1024, ThreadCount(), [&](int begin, int end) {
-            for (int p = begin; p < end; ++p)
-                fits[static_cast<std::size_t>(p)] = FitFace(p, order.data[p], nHex, spans[static_cast<std::size_t>(p)]);
+        ParallelRanges(n, 4096, threads, [&](int begin, int end) {
+            for (int p = begin; p < end; ++p) {
+                const std::size_t f = static_cast<std::size_t>(order.data[p]);
+                fits[static_cast<std::size_t>(p)] = faceFits[f];
+                spans[static_cast<std::size_t>(p)] = faceSpans[f];
+                spans[static_cast<std::size_t>(p)].exact = p < nHex;
+            }
         });
         // The spans kept move to the front, in order.
         std::size_t kept = 0;
@@ -259,13 +324,13 @@ struct Raster {
         if (entries > 2147483647.0)
             throw std::bad_alloc();
         ListByBucket(
-            (nd + BandWidth - 1) / BandWidth,
-            [&](auto emit) {
-                for (std::size_t k = 0; k < spans.size(); ++k)
+            (nd + BandWidth - 1) / BandWidth, static_cast<int>(spans.size()), 4096, ThreadCount(),
+            [&](int begin, int end, auto emit) {
+                for (int k = begin; k < end; ++k)
                     for (int b = spans[k].kz0 / BandWidth; b <= (spans[k].kz1 - 1) / BandWidth; ++b)
-                        emit(b, static_cast<int>(k));
+                        emit(b, k);
             },
-            bandStart, bandSpans);
+            store.bands);
     }
 
     // Calculation: every pixel's candidate faces, clipped or sampled, a
@@ -274,7 +339,9 @@ struct Raster {
     void Calculate(ProgressGauge* gauge)
     {
         const int threads = ThreadCount();
-        std::vector<ColumnCells> work(static_cast<std::size_t>(threads));
+        std::vector<ColumnCells>& work = store.work;
+        if (work.size() < static_cast<std::size_t>(threads))
+            work = std::vector<ColumnCells>(static_cast<std::size_t>(threads));  // CRegion does not move
         TimedStage stage(gauge, "Calculation. Elapsed time - %02d:%02d", nd);
         ParallelForChecked(
             nd, threads, [&](int kz, int worker) { CalculateColumn(kz, work[static_cast<std::size_t>(worker)]); },
@@ -284,12 +351,13 @@ struct Raster {
     void CalculateColumn(int kz, ColumnCells& cells)
     {
         const std::size_t band = static_cast<std::size_t>(kz / BandWidth);
-        const int* list = bandSpans.data();
-        cells.Build(spans, list + bandStart[band], list + bandStart[band + 1], kz, nd);
+        const BucketLists& bands = store.bands;
+        const int* list = bands.values.data();
+        cells.Build(spans, list + bands.start[band], list + bands.start[band + 1], kz, nd);
         const double z0 = kz * D - (h + 0.5) * D, zc = (kz + 0.49999) * D - (h + 0.5) * D;
         for (int ky = 0; ky < nd; ++ky) {
-            const std::size_t first = cells.start[static_cast<std::size_t>(ky)],
-                              end = cells.start[static_cast<std::size_t>(ky) + 1];
+            const std::size_t first = cells.faces.start[static_cast<std::size_t>(ky)],
+                              end = cells.faces.start[static_cast<std::size_t>(ky) + 1];
             if (first == end)
                 continue;
             const double y0 = ky * D - (h - 0.5) * D, yc = (ky + 0.49999) * D - (h - 0.5) * D;
@@ -298,7 +366,7 @@ struct Raster {
                 const RegionPoint corners[4] = {{z0, y0}, {z0, y0 + D}, {z0 + D, y0 + D}, {z0 + D, y0}};
                 cells.square.SetPolygon(corners, 4, 1);
                 for (std::size_t k = first; k < end; ++k) {
-                    const int f = cells.faces[k];
+                    const int f = cells.faces.values[k];
                     const DPOINT3 &p0 = I.Corner(f, 0), &p1 = I.Corner(f, 1), &p2 = I.Corner(f, 2);
                     const RegionPoint t[3] = {{p0.z, p0.y}, {p1.z, p1.y}, {p2.z, p2.y}};
                     cells.triangle.SetPolygon(t, 3, 1);
@@ -307,7 +375,7 @@ struct Raster {
                 }
             } else {
                 for (std::size_t k = first; k < end; ++k) {
-                    const int f = cells.faces[k];
+                    const int f = cells.faces.values[k];
                     sum += I.InterpolateInFace(f, yc, zc) * ratio[f];
                 }
             }
@@ -318,38 +386,71 @@ struct Raster {
 
 // The face numbers in order of ascending area, ties by face number, by a
 // stable radix sort of the areas' bit patterns (non-negative floats order
-// as their patterns do). Returns the number of faces up to the first whose
-// area exceeds 1e19 (an untraced vertex).
-int SortByArea(const oTriMesh& mesh, int* order)
+// as their patterns do). Each pass counts and moves pieces of the list in
+// parallel, every piece's keys after those of the pieces before it in the
+// same bucket, so the order is the one-piece order. Returns the number of
+// faces up to the first whose area exceeds 1e19 (an untraced vertex).
+int SortByArea(const oTriMesh& mesh, int* order, RasterStore& store)
 {
     const int n = static_cast<int>(mesh.FaceCount);
-    std::vector<std::uint32_t> key(n), keyOut(n);
-    std::vector<int> face(n), faceOut(n);
-    for (int f = 0; f < n; ++f) {
-        const float area = static_cast<float>(mesh.FaceArea(f));
-        std::memcpy(&key[f], &area, sizeof area);
-        face[f] = f;
-    }
-    constexpr int bits = 11, buckets = 1 << bits;
-    std::vector<int> start(buckets + 1);
-    for (int shift = 0; shift < 32; shift += bits) {
-        std::fill(start.begin(), start.end(), 0);
-        for (std::uint32_t k : key)
-            ++start[((k >> shift) & (buckets - 1)) + 1];
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        for (int i = 0; i < n; ++i) {
-            const int to = start[(key[i] >> shift) & (buckets - 1)]++;
-            keyOut[to] = key[i];
-            faceOut[to] = face[i];
+    std::vector<std::uint32_t>&key = store.key, &keyOut = store.keyOut;
+    std::vector<int>&face = store.face, &faceOut = store.faceOut;
+    for (auto* v : {&key, &keyOut})
+        v->resize(static_cast<std::size_t>(n));
+    for (auto* v : {&face, &faceOut})
+        v->resize(static_cast<std::size_t>(n));
+    const int threads = ThreadCount();
+    const int pieces = std::max(1, std::min(threads, n / 4096));
+    const int grain = std::max(1, (n + pieces - 1) / pieces);
+    ParallelRanges(n, grain, threads, [&](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            const float area = static_cast<float>(mesh.FaceArea(f));
+            std::memcpy(&key[f], &area, sizeof area);
+            face[f] = f;
         }
+    });
+    constexpr int bits = 11, buckets = 1 << bits;
+    std::vector<int>& next = store.sortNext;  // piece p's next place in bucket b: next[p * buckets + b]
+    next.resize(static_cast<std::size_t>(pieces) * buckets);
+    for (int shift = 0; shift < 32; shift += bits) {
+        const auto bucket = [&](int i) { return static_cast<int>((key[i] >> shift) & (buckets - 1)); };
+        ParallelRanges(n, grain, threads, [&](int begin, int end) {
+            int* count = next.data() + static_cast<std::size_t>(begin / grain) * buckets;
+            std::fill(count, count + buckets, 0);
+            for (int i = begin; i < end; ++i)
+                ++count[bucket(i)];
+        });
+        int place = 0;
+        for (int b = 0; b < buckets; ++b)
+            for (int p = 0; p < pieces; ++p) {
+                int& slot = next[static_cast<std::size_t>(p) * buckets + b];
+                const int count = slot;
+                slot = place;
+                place += count;
+            }
+        ParallelRanges(n, grain, threads, [&](int begin, int end) {
+            int* at = next.data() + static_cast<std::size_t>(begin / grain) * buckets;
+            for (int i = begin; i < end; ++i) {
+                const int to = at[bucket(i)]++;
+                keyOut[to] = key[i];
+                faceOut[to] = face[i];
+            }
+        });
         key.swap(keyOut);
         face.swap(faceOut);
     }
     std::copy(face.begin(), face.end(), order);
-    int kept = 0;
-    while (kept < n && mesh.FaceArea(order[kept]) <= 1e19)
-        ++kept;
-    return kept;
+    // The first face past 1e19: each piece finds its own first, the
+    // smallest wins.
+    std::vector<int>& firstPast = store.pieceFirst;
+    firstPast.resize(static_cast<std::size_t>(pieces));
+    ParallelRanges(n, grain, threads, [&](int begin, int end) {
+        int k = begin;
+        while (k < end && mesh.FaceArea(order[k]) <= 1e19)
+            ++k;
+        firstPast[static_cast<std::size_t>(begin / grain)] = k < end ? k : n;
+    });
+    return n == 0 ? 0 : *std::min_element(firstPast.begin(), firstPast.begin() + (n + grain - 1) / grain);
 }
 
 }  // namespace
@@ -385,7 +486,7 @@ bool SortPupilFaces(oTriMesh& mesh, Mem<int>& order)
 bool SortPupilFaces(oTriMesh& mesh, Mem<int>& order, ProgressGauge* gauge)
 {
     const int n = static_cast<int>(mesh.FaceCount);
-    order.Resize(n, 1);
+    order.SetListRows(n);
     if (n == 0)
         return true;
     psf::StageText text("Sorting. Elapsed time - %02d:%02d");
@@ -394,7 +495,7 @@ bool SortPupilFaces(oTriMesh& mesh, Mem<int>& order, ProgressGauge* gauge)
     if (!psf::ProgressStep(gauge, 0))
         return false;
     text.Show(gauge);
-    const int kept = SortByArea(mesh, order.data);
+    const int kept = SortByArea(mesh, order.data, KeptRaster());
     if (!psf::ProgressStep(gauge, n))
         return false;
     text.Show(gauge);
@@ -403,16 +504,26 @@ bool SortPupilFaces(oTriMesh& mesh, Mem<int>& order, ProgressGauge* gauge)
     return true;
 }
 
-int RasterizeImageMesh(oTriMesh& P, oTriMesh& I, int nHex, int nd, double D, ProgressGauge* gauge,
-                       Mem<float>& matrix)
+namespace {
+
+// P's faces projected, and the light it gathers: each face's area times its
+// mean vertex value, summed in face order.
+double PreparePupil(oTriMesh& P)
 {
     P.PrepareProjectedFaces();
-    I.PrepareProjectedFaces();
-    double pupilArea = 0;
+    double light = 0;
     for (std::uint32_t f = 0; f < P.FaceCount; ++f)
-        pupilArea += P.FaceArea(f) * MeanValue(P, f);
+        light += P.FaceArea(f) * MeanValue(P, f);
+    return light;
+}
 
-    Mem<int> order;
+// RasterizeImageMesh on a pupil mesh prepared already.
+int RasterizePrepared(const oTriMesh& P, double pupilArea, oTriMesh& I, int nHex, int nd, double D,
+                      ProgressGauge* gauge, Mem<float>& matrix)
+{
+    I.PrepareProjectedFaces();
+    RasterStore& store = KeptRaster();
+    Mem<int>& order = store.order;
     if (!gauge || !SortPupilFaces(I, order, gauge) || !psf::ProcessMessages(gauge))
         return -1;
     SetRegionTolerance(ClipTolerance);
@@ -420,7 +531,7 @@ int RasterizeImageMesh(oTriMesh& P, oTriMesh& I, int nHex, int nd, double D, Pro
         return 1;
     if (matrix.rows != nd || matrix.cols != nd)
         matrix = Mem<float>(nd, nd);
-    Raster raster(P, I, nd, D, matrix.data);
+    Raster raster(P, I, nd, D, matrix.data, store);
     raster.Prepare(order, nHex, gauge);
     raster.Calculate(gauge);
     float* m = matrix.data;
@@ -431,12 +542,22 @@ int RasterizeImageMesh(oTriMesh& P, oTriMesh& I, int nHex, int nd, double D, Pro
     return 1;
 }
 
+}  // namespace
+
+int RasterizeImageMesh(oTriMesh& P, oTriMesh& I, int nHex, int nd, double D, ProgressGauge* gauge,
+                       Mem<float>& matrix)
+{
+    return RasterizePrepared(P, PreparePupil(P), I, nHex, nd, D, gauge, matrix);
+}
+
 void MirrorColumns(Mem<float>& matrix, int nd)
 {
-    for (int c = 0; c < nd / 2; ++c)
-        std::swap_ranges(matrix.data + static_cast<std::size_t>(c) * nd,
-                         matrix.data + static_cast<std::size_t>(c + 1) * nd,
-                         matrix.data + static_cast<std::size_t>(nd - 1 - c) * nd);
+    ParallelRanges(nd / 2, 16, ThreadCount(), [&](int begin, int end) {
+        for (int c = begin; c < end; ++c)
+            std::swap_ranges(matrix.data + static_cast<std::size_t>(c) * nd,
+                             matrix.data + static_cast<std::size_t>(c + 1) * nd,
+                             matrix.data + static_cast<std::size_t>(nd - 1 - c) * nd);
+    });
 }
 
 namespace {
@@ -452,6 +573,55 @@ void TakeFaces(const oTriMesh& pupil, oTriMesh& image)
     image.Faces = pupil.Faces;
     image.FaceCount = pupil.FaceCount;
     image.FaceNormals = pupil.FaceNormals;
+}
+
+// The meshes of the last geometric PSF. The pupil mesh, its projected faces
+// and its light depend on the resolution and the entrance pupil alone, so
+// they are kept while those stay; the image mesh keeps its storage and the
+// pupil mesh's faces. (Its untraced faces keep whatever normals they had:
+// nothing reads them.)
+struct KeptMeshes {
+    TSurface pupil;
+    int points = 0;  // K of the pupil mesh kept, 0 for none
+    double diameter = 0;
+    bool prepared = false;
+    double light = 0;
+    oTriMesh image;
+    bool imageFaces = false;
+
+    oTriMesh& Pupil(TOpticalSystem& system, int K)
+    {
+        if (points != K || !(diameter == system.Info.EntrancePupilDiameter)) {
+            points = 0;  // none kept while it is rebuilt
+            prepared = imageFaces = false;
+            SetupHexagonalPupil(system, K, &pupil);
+            points = K;
+            diameter = system.Info.EntrancePupilDiameter;
+        }
+        return *pupil.Mesh;
+    }
+    oTriMesh& Image()
+    {
+        if (!imageFaces) {
+            TakeFaces(*pupil.Mesh, image);
+            imageFaces = true;
+        }
+        return image;
+    }
+    double PupilLight()
+    {
+        if (!prepared) {
+            light = PreparePupil(*pupil.Mesh);
+            prepared = true;
+        }
+        return light;
+    }
+};
+
+KeptMeshes& Meshes()
+{
+    static KeptMeshes meshes;
+    return meshes;
 }
 
 // One worker's rays: a block of vertices at a time.
@@ -545,17 +715,16 @@ PsfMethodResult GeometricPsf(TOpticalSystem& system, double beamY, double beamZ,
     // entrance-pupil coordinates. No surface of the system is touched.
     const int nd = system.Info.Nd;
     const int M = MeshResolution(nd);
-    auto pupil = std::make_unique<TSurface>();
-    SetupHexagonalPupil(system, M * M, pupil.get());
-    oTriMesh& P = *pupil->Mesh;
-    oTriMesh I;
-    TakeFaces(P, I);
+    KeptMeshes& meshes = Meshes();
+    oTriMesh& P = meshes.Pupil(system, M * M);
+    oTriMesh& I = meshes.Image();
 
     int passed = 0;
     if (!TraceVertices(system, beamY, beamZ, P, I, passed))
         return {-1, 0};
-    const int nHex = static_cast<int>(pupil->AsCoef.data[0] * pupil->AsCoef.data[2]);
-    if (RasterizeImageMesh(P, I, nHex, nd, system.Info.Discrete, PsfGauge, system.PsfRe) < 0)
+    const Mem<double>& coef = meshes.pupil.AsCoef;
+    const int nHex = static_cast<int>(coef.data[0] * coef.data[2]);
+    if (RasterizePrepared(P, meshes.PupilLight(), I, nHex, nd, system.Info.Discrete, PsfGauge, system.PsfRe) < 0)
         return {-1, 0};
     MirrorColumns(system.PsfRe, nd);
     return {static_cast<int>(P.VertexCount), static_cast<double>(passed)};

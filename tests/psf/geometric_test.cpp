@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <sstream>
+#include <vector>
 
 #include "model/surface.h"
 #include "platform/system/clock.h"
@@ -194,6 +195,31 @@ TEST(GeometricPsf, EveryRayStoppedGivesNoLight)
     EXPECT_EQ(result.sum, 0);
     EXPECT_EQ(Sum(system), 0);
     EXPECT_EQ(ComputePSF(system, 0, 0, 1), 0);
+}
+
+// The pupil mesh is kept from one PSF to the next while the grid's mesh
+// resolution and the entrance pupil stay: a PSF gives the same bits whatever
+// was computed before it, a cancelled one included.
+TEST(GeometricPsf, APsfGivesTheSameBitsWhateverCameBefore)
+{
+    const auto psf = [](const char* name, int nd, int failAt = -1) {
+        TOpticalSystem system;
+        LoadGeometric(system, name, nd, 0.25e-3);
+        psftest::RecordingGauge gauge;
+        gauge.failAt = failAt;
+        ComputeGeometricPSF(system, 0.5, 0, 1);
+        return std::vector<float>(system.PsfRe.data, system.PsfRe.data + nd * nd);
+    };
+    const char *f10 = "parab-f10-defocus-100.os", *f5 = "parab-f5.os";  // pupils 10 and 20 mm
+    const std::vector<float> a = psf(f10, 64);
+    psf(f10, 128);  // another mesh resolution
+    const std::vector<float> c = psf(f5, 64);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(psf(f10, 64), a);  // after another pupil
+    EXPECT_EQ(psf(f5, 64), c);   // after the same resolution with another pupil
+    psf(f10, 128, 1);            // Esc while tracing
+    EXPECT_EQ(psf(f10, 64), a);
+    EXPECT_EQ(psf(f10, 64), a);  // the kept mesh
 }
 
 // Cancellation: without a gauge, by Esc while tracing (count -1), and by
