@@ -206,7 +206,7 @@ void BM_FirstColorMap(benchmark::State& state) {
   };
   for (auto _ : state) {
     for (int run = 0; run < 3; ++run) colorMap = std::min(colorMap, colorMapSeconds());
-    CountSpeedup(state, colorMapSeconds, 3);
+    CountSpeedup(state, colorMapSeconds, 7);
     TSystemImage one;
     LoadThreeLines(one);
     one.Info.MonochromeSystem = 1;

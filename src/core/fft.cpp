@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -330,12 +331,33 @@ FFT_INLINE void TransformBlock(const Axis& a, float* re, float* im, int count, s
     }
 }
 
+// Whether count values are all +0, bit for bit. The transform of such lines
+// is +0 throughout, so they are left as they are: a PSF's pupil fills only
+// the middle of its grid, and its empty rows are half the row pass.
+bool PositiveZeros(const float* values, std::size_t count)
+{
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t b;
+        std::memcpy(&b, values + i, sizeof b);
+        bits |= b;
+        if ((i & 63) == 63 && bits != 0)
+            return false;
+    }
+    return bits == 0;
+}
+
 template <int S>
 FFT_INLINE void TransformLines(const Axis& a, float* re, float* im, int lines, std::size_t step, std::size_t lineStep)
 {
     const int width = std::min(kLanes, lines);
+    // Lines that lie one after another (the rows) can be looked at cheaply.
+    const bool rows = step == 1 && lineStep == (std::size_t(1) << a.m);
     for (int first = 0; first < lines; first += width) {
         const std::size_t offset = first * lineStep;
+        const std::size_t count = std::size_t(std::min(width, lines - first)) * lineStep;
+        if (rows && PositiveZeros(re + offset, count) && PositiveZeros(im + offset, count))
+            continue;
         if (width == kLanes)
             TransformBlock<S, kLanes>(a, re + offset, im + offset, width, step, lineStep);
         else

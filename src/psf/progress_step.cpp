@@ -53,6 +53,9 @@ void StageText::Show(ProgressGauge* gauge)
         return;
     const std::uint32_t elapsed = static_cast<std::uint32_t>(GetTickCount()) - PsfStartTick;
     const unsigned seconds = elapsed / 1000;
+    if (seconds == shownSeconds)
+        return;
+    shownSeconds = seconds;
     char text[sizeof shown];
     std::snprintf(text, sizeof text, format, static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     if (std::strcmp(text, shown) == 0)
