@@ -127,6 +127,26 @@ TEST(FFT2D, MatchesSeparableDirectTransform)
     }
 }
 
+// Blocks of rows holding only zeros are left alone: a lone value anywhere in
+// such a block, in either part, and rows of -0 are still transformed.
+TEST(FFT2D, RowsOfZerosAroundALoneValueMatchTheDirectTransform)
+{
+    const int w = 64, h = 64;
+    const struct {
+        int at;
+        bool imaginary;
+    } cases[] = {{0, false}, {16 * w - 1, false}, {20 * w + 63, true}, {h * w - 1, true}};
+    for (const auto& c : cases) {
+        std::vector<Complex> x(static_cast<std::size_t>(w) * h, 0.0);
+        x[static_cast<std::size_t>(c.at)] = c.imaginary ? Complex(0, 1) : Complex(1, 0);
+        std::vector<float> re, im;
+        Split(x, re, im);
+        for (int k = 40 * w; k < 48 * w; ++k) re[k] = -0.0f;
+        ASSERT_EQ(FFT2D(w, h, re.data(), im.data(), 0), 1);
+        EXPECT_LE(RelativeRms(re, im, DirectDft2D(x, w, h, true)), 1e-5) << c.at;
+    }
+}
+
 TEST(FFT2D, RejectsSizesThatAreNotPowersOfTwo)
 {
     std::vector<float> re(48 * 4), im(48 * 4);
