@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <numeric>
 #include <vector>
 
 #include "core/parallel.h"
@@ -111,6 +109,26 @@ struct BucketLists {
     std::vector<std::size_t> next;  // piece p's next place in bucket b: next[p buckets + b]
 };
 
+// Turns the counts of pieces x buckets (next[p buckets + b]) into each
+// piece's first place in each bucket: bucket by bucket, and within a bucket
+// piece by piece, so that the pieces' entries follow one another in order.
+// Returns the total; start, when given, receives each bucket's first place.
+template <class T>
+T PlacePieces(T* next, std::size_t pieces, std::size_t buckets, T* start = nullptr)
+{
+    T place = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        if (start)
+            start[b] = place;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const T count = next[p * buckets + b];
+            next[p * buckets + b] = place;
+            place += count;
+        }
+    }
+    return place;
+}
+
 // The entries that forEach(begin, end, emit) gives for the items [begin,
 // end), emit(bucket, value) each, listed by bucket in item order. The items
 // are counted and listed in pieces of grain on threads workers, each
@@ -130,17 +148,9 @@ void ListByBucket(int buckets, int items, int grain, int threads, ForEach forEac
         forEach(begin, end, [count](int bucket, int) { ++count[bucket]; });
     });
     lists.start.resize(B + 1);
-    std::size_t place = 0;
-    for (std::size_t b = 0; b < B; ++b) {
-        lists.start[b] = place;
-        for (std::size_t p = 0; p < pieces; ++p) {
-            const std::size_t count = next[p * B + b];
-            next[p * B + b] = place;
-            place += count;
-        }
-    }
-    lists.start[B] = place;
-    lists.values.resize(place);
+    const std::size_t total = PlacePieces(next.data(), pieces, B, lists.start.data());
+    lists.start[B] = total;
+    lists.values.resize(total);
     int* values = lists.values.data();
     ParallelRanges(items, grain, threads, [&](int begin, int end) {
         std::size_t* at = piece(begin);
@@ -209,6 +219,26 @@ RasterStore& KeptRaster()
     static RasterStore store;
     return store;
 }
+
+// The lists that grow with the faces' pixel spans rather than with the mesh
+// give their storage back when a call made them large (a focus far below the
+// pixel): that must not stay held until the program ends.
+struct TrimOnExit {
+    RasterStore& store;
+    ~TrimOnExit()
+    {
+        constexpr std::size_t kept = std::size_t(1) << 22;
+        const auto trim = [](std::vector<int>& v) {
+            if (v.capacity() > kept)
+                std::vector<int>().swap(v);
+        };
+        trim(store.bands.values);
+        for (ColumnCells& cells : store.work) {
+            trim(cells.column);
+            trim(cells.faces.values);
+        }
+    }
+};
 
 struct Raster {
     const oTriMesh& P;
@@ -420,14 +450,7 @@ int SortByArea(const oTriMesh& mesh, int* order, RasterStore& store)
             for (int i = begin; i < end; ++i)
                 ++count[bucket(i)];
         });
-        int place = 0;
-        for (int b = 0; b < buckets; ++b)
-            for (int p = 0; p < pieces; ++p) {
-                int& slot = next[static_cast<std::size_t>(p) * buckets + b];
-                const int count = slot;
-                slot = place;
-                place += count;
-            }
+        PlacePieces(next.data(), static_cast<std::size_t>(pieces), static_cast<std::size_t>(buckets));
         ParallelRanges(n, grain, threads, [&](int begin, int end) {
             int* at = next.data() + static_cast<std::size_t>(begin / grain) * buckets;
             for (int i = begin; i < end; ++i) {
@@ -523,6 +546,7 @@ int RasterizePrepared(const oTriMesh& P, double pupilArea, oTriMesh& I, int nHex
 {
     I.PrepareProjectedFaces();
     RasterStore& store = KeptRaster();
+    const TrimOnExit trim{store};
     Mem<int>& order = store.order;
     if (!gauge || !SortPupilFaces(I, order, gauge) || !psf::ProcessMessages(gauge))
         return -1;
@@ -594,6 +618,7 @@ struct KeptMeshes {
         if (points != K || !(diameter == system.Info.EntrancePupilDiameter)) {
             points = 0;  // none kept while it is rebuilt
             prepared = imageFaces = false;
+            pupil.Mesh = oRefPtr<oTriMesh>(new oTriMesh());  // a used mesh keeps its edge list
             SetupHexagonalPupil(system, K, &pupil);
             points = K;
             diameter = system.Info.EntrancePupilDiameter;

@@ -1,7 +1,6 @@
 #include "psf/progress_step.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/progress.h"
 #include "platform/system/clock.h"
@@ -56,11 +55,7 @@ void StageText::Show(ProgressGauge* gauge)
     if (seconds == shownSeconds)
         return;
     shownSeconds = seconds;
-    char text[sizeof shown];
-    std::snprintf(text, sizeof text, format, static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
-    if (std::strcmp(text, shown) == 0)
-        return;
-    std::memcpy(shown, text, sizeof shown);
+    std::snprintf(shown, sizeof shown, format, static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     gauge->SetStageText(shown);
 }
 

@@ -22,8 +22,7 @@ void ClearAbort();
 
 // A stage text such as "PSF nodes. Elapsed time - %02d:%02d", formatted with
 // the minutes and seconds since PsfStartTick and handed to the gauge only
-// when it changed. It is formatted only when the seconds moved on: a stage
-// shows it at every step.
+// when the seconds moved on (a stage shows it at every step).
 class StageText {
 public:
     explicit StageText(const char* format) : format(format) {}
@@ -33,7 +32,7 @@ public:
 private:
     const char* format;
     char shown[80] = {};
-    long long shownSeconds = -1;  // the seconds the shown text was made of
+    long long shownSeconds = -1;  // the seconds shown holds
 };
 
 }  // namespace psf

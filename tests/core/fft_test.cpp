@@ -127,24 +127,39 @@ TEST(FFT2D, MatchesSeparableDirectTransform)
     }
 }
 
-// Blocks of rows holding only zeros are left alone: a lone value anywhere in
-// such a block, in either part, and rows of -0 are still transformed.
+// Blocks of rows holding only +0 are left alone, as their transform is +0:
+// a lone value anywhere in such a block, in either part, is still
+// transformed, on a grid wider than high and on one higher than wide.
 TEST(FFT2D, RowsOfZerosAroundALoneValueMatchTheDirectTransform)
 {
-    const int w = 64, h = 64;
     const struct {
-        int at;
+        int w, h, at;
         bool imaginary;
-    } cases[] = {{0, false}, {16 * w - 1, false}, {20 * w + 63, true}, {h * w - 1, true}};
+    } cases[] = {{128, 32, 0, false}, {128, 32, 16 * 128 - 1, false}, {128, 32, 20 * 128 + 63, true},
+                 {32, 128, 128 * 32 - 1, true}, {32, 128, 17 * 32, false}};
     for (const auto& c : cases) {
-        std::vector<Complex> x(static_cast<std::size_t>(w) * h, 0.0);
+        std::vector<Complex> x(static_cast<std::size_t>(c.w) * c.h, 0.0);
         x[static_cast<std::size_t>(c.at)] = c.imaginary ? Complex(0, 1) : Complex(1, 0);
         std::vector<float> re, im;
         Split(x, re, im);
-        for (int k = 40 * w; k < 48 * w; ++k) re[k] = -0.0f;
-        ASSERT_EQ(FFT2D(w, h, re.data(), im.data(), 0), 1);
-        EXPECT_LE(RelativeRms(re, im, DirectDft2D(x, w, h, true)), 1e-5) << c.at;
+        ASSERT_EQ(FFT2D(c.w, c.h, re.data(), im.data(), 0), 1);
+        EXPECT_LE(RelativeRms(re, im, DirectDft2D(x, c.w, c.h, true)), 1e-5) << c.w << "x" << c.h << " at " << c.at;
     }
+}
+
+// What leaving such rows alone relies on: every length's transform of +0,
+// forward and inverse, is +0 bit for bit (here the columns of a grid whose
+// rows are left alone).
+TEST(FFT2D, ZerosTransformToPositiveZeros)
+{
+    for (int direction : {0, 1})
+        for (int h = 2; h <= 4096; h *= 2) {
+            std::vector<float> re(4 * static_cast<std::size_t>(h), 0.0f), im(re.size(), 0.0f);
+            ASSERT_EQ(FFT2D(4, h, re.data(), im.data(), direction), 1);
+            std::vector<float> zeros(re.size(), 0.0f);
+            EXPECT_EQ(std::memcmp(re.data(), zeros.data(), re.size() * sizeof(float)), 0) << h;
+            EXPECT_EQ(std::memcmp(im.data(), zeros.data(), im.size() * sizeof(float)), 0) << h;
+        }
 }
 
 TEST(FFT2D, RejectsSizesThatAreNotPowersOfTwo)

@@ -217,9 +217,11 @@ TEST(GeometricPsf, APsfGivesTheSameBitsWhateverCameBefore)
     EXPECT_NE(a, c);
     EXPECT_EQ(psf(f10, 64), a);  // after another pupil
     EXPECT_EQ(psf(f5, 64), c);   // after the same resolution with another pupil
-    psf(f10, 128, 1);            // Esc while tracing
-    EXPECT_EQ(psf(f10, 64), a);
     EXPECT_EQ(psf(f10, 64), a);  // the kept mesh
+    for (const int failAt : {1, 10, 12}) {  // Esc while tracing, sorting, preparing
+        psf(f10, 64, failAt);
+        EXPECT_EQ(psf(f10, 64), a) << failAt;
+    }
 }
 
 // Cancellation: without a gauge, by Esc while tracing (count -1), and by
