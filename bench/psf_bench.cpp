@@ -8,6 +8,7 @@
 // on-axis MTF at 80 per mm with the advisor's pixel accepted against a fine
 // sampling (Nd 1024, half the natural pixel).
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -162,25 +163,32 @@ void BM_GaugeCost(benchmark::State& state)
     state.counters["gauge_ratio"] = with / without;
 }
 
-// Three spectral lines against the monochromatic call, Nd 256 on axis.
+// Three spectral lines against the monochromatic call, Nd 256 on axis. The
+// two are timed in turn after the same warm-up, each its best of seven, so
+// that neither takes the machine's slower moments alone.
 void BM_PolychromaticPsf(benchmark::State& state)
 {
-    TOpticalSystem system;
-    if (!LoadTriplet(system, 256)) {
+    TOpticalSystem mono, poly;
+    if (!LoadTriplet(mono, 256) || !LoadTriplet(poly, 256)) {
         state.SkipWithError("no triplet");
         return;
     }
-    const double mono = BestSeconds([&] { psf::PolychromaticPsf(system, 0, 0); });
-    system.Info.Spectrum = Mem<TSpectralInfo>(3, 1);
+    poly.Info.Spectrum = Mem<TSpectralInfo>(3, 1);
     const double lines[3][2] = {{0.4861, 1}, {0.5876, 2}, {0.6563, 1}};
     for (int i = 0; i < 3; ++i)
-        system.Info.Spectrum.data[i] = {lines[i][0], lines[i][1]};
-    system.Info.MonochromeSystem = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(psf::PolychromaticPsf(system, 0, 0));
-    const double poly = BestSeconds([&] { psf::PolychromaticPsf(system, 0, 0); });
-    state.counters["mono_ms"] = mono * 1e3;
-    state.counters["ratio_to_mono"] = poly / mono;
+        poly.Info.Spectrum.data[i] = {lines[i][0], lines[i][1]};
+    poly.Info.MonochromeSystem = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(psf::PolychromaticPsf(mono, 0, 0));
+        benchmark::DoNotOptimize(psf::PolychromaticPsf(poly, 0, 0));
+    }
+    double monoBest = 1e30, polyBest = 1e30;
+    for (int r = 0; r < 7; ++r) {
+        monoBest = std::min(monoBest, BestSeconds([&] { psf::PolychromaticPsf(mono, 0, 0); }, 1));
+        polyBest = std::min(polyBest, BestSeconds([&] { psf::PolychromaticPsf(poly, 0, 0); }, 1));
+    }
+    state.counters["mono_ms"] = monoBest * 1e3;
+    state.counters["ratio_to_mono"] = polyBest / monoBest;
 }
 
 // The summed-area table of a 2048 x 2048 PSF against one plain pass that
