@@ -1,4 +1,5 @@
-// The message queue's hot paths: polling an empty queue, posting and
+// The message queue's hot paths: polling an empty queue (beside one window
+// and beside 201), posting and
 // dispatching user messages, and composing a screen rectangle of four
 // overlapping windows.
 #include <benchmark/benchmark.h>
@@ -48,6 +49,21 @@ void PeekEmptyQueue(benchmark::State& state) {
   DestroyWindow(h);
 }
 BENCHMARK(PeekEmptyQueue);
+
+// The same beside a dialog's worth of painted windows (a folder and its
+// controls): looking for a paint must not walk them all at every poll, as
+// a computation's gauge polls at every step.
+void PeekEmptyQueueManyWindows(benchmark::State& state) {
+  HWND parent = MakeWindow(0, 0, 800, 600);
+  for (int k = 0; k < 200; ++k)
+    CreateWindow("BenchWindow", "", WS_CHILD | WS_VISIBLE, (k % 20) * 40, (k / 20) * 40, 30, 30, parent,
+                 nullptr, nullptr, nullptr);
+  Drain();
+  MSG m;
+  for (auto _ : state) benchmark::DoNotOptimize(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  DestroyWindow(parent);
+}
+BENCHMARK(PeekEmptyQueueManyWindows);
 
 // Target: at least 10^6 messages per second.
 void PostAndDispatch(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "platform/user/window_internal.h"
 
 using plat::win::Get;
+using plat::win::SetUpdate;
 using plat::win::Window;
 namespace gdi = plat::gdi;
 
@@ -69,7 +70,7 @@ void plat::win::SyncBuffers(Window& w) {
     gdi::Find(w.privateDc)->stock = true;
   }
   // Invalid parts never reach outside the client area.
-  w.update = gdi::Combine(w.update, ClientRegion(w), RGN_AND);
+  SetUpdate(w, gdi::Combine(w.update, ClientRegion(w), RGN_AND));
 }
 
 bool plat::win::NeedsPaint(const Window& w) { return !w.update.Empty() && Showing(w); }
@@ -102,7 +103,7 @@ BOOL InvalidateRect(HWND h, const RECT* r, BOOL erase) {
                           : ClientRegion(*w);
   add = gdi::Combine(add, ClientRegion(*w), RGN_AND);
   if (add.Empty()) return TRUE;
-  w->update = gdi::Combine(w->update, add, RGN_OR);
+  SetUpdate(*w, gdi::Combine(w->update, add, RGN_OR));
   if (erase) w->erase = true;
   return TRUE;
 }
@@ -113,7 +114,7 @@ BOOL InvalidateRgn(HWND h, HRGN region, BOOL erase) {
   auto* r = gdi::Get<gdi::RegionObj>(region, gdi::Kind::Region);
   if (!region) return InvalidateRect(h, nullptr, erase);
   if (!r) return FALSE;
-  w->update = gdi::Combine(w->update, gdi::Combine(r->data, ClientRegion(*w), RGN_AND), RGN_OR);
+  SetUpdate(*w, gdi::Combine(w->update, gdi::Combine(r->data, ClientRegion(*w), RGN_AND), RGN_OR));
   if (erase && !r->data.Empty()) w->erase = true;
   return TRUE;
 }
@@ -122,11 +123,10 @@ BOOL ValidateRect(HWND h, const RECT* r) {
   Window* w = Get(h);
   if (!w) return FALSE;
   if (!r) {
-    w->update = gdi::RegionData{};
+    SetUpdate(*w, gdi::RegionData{});
   } else {
-    w->update = gdi::Combine(w->update,
-                             gdi::RegionData::FromRect(r->left, r->top, r->right, r->bottom),
-                             RGN_DIFF);
+    SetUpdate(*w, gdi::Combine(w->update, gdi::RegionData::FromRect(r->left, r->top, r->right, r->bottom),
+                               RGN_DIFF));
   }
   if (w->update.Empty()) w->erase = false;
   return TRUE;
@@ -137,7 +137,7 @@ BOOL ValidateRgn(HWND h, HRGN region) {
   auto* r = gdi::Get<gdi::RegionObj>(region, gdi::Kind::Region);
   if (!w) return FALSE;
   if (!r) return ValidateRect(h, nullptr);
-  w->update = gdi::Combine(w->update, r->data, RGN_DIFF);
+  SetUpdate(*w, gdi::Combine(w->update, r->data, RGN_DIFF));
   return TRUE;
 }
 
@@ -185,7 +185,7 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
   }
   gdi::RegionData region = w->update;
   bool erase = w->erase;
-  w->update = gdi::RegionData{};
+  SetUpdate(*w, gdi::RegionData{});
   w->erase = false;
   HDC dc;
   if (w->OwnDc()) {
@@ -295,13 +295,13 @@ BOOL ScrollWindow(HWND h, int dx, int dy, const RECT* rect, const RECT* clip) {
   gdi::RegionData inside = gdi::Combine(w->update, areaRgn, RGN_AND);
   gdi::RegionData moved = inside;
   moved.Offset(dx, dy);
-  w->update = gdi::Combine(gdi::Combine(w->update, inside, RGN_DIFF),
-                           gdi::Combine(moved, areaRgn, RGN_AND), RGN_OR);
+  SetUpdate(*w, gdi::Combine(gdi::Combine(w->update, inside, RGN_DIFF), gdi::Combine(moved, areaRgn, RGN_AND),
+                             RGN_OR));
   gdi::RegionData kept = areaRgn;
   kept.Offset(dx, dy);
   gdi::RegionData uncovered = gdi::Combine(areaRgn, kept, RGN_DIFF);
   if (!uncovered.Empty()) {
-    w->update = gdi::Combine(w->update, uncovered, RGN_OR);
+    SetUpdate(*w, gdi::Combine(w->update, uncovered, RGN_OR));
     w->erase = true;
   }
   plat::win::UpdateView(*w);

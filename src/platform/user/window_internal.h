@@ -48,7 +48,7 @@ struct Window {
   RECT restoreRect{0, 0, 0, 0};
   LONG_PTR userData = 0;
   LONG_PTR object = 0;  // the framework object of the window
-  gdi::RegionData update;  // client coordinates
+  gdi::RegionData update;  // client coordinates; written through SetUpdate only
   bool erase = false;
   bool ncDirty = true;
   bool destroying = false;
@@ -130,6 +130,10 @@ bool HaveGui();
 // The first window (in creation order) with a paint pending, inside filter
 // when one is given.
 HWND FirstNeedingPaint(HWND filter);
+// Sets a window's invalid region. The table keeps the windows whose region
+// is not empty, so that looking for a paint on an empty queue (every pump of
+// a computation's gauge) does not walk every window.
+void SetUpdate(Window& w, gdi::RegionData region);
 // Paints pending for the window (used by the queue and UpdateWindow).
 bool NeedsPaint(const Window& w);
 // Frame-buffer value of a pixel no one painted: the parent shows through.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "platform/user/geometry.h"
 #include "platform/user/input.h"
@@ -18,6 +19,7 @@ namespace {
 
 struct Table {
   std::map<std::uintptr_t, std::unique_ptr<Window>> windows;  // by handle: creation order
+  std::map<std::uintptr_t, Window*> invalid;  // those with an update region, in the same order
   std::map<std::string, std::shared_ptr<ClassRec>> classes;
   std::vector<HWND> zorder;
   std::uintptr_t next = 0x10000;
@@ -65,10 +67,19 @@ SystemMenuHandler& SystemMenuHook() {
 }
 
 HWND FirstNeedingPaint(HWND filter) {
-  for (auto& [key, w] : T().windows)
+  for (auto& [key, w] : T().invalid)
     if (NeedsPaint(*w) && (!filter || w->handle == filter || IsChild(filter, w->handle)))
       return w->handle;
   return nullptr;
+}
+
+void SetUpdate(Window& w, gdi::RegionData region) {
+  w.update = std::move(region);
+  const auto key = reinterpret_cast<std::uintptr_t>(w.handle);
+  if (w.update.Empty())
+    T().invalid.erase(key);
+  else
+    T().invalid[key] = &w;
 }
 
 bool Showing(const Window& w) {
@@ -222,6 +233,7 @@ void Remove(HWND h) {
   plat::win::DropTimersOf(h);
   Unlink(*w);
   plat::win::DestroyView(*w);
+  plat::win::T().invalid.erase(reinterpret_cast<std::uintptr_t>(h));
   plat::win::T().windows.erase(reinterpret_cast<std::uintptr_t>(h));
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/user/paint.h"
 
+#include <algorithm>
+
 namespace {
 
 class QueueTest : public WindowTest {};
@@ -141,6 +143,40 @@ TEST_F(QueueTest, DestroyReachesParentBeforeChildrenAndTakesThemAlong) {
   EXPECT_EQ(destroyed, (std::vector<HWND>{parent, child, grandchild}));
   EXPECT_FALSE(IsWindow(child));
   EXPECT_FALSE(IsWindow(grandchild));
+}
+
+// Paints are found in creation order among the windows with an invalid
+// part; validating a window, hiding its parent or destroying it (while it is
+// still invalid) takes it out, and a paint clears it.
+TEST_F(QueueTest, PaintsGoToTheInvalidShownWindowsInCreationOrder) {
+  HWND parent = Make();
+  HWND first = Make(WS_CHILD | WS_VISIBLE, {0, 0, 50, 50}, parent, 10);
+  HWND second = Make(WS_CHILD | WS_VISIBLE, {60, 0, 110, 50}, parent, 11);
+  HWND third = Make(WS_CHILD | WS_VISIBLE, {120, 0, 170, 50}, parent, 12);
+  Drain();
+  const auto painted = [&] {
+    log.clear();
+    Drain();
+    std::vector<HWND> order;
+    for (auto& l : log)
+      if (l.message == WM_PAINT) order.push_back(l.hwnd);
+    return order;
+  };
+  for (HWND h : {third, first, second}) InvalidateRect(h, nullptr, FALSE);
+  EXPECT_EQ(painted(), (std::vector<HWND>{first, second, third}));
+  EXPECT_EQ(painted(), std::vector<HWND>{});
+
+  for (HWND h : {third, first, second}) InvalidateRect(h, nullptr, FALSE);
+  ValidateRect(second, nullptr);
+  DestroyWindow(third);
+  EXPECT_EQ(painted(), std::vector<HWND>{first});
+
+  InvalidateRect(first, nullptr, FALSE);
+  ShowWindow(parent, SW_HIDE);
+  EXPECT_EQ(painted(), std::vector<HWND>{});
+  ShowWindow(parent, SW_SHOW);
+  const std::vector<HWND> shown = painted();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), first), shown.end());
 }
 
 TEST_F(QueueTest, TranslateMessageQueuesTheCharacterOfAKey) {
