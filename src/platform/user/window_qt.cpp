@@ -49,7 +49,7 @@ class View : public QWidget {
   bool placing = false;  // geometry set by the layer itself
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     Window* w = Get(handle_);
     if (!w) return;
     ++plat::test::Counts().paints;
@@ -60,16 +60,21 @@ class View : public QWidget {
                     b->width * 4, QImage::Format_RGB32);
       p.drawImage(QPoint(c.left, c.top), client, QRect(0, 0, c.right - c.left, c.bottom - c.top));
     }
-    // Frame pixels over it; the unpainted ones are transparent.
+    // Frame pixels over it; the unpainted ones are transparent. Only the
+    // part to be painted is converted: a child's update repaints the part
+    // of its parent below it, and the painter clips to that part anyway.
     if (auto* b = gdi::GetBitmap(w->frameBits)) {
-      QImage frame(b->width, b->height, QImage::Format_ARGB32);
-      for (int y = 0; y < b->height; ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
-        const std::uint32_t* src = b->px.data() + std::size_t(y) * b->width;
-        for (int x = 0; x < b->width; ++x)
-          line[x] = src[x] == kTransparent ? 0u : (0xFF000000u | src[x]);
+      const QRect area = event->rect().intersected(QRect(0, 0, b->width, b->height));
+      if (!area.isEmpty()) {
+        QImage frame(area.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < area.height(); ++y) {
+          auto* line = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
+          const std::uint32_t* src = b->px.data() + std::size_t(area.top() + y) * b->width + area.left();
+          for (int x = 0; x < area.width(); ++x)
+            line[x] = src[x] == kTransparent ? 0u : (0xFF000000u | src[x]);
+        }
+        p.drawImage(area.topLeft(), frame);
       }
-      p.drawImage(0, 0, frame);
     }
   }
   void moveEvent(QMoveEvent*) override { Resync(); }
