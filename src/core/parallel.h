@@ -42,18 +42,20 @@ void ParallelFor(int first, int last, int threads, ParallelItem item);
 // The loop in rounds: before each item, in order and on the calling thread,
 // check(i) may stop the loop (false); the items passed run in parallel, so a
 // stop falls on an item boundary with every item before it done and none
-// after it started. The first round has a few items per thread, each later
-// one as many as ran so far in about 10 ms: the checks (a gauge's pumping)
-// come often enough, and the workers seldom wait for a round's last item.
-// Returns the count done.
+// after it started. The first round has a few items per thread; each later
+// one as many as the last round ran in about 10 ms, at least one per thread
+// and at most twice the last: the checks (a gauge's pumping) come often
+// enough even when the first items cost nothing (the empty rows round a
+// pupil), and the workers seldom wait for a round's last item. Returns the
+// count done.
 template <class Item, class Check>
 int ParallelForChecked(int count, int threads, Item&& item, Check&& check)
 {
     using Clock = std::chrono::steady_clock;
     constexpr double roundSeconds = 0.01;
-    const Clock::time_point start = Clock::now();
     int round = threads <= 1 ? 1 : 4 * threads;
     for (int first = 0; first < count;) {
+        const Clock::time_point start = Clock::now();
         const int end = round < count - first ? first + round : count;
         int last = first;
         while (last < end && check(last))
@@ -61,13 +63,12 @@ int ParallelForChecked(int count, int threads, Item&& item, Check&& check)
         ParallelFor(first, last, threads, ParallelItem(item));
         if (last < end)
             return last;
-        first = end;
         if (threads > 1) {
-            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            const double fit = elapsed > 0 ? first * (roundSeconds / elapsed) : count;
-            if (fit > round)
-                round = fit < count ? static_cast<int>(fit) : count;
+            const double took = std::chrono::duration<double>(Clock::now() - start).count();
+            const double fit = took > 0 ? (end - first) * (roundSeconds / took) : 2.0 * round;
+            round = fit < threads ? threads : fit < 2.0 * round ? static_cast<int>(fit) : 2 * round;
         }
+        first = end;
     }
     return count;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <new>
 #include <vector>
 
@@ -92,6 +93,33 @@ TEST(ParallelForChecked, StopsAtAnItemBoundary)
         for (int i = 0; i < 100; ++i)
             EXPECT_EQ(done[i], i < 37 ? 1 : 0) << threads << " threads, item " << i;
     }
+}
+
+// Items that cost nothing at first (the empty rows round a pupil) must not
+// make the next round swallow the rest: the checks, which pump the gauge,
+// keep coming while the costly items run.
+TEST(ParallelForChecked, CheapFirstItemsDoNotTakeTheChecksAway)
+{
+    constexpr int count = 2000;
+    std::atomic<int> finished{0};
+    int doneAtLateCheck = -1;
+    ParallelForChecked(
+        count, 4,
+        [&](int i, int) {
+            if (i >= 16) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+                while (std::chrono::steady_clock::now() < until) {
+                }
+            }
+            ++finished;
+        },
+        [&](int i) {
+            if (i == 1000)
+                doneAtLateCheck = finished.load();
+            return true;
+        });
+    EXPECT_EQ(finished.load(), count);
+    EXPECT_GE(doneAtLateCheck, 500) << "item 1000 was checked before the items before it ran";
 }
 
 }  // namespace
